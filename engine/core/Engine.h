@@ -1,0 +1,267 @@
+// The engine: one per process. It owns the scenes, the frame loop, time, random numbers and
+// the subsystems of the other modules (physics, tweens, audio, renderer, ...).
+//
+// One frame (Engine::Frame):
+//   1. fixed steps while the accumulator allows: every PhysicsStep, then Subsystem::FixedStep
+//      (the physics world simulates and raises contacts and triggers there)
+//   2. Subsystem::PollInput
+//   3. every Update, in creation order
+//   4. routines whose waits are over
+//   5. Subsystem::AfterRoutines (tweens advance)
+//   6. every LateUpdate;  7. Subsystem::AfterLateUpdate (virtual-camera brain)
+//   8. timed and deferred destroys, then a pending scene load
+//   9. Subsystem::Render
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <random>
+#include <string>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "core/Component.h"
+#include "core/GameObject.h"
+#include "core/Guard.h"
+#include "core/Math.h"
+#include "core/Scene.h"
+
+namespace eng {
+
+/// A service of another module, driven at fixed moments of the frame.
+class Subsystem {
+public:
+    virtual ~Subsystem() = default;
+    virtual void FixedStep(float dt) { (void)dt; }
+    virtual void PollInput() {}
+    virtual void AfterRoutines(float dt) { (void)dt; }
+    virtual void AfterLateUpdate(float dt) { (void)dt; }
+    virtual void Render() {}
+    /// Before the loaded scene's objects are destroyed for a load.
+    virtual void SceneUnloading(Scene& scene) { (void)scene; }
+    /// After a new scene has been built and created.
+    virtual void SceneLoaded(Scene& scene) { (void)scene; }
+};
+
+struct EngineConfig {
+    /// Fixed physics step in seconds.
+    float fixedDelta = 0.02f;
+    /// Longest frame the fixed-step accumulator takes in (seconds); longer frames are cut.
+    float maximumDelta = 1.0f / 3.0f;
+    uint32_t seed = 12345;
+};
+
+struct TimeState {
+    double time = 0.0;       ///< seconds of game time since start
+    float delta = 0.0f;      ///< duration of the current frame
+    float fixedDelta = 0.02f;
+    double fixedTime = 0.0;  ///< game time of the last fixed step
+    int64_t frameCount = 0;
+    int targetFrameRate = -1;  ///< -1: as fast as the display allows
+    bool inFixedStep = false;
+};
+
+class Engine {
+public:
+    explicit Engine(EngineConfig config = {});
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    /// The engine of this process; throws if none exists.
+    static Engine& Current();
+    static Engine* TryCurrent();
+
+    /// Runs one frame of `dt` seconds.
+    void Frame(float dt);
+    /// Tells every component the application is quitting (OnAppQuit).
+    void NotifyAppQuit();
+    void RequestQuit() { quitRequested_ = true; }
+    bool quitRequested() const { return quitRequested_; }
+
+    TimeState& time() { return time_; }
+    std::mt19937& rng() { return rng_; }
+    const EngineConfig& config() const { return config_; }
+
+    template <class S, class... Args>
+    S& AddSubsystem(Args&&... args) {
+        auto s = std::make_unique<S>(std::forward<Args>(args)...);
+        S& ref = *s;
+        subsystemIndex_[std::type_index(typeid(S))] = s.get();
+        subsystems_.push_back(std::move(s));
+        return ref;
+    }
+    template <class S>
+    S* Get() const {
+        auto it = subsystemIndex_.find(std::type_index(typeid(S)));
+        return it == subsystemIndex_.end() ? nullptr : static_cast<S*>(it->second);
+    }
+
+    // Objects.
+    GameObject& CreateObject(std::string name, Transform* parent, const ComponentType* transformType);
+    void Destroy(GameObject& obj, float delay);
+    void Destroy(Component& c);
+    void DestroyImmediate(GameObject& obj);
+    GameObject& Instantiate(const GameObject& original, Transform* parent);
+    /// Defers OnCreate of everything made until the matching EndBatch (loads, instantiation).
+    void BeginBatch();
+    void EndBatch();
+    /// Remaps references inside copies: called once per copied component with the
+    /// original-to-copy table (the content module installs one that walks reflected fields).
+    using RemapHook = void (*)(Component& copy, const std::unordered_map<const Object*, Object*>& map);
+    void SetRemapHook(RemapHook hook) { remapHook_ = hook; }
+
+    // Scenes.
+    Scene& activeScene() { return *active_; }
+    Scene& persistentScene() { return *persistent_; }
+    /// The store of templates (prefabs): objects there are never created, updated or found.
+    Scene& templateScene() { return *templates_; }
+    void RequestLoad(const std::string& name) { pendingLoad_ = name; hasPendingLoad_ = true; }
+    /// Performs a pending load at once (between frames).
+    void PerformPendingLoad();
+    /// Objects built while this is set go into this scene (the content loader builds templates).
+    void SetBuildScene(Scene* scene) { buildScene_ = scene; }
+
+    /// Active, enabled components of T or its subtypes in the live scenes, in creation order.
+    template <class T>
+    void FindObjectsOfType(std::vector<T*>& out) {
+        out.clear();
+        CollectOfType(typeid(T), [](Component* c) { return dynamic_cast<T*>(c) != nullptr; },
+                      scratch_);
+        for (Component* c : scratch_) out.push_back(static_cast<T*>(dynamic_cast<T*>(c)));
+    }
+    template <class T>
+    std::vector<T*> FindObjectsOfType() {
+        std::vector<T*> out;
+        FindObjectsOfType(out);
+        return out;
+    }
+    template <class T>
+    T* FindObjectOfType() {
+        FindObjectsOfType(findScratch_<T>());
+        return findScratch_<T>().empty() ? nullptr : findScratch_<T>().front();
+    }
+
+    // Called by GameObject and Component.
+    void OnComponentAttached(Component& c);
+    void OnActiveChanged(GameObject& obj);
+    void OnEnabledChanged(Component& c);
+    void QueueRoutine(Component& owner, Routine::Handle h, RoutineId id);
+    RoutineId NextRoutineId() { return RoutineId{++routineSerial_}; }
+    void StopRoutine(Component& owner, RoutineId id);
+    void StopRoutines(Component& owner);
+
+private:
+    struct RoutineEntry {
+        Routine::Handle handle;
+        Component* owner;
+        RoutineId id;
+    };
+    struct Bucket {
+        const std::type_info* type;
+        std::vector<Component*> items;  // creation order; nulls are holes
+        size_t holes = 0;
+    };
+    using Predicate = bool (*)(Component*);
+
+    void CollectOfType(const std::type_info& type, Predicate isT, std::vector<Component*>& out);
+    template <class T>
+    std::vector<T*>& findScratch_() {
+        static std::vector<T*> v;
+        return v;
+    }
+    void CreateComponent(Component& c);
+    void UpdateLive(Component& c);
+    void QueueStart(Component& c);
+    void RunPendingStarts();
+    void ResumeRoutines();
+    void FlushDestroys();
+    void DestroyNow(GameObject& obj);
+    void Unlist(Component& c);
+    void DestroyScene(Scene& scene);
+    void Compact(std::vector<Component*>& list, size_t& holes);
+    Scene& BuildScene();
+
+    EngineConfig config_;
+    TimeState time_;
+    std::mt19937 rng_;
+    double accumulator_ = 0.0;
+    bool quitRequested_ = false;
+
+    std::unique_ptr<Scene> persistent_, active_, templates_;
+    Scene* buildScene_ = nullptr;
+    std::string pendingLoad_;
+    bool hasPendingLoad_ = false;
+
+    std::vector<std::unique_ptr<Subsystem>> subsystems_;
+    std::unordered_map<std::type_index, Subsystem*> subsystemIndex_;
+
+    uint64_t serial_ = 0;
+    int batchDepth_ = 0;
+    std::vector<Component*> batchCreated_;
+    std::vector<Component*> updaters_, physicsSteppers_, lateUpdaters_;
+    size_t updaterHoles_ = 0, stepperHoles_ = 0, lateHoles_ = 0;
+    std::vector<Component*> pendingStarts_;
+    std::vector<Bucket> buckets_;
+    std::unordered_map<std::type_index, size_t> bucketIndex_;
+    std::vector<Component*> scratch_;
+
+    std::vector<RoutineEntry> routines_;
+    uint64_t routineSerial_ = 0;
+
+    struct TimedDestroy {
+        Ref<GameObject> obj;
+        double at;
+    };
+    std::vector<TimedDestroy> timedDestroys_;
+    std::vector<Ref<GameObject>> pendingDestroys_;
+    std::vector<Ref<Component>> pendingComponentDestroys_;
+    RemapHook remapHook_ = nullptr;
+};
+
+// Free functions for game code.
+
+/// Makes an empty object (in the loaded scene, or under parent).
+GameObject& CreateGameObject(std::string name, Transform* parent = nullptr);
+/// Destroys at the end of this frame, or `delay` seconds later.
+void Destroy(GameObject& obj, float delay = 0.0f);
+inline void Destroy(GameObject* obj, float delay = 0.0f) { if (obj) Destroy(*obj, delay); }
+void Destroy(Component& c);
+void DestroyImmediate(GameObject& obj);
+/// Deep copy of a template or live object; references into the copied tree point at the copies.
+GameObject& Instantiate(const GameObject& original, Transform* parent = nullptr);
+GameObject& Instantiate(const GameObject& original, const Vec3& position, const Quat& rotation,
+                        Transform* parent = nullptr);
+template <class T>
+T* FindObjectOfType() {
+    return Engine::Current().FindObjectOfType<T>();
+}
+template <class T>
+std::vector<T*> FindObjectsOfType() {
+    return Engine::Current().FindObjectsOfType<T>();
+}
+
+namespace time {
+float Delta();
+float FixedDelta();
+/// Game time in seconds since the engine started.
+double Time();
+int64_t FrameCount();
+void SetTargetFrameRate(int fps);
+int TargetFrameRate();
+}  // namespace time
+
+namespace random {
+void Seed(uint32_t seed);
+/// Uniform in [min, max], both ends included.
+float Range(float min, float max);
+/// Uniform in [min, max); min when the range is empty.
+int Range(int min, int max);
+/// Uniform in [0, 1].
+float Value();
+/// Uniform inside the unit disc.
+Vec2 InsideUnitCircle();
+}  // namespace random
+
+}  // namespace eng
