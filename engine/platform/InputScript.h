@@ -1,0 +1,67 @@
+// Pointer events at frames: the scripted input of tests and the contents of replay files.
+//
+// Replay file (text, one entry per line, '#' starts a comment; see docs/input.md):
+//   magnethop-input 1
+//   screen <width> <height>
+//   <frame> down <x> <y>
+//   <frame> up <x> <y>
+//   <frame> move <x> <y> <dx> <dy>
+//   end <frames>
+// Frames count the pointer polls since the input was installed (the first frame is 0);
+// positions are pixels with the origin at the bottom-left.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/Math.h"
+
+namespace eng::input {
+
+enum class PointerEventType { Down, Up, Move };
+
+struct PointerEvent {
+    PointerEventType type = PointerEventType::Move;
+    Vec2 position{0.0f};  ///< pixels, origin bottom-left
+    Vec2 delta{0.0f};     ///< pixels moved (Move only)
+    bool operator==(const PointerEvent&) const = default;
+};
+
+struct TimedPointerEvent {
+    int64_t frame = 0;
+    PointerEvent event;
+    bool operator==(const TimedPointerEvent&) const = default;
+};
+
+class InputScript {
+  public:
+    /// Adds an event; events keep their order within a frame.
+    void Add(int64_t frame, const PointerEvent& e);
+    void Down(int64_t frame, Vec2 position);
+    void Up(int64_t frame, Vec2 position);
+    /// A move to `position`; its delta is taken from the position of the previous event.
+    void MoveTo(int64_t frame, Vec2 position);
+    /// Press at `frame`, release `holdFrames` later at the same place (0: same frame).
+    void Tap(int64_t frame, Vec2 position, int holdFrames = 1);
+
+    /// Events sorted by frame (stable).
+    const std::vector<TimedPointerEvent>& events() const;
+    bool empty() const { return events_.empty(); }
+    /// Frames the recording covered (0 when unknown); playback may run past it.
+    int64_t length = 0;
+    int screenWidth = 1080;
+    int screenHeight = 1920;
+
+    std::string ToText() const;
+    /// Parses the replay format; on failure returns false with "line N: what" in `error`.
+    bool FromText(const std::string& text, std::string& error);
+    bool Save(const std::string& path, std::string& error) const;
+    bool Load(const std::string& path, std::string& error);
+
+  private:
+    mutable std::vector<TimedPointerEvent> events_;
+    mutable bool sorted_ = true;
+};
+
+}  // namespace eng::input
