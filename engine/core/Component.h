@@ -56,6 +56,8 @@ public:
     ~Component() override;
 
     GameObject& gameObject() const { return *gameObject_; }
+    /// The object carrying this component; null only before it is attached.
+    GameObject* owner() const { return gameObject_; }
     Transform& transform() const;
     const ComponentType& type() const { return *type_; }
     const std::string& TypeName() const { return type_->name; }
@@ -103,6 +105,10 @@ private:
     bool live_ = false;  // currently counted as enabled (OnEnable called, OnDisable not yet)
     bool destroying_ = false;
     int routineCount_ = 0;
+    // Positions in the engine's per-hook lists and type index (kNoSlot when absent).
+    static constexpr uint32_t kNoSlot = 0xffffffffu;
+    uint32_t updateSlot_ = kNoSlot, stepSlot_ = kNoSlot, lateSlot_ = kNoSlot, bucketSlot_ = kNoSlot;
+    uint32_t bucket_ = kNoSlot;
 };
 
 template <class T>

@@ -99,7 +99,12 @@ public:
     }
 
     // Objects.
+    /// Makes an object in the build scene (or under parent); transformType null: a plain Transform.
     GameObject& CreateObject(std::string name, Transform* parent, const ComponentType* transformType);
+    /// Makes an object around an already-made transform (copies keep their transform's values).
+    GameObject& CreateObjectWith(std::string name, Transform* parent,
+                                 std::unique_ptr<Component> transform,
+                                 const ComponentType& transformType, bool activeSelf);
     void Destroy(GameObject& obj, float delay);
     void Destroy(Component& c);
     void DestroyImmediate(GameObject& obj);
@@ -120,6 +125,8 @@ public:
     void RequestLoad(const std::string& name) { pendingLoad_ = name; hasPendingLoad_ = true; }
     /// Performs a pending load at once (between frames).
     void PerformPendingLoad();
+    /// Moves a root object and its subtree to another scene.
+    void MoveToScene(GameObject& root, Scene& to);
     /// Objects built while this is set go into this scene (the content loader builds templates).
     void SetBuildScene(Scene* scene) { buildScene_ = scene; }
 
@@ -181,7 +188,6 @@ private:
     void Unlist(Component& c);
     void DestroyScene(Scene& scene);
     void Compact(std::vector<Component*>& list, size_t& holes);
-    Scene& BuildScene();
 
     EngineConfig config_;
     TimeState time_;
@@ -202,21 +208,25 @@ private:
     std::vector<Component*> batchCreated_;
     std::vector<Component*> updaters_, physicsSteppers_, lateUpdaters_;
     size_t updaterHoles_ = 0, stepperHoles_ = 0, lateHoles_ = 0;
-    std::vector<Component*> pendingStarts_;
+    std::vector<Component*> pendingStarts_, startsRunning_;
+    std::vector<Component*> batchRunning_;
     std::vector<Bucket> buckets_;
     std::unordered_map<std::type_index, size_t> bucketIndex_;
     std::vector<Component*> scratch_;
 
     std::vector<RoutineEntry> routines_;
     uint64_t routineSerial_ = 0;
+    static constexpr size_t kNotResuming = static_cast<size_t>(-1);
+    size_t resumingIndex_ = kNotResuming;
+    bool stopCurrent_ = false;
 
     struct TimedDestroy {
         Ref<GameObject> obj;
         double at;
     };
     std::vector<TimedDestroy> timedDestroys_;
-    std::vector<Ref<GameObject>> pendingDestroys_;
-    std::vector<Ref<Component>> pendingComponentDestroys_;
+    std::vector<Ref<GameObject>> pendingDestroys_, destroysRunning_;
+    std::vector<Ref<Component>> pendingComponentDestroys_, componentDestroysRunning_;
     RemapHook remapHook_ = nullptr;
 };
 

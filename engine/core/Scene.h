@@ -56,8 +56,11 @@ void Load(const std::string& name);
 Scene& Active();
 /// The scene of objects that survive loads.
 Scene& Persistent();
-/// Marks a root object (and its subtree) to survive scene loads.
+/// Marks an object's root (and its whole subtree) to survive scene loads.
 void SurviveLoads(GameObject& object);
+
+const Builder* FindBuilder(const std::string& name);
+const Loader* GetLoader();
 
 }  // namespace scenes
 }  // namespace eng

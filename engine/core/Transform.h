@@ -75,7 +75,9 @@ protected:
 
 private:
     friend class GameObject;
+    friend class Engine;
     void MarkDirty();
+    void ForceDirtySubtree();
     void DetachFromParent();
 
     Vec3 localPosition_{0.0f};
