@@ -1,0 +1,55 @@
+// The preference store: the player's saved progress, a flat map of keys to 32-bit integers kept
+// in one small JSON file. Needs no engine, so the app can open it before anything else.
+//
+// Durability: every change (SetInt, DeleteKey, DeleteAll) is on disk when the call returns,
+// written atomically (temporary file, fsync, rename over the old file, fsync of the directory),
+// so a crash or a kill at any moment leaves the old file or the new one, never a torn one.
+// A damaged or unreadable file is moved aside as "<file>.bad-<timestamp>" with a warning and
+// the store starts from defaults.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+
+namespace eng {
+
+class PrefsStore {
+  public:
+    /// A store backed by the file at `path` (created with its folders on the first write).
+    /// An empty path keeps everything in memory only (tests, tools).
+    explicit PrefsStore(std::string path);
+
+    /// XDG_DATA_HOME/magnethop/prefs.json, or ~/.local/share/magnethop/prefs.json without it.
+    static std::string DefaultPath();
+
+    /// The stored value, or `defaultValue` when the key is absent.
+    int32_t GetInt(const std::string& key, int32_t defaultValue = 0) const;
+    /// Stores the value and writes the file before returning. Returns false (and logs an error)
+    /// when the file could not be written; the value is kept in memory either way.
+    bool SetInt(const std::string& key, int32_t value);
+    bool HasKey(const std::string& key) const;
+    /// Removes the key (and writes the file) if present.
+    bool DeleteKey(const std::string& key);
+    /// Removes every key and writes an empty file.
+    bool DeleteAll();
+
+    const std::string& path() const { return path_; }
+    const std::map<std::string, int32_t>& values() const { return values_; }
+    /// Where the damaged file found at start-up was moved to; empty when none was.
+    const std::string& movedAsidePath() const { return movedAside_; }
+    /// Number of durable writes made (a write per change).
+    int64_t writeCount() const { return writeCount_; }
+
+  private:
+    void Load();
+    void MoveAside(const std::string& why);
+    bool Write();
+
+    std::string path_;
+    std::map<std::string, int32_t> values_;
+    std::string movedAside_;
+    int64_t writeCount_ = 0;
+};
+
+}  // namespace eng

@@ -1,0 +1,200 @@
+// PrefsStore: values survive a reopen, damaged files are kept aside, write errors are reported.
+#include "platform/PrefsStore.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <climits>
+#include <filesystem>
+#include <nlohmann/json.hpp>
+
+#include "TempDir.h"
+#include "core/Log.h"
+
+namespace fs = std::filesystem;
+using eng::PrefsStore;
+
+namespace {
+
+class PrefsStoreTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        eng::log::SetEcho(false);
+        eng::log::ClearCaptured();
+    }
+    void TearDown() override { eng::log::SetEcho(true); }
+
+    std::vector<std::string> FilesIn() const {
+        std::vector<std::string> names;
+        for (const auto& e : fs::directory_iterator(dir.path()))
+            names.push_back(e.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+    int Warnings() const {
+        auto level = eng::log::Level::Warning;
+        return eng::log::CountContaining("Preference file", &level);
+    }
+
+    mh::TempDir dir;
+    std::string file = dir / "prefs.json";
+};
+
+TEST_F(PrefsStoreTest, ValuesSurviveAReopenAndAbsentKeysReadAsTheirDefault) {
+    {
+        PrefsStore s(file);
+        EXPECT_FALSE(s.HasKey("level"));
+        EXPECT_EQ(s.GetInt("failedLevel", -1), -1);
+        EXPECT_TRUE(s.SetInt("level", 7));
+        EXPECT_TRUE(s.SetInt("failedLevel", -1));
+        EXPECT_TRUE(s.SetInt("coins", INT32_MAX));
+        EXPECT_TRUE(s.SetInt("min", INT32_MIN));
+        EXPECT_TRUE(s.SetInt("level", 8));  // overwrite
+        EXPECT_EQ(s.writeCount(), 5);
+    }
+    PrefsStore s(file);
+    EXPECT_EQ(s.GetInt("level", 0), 8);
+    EXPECT_EQ(s.GetInt("failedLevel", 5), -1);
+    EXPECT_EQ(s.GetInt("coins"), INT32_MAX);
+    EXPECT_EQ(s.GetInt("min"), INT32_MIN);
+    EXPECT_EQ(s.GetInt("lastLevel", 3), 3);
+    EXPECT_TRUE(s.movedAsidePath().empty());
+    EXPECT_EQ(Warnings(), 0);
+
+    // The file is a flat JSON object, and no temporary file is left behind.
+    auto doc = nlohmann::json::parse(mh::ReadText(file));
+    EXPECT_EQ(doc,
+              nlohmann::json(
+                  {{"level", 8}, {"failedLevel", -1}, {"coins", INT32_MAX}, {"min", INT32_MIN}}));
+    EXPECT_EQ(FilesIn(), std::vector<std::string>{"prefs.json"});
+}
+
+TEST_F(PrefsStoreTest, DeletionsReachTheDisk) {
+    {
+        PrefsStore s(file);
+        s.SetInt("a", 1);
+        s.SetInt("b", 2);
+        s.SetInt("c", 3);
+        EXPECT_TRUE(s.DeleteKey("b"));
+        EXPECT_TRUE(s.DeleteKey("nope"));
+        EXPECT_FALSE(s.HasKey("b"));
+        EXPECT_EQ(s.writeCount(), 4);  // deleting an absent key writes nothing
+    }
+    {
+        PrefsStore s(file);
+        EXPECT_TRUE(s.HasKey("a"));
+        EXPECT_FALSE(s.HasKey("b"));
+        EXPECT_EQ(s.GetInt("c"), 3);
+        EXPECT_TRUE(s.DeleteAll());
+    }
+    PrefsStore s(file);
+    EXPECT_TRUE(s.values().empty());
+    EXPECT_EQ(nlohmann::json::parse(mh::ReadText(file)), nlohmann::json::object());
+}
+
+TEST_F(PrefsStoreTest, MissingFolderIsCreatedOnTheFirstWrite) {
+    std::string deep = dir / "x/y/magnethop/prefs.json";
+    PrefsStore s(deep);
+    EXPECT_FALSE(fs::exists(deep));  // opening alone writes nothing
+    EXPECT_TRUE(s.SetInt("level", 1));
+    EXPECT_EQ(PrefsStore(deep).GetInt("level"), 1);
+    EXPECT_EQ(Warnings(), 0);
+}
+
+struct DamagedCase {
+    const char* name;
+    std::string content;
+};
+
+class DamagedFileTest : public PrefsStoreTest, public ::testing::WithParamInterface<DamagedCase> {};
+
+TEST_P(DamagedFileTest, DefaultsAreUsedAndTheFileIsKeptAside) {
+    const std::string& bad = GetParam().content;
+    mh::WriteText(file, bad);
+
+    PrefsStore s(file);
+    EXPECT_FALSE(s.HasKey("level"));
+    EXPECT_EQ(s.GetInt("level", 0), 0);
+    EXPECT_EQ(s.GetInt("failedLevel", -1), -1);
+    EXPECT_TRUE(s.values().empty());
+    EXPECT_EQ(Warnings(), 1);
+    EXPECT_EQ(eng::log::CountContaining(s.movedAsidePath()), 1);
+
+    // The damaged bytes are kept, under a name that says what happened.
+    ASSERT_FALSE(s.movedAsidePath().empty());
+    EXPECT_EQ(fs::path(s.movedAsidePath()).filename().string().rfind("prefs.json.bad-", 0), 0u);
+    EXPECT_EQ(mh::ReadText(s.movedAsidePath()), bad);
+    EXPECT_FALSE(fs::exists(file));
+
+    // The next save starts a good file beside the kept one.
+    EXPECT_TRUE(s.SetInt("level", 2));
+    EXPECT_EQ(PrefsStore(file).GetInt("level"), 2);
+    EXPECT_EQ(FilesIn().size(), 2u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DamagedFileTest,
+    ::testing::Values(DamagedCase{"Truncated", "{\n  \"coins\": 120,\n  \"lev"},
+                      DamagedCase{"Empty", ""},
+                      DamagedCase{"Garbage", std::string("\x89PNG\r\n\x1a\n\0\0\xff", 11)},
+                      DamagedCase{"NotAnObject", "[1, 2, 3]"},
+                      DamagedCase{"StringValue", R"({"level": "3"})"},
+                      DamagedCase{"FloatValue", R"({"level": 2, "coins": 1.5})"},
+                      DamagedCase{"NestedValue", R"({"level": {"n": 1}})"},
+                      DamagedCase{"NullValue", R"({"level": null})"},
+                      DamagedCase{"BoolValue", R"({"level": true})"},
+                      DamagedCase{"TooLarge", R"({"coins": 2147483648})"},
+                      DamagedCase{"TooSmall", R"({"coins": -2147483649})"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PrefsStoreTest, UnreadableFileIsMovedAsideToo) {
+    fs::create_directory(file);  // a folder where the file should be cannot be read as one
+    PrefsStore s(file);
+    EXPECT_EQ(Warnings(), 1);
+    EXPECT_TRUE(fs::is_directory(s.movedAsidePath()));
+    EXPECT_TRUE(s.SetInt("level", 4));
+    EXPECT_EQ(PrefsStore(file).GetInt("level"), 4);
+}
+
+TEST_F(PrefsStoreTest, TwoDamagedFilesInOneSecondKeepBoth) {
+    mh::WriteText(file, "first");
+    PrefsStore a(file);
+    mh::WriteText(file, "second");
+    PrefsStore b(file);
+    ASSERT_NE(a.movedAsidePath(), b.movedAsidePath());
+    EXPECT_EQ(mh::ReadText(a.movedAsidePath()), "first");
+    EXPECT_EQ(mh::ReadText(b.movedAsidePath()), "second");
+}
+
+TEST_F(PrefsStoreTest, AFailedWriteIsReportedAndTheValueKeptInMemory) {
+    mh::WriteText(dir / "blocker", "a file, not a folder");
+    PrefsStore s(dir / "blocker/prefs.json");
+    EXPECT_FALSE(s.SetInt("coins", 10));
+    EXPECT_EQ(s.GetInt("coins"), 10);
+    auto level = eng::log::Level::Error;
+    EXPECT_EQ(eng::log::CountContaining("Could not save preferences", &level), 1);
+}
+
+TEST_F(PrefsStoreTest, InMemoryStoreTouchesNoFile) {
+    PrefsStore s("");
+    EXPECT_TRUE(s.SetInt("level", 3));
+    EXPECT_EQ(s.GetInt("level"), 3);
+    EXPECT_EQ(s.writeCount(), 0);
+}
+
+TEST(PrefsDefaultPath, FollowsXdgDataHomeThenHome) {
+    std::string oldXdg = getenv("XDG_DATA_HOME") ? getenv("XDG_DATA_HOME") : "";
+    std::string oldHome = getenv("HOME") ? getenv("HOME") : "";
+    setenv("XDG_DATA_HOME", "/data/x", 1);
+    EXPECT_EQ(PrefsStore::DefaultPath(), "/data/x/magnethop/prefs.json");
+    setenv("XDG_DATA_HOME", "", 1);
+    setenv("HOME", "/home/p", 1);
+    EXPECT_EQ(PrefsStore::DefaultPath(), "/home/p/.local/share/magnethop/prefs.json");
+    if (oldXdg.empty())
+        unsetenv("XDG_DATA_HOME");
+    else
+        setenv("XDG_DATA_HOME", oldXdg.c_str(), 1);
+    setenv("HOME", oldHome.c_str(), 1);
+}
+
+}  // namespace
