@@ -24,6 +24,7 @@
 #include "core/Component.h"
 #include "core/GameObject.h"
 #include "core/Guard.h"
+#include "core/Layers.h"
 #include "core/Math.h"
 #include "core/Scene.h"
 

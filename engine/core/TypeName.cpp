@@ -12,6 +12,8 @@ std::string ReadableTypeName(const std::type_info& type) {
     std::unique_ptr<char, void (*)(void*)> demangled(
         abi::__cxa_demangle(type.name(), nullptr, nullptr, &status), std::free);
     std::string full = status == 0 && demangled ? demangled.get() : type.name();
+    for (size_t at; (at = full.find("(anonymous namespace)::")) != std::string::npos;)
+        full.erase(at, 23);
     // Drop every "ns::" qualifier, inside template arguments too.
     std::string out;
     out.reserve(full.size());

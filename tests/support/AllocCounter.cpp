@@ -1,6 +1,7 @@
 // Replaces the global operator new/delete of the test program with counting versions.
 #include "AllocCounter.h"
 
+#include <cstddef>
 #include <cstdlib>
 #include <new>
 
