@@ -132,7 +132,7 @@ void Engine::OnComponentAttached(Component& c) {
     }
 
     if (batchDepth_ > 0) {
-        batchCreated_.push_back(&c);
+        batchCreated_.push_back(Ref<Component>(&c));
     } else if (c.gameObject_->activeInHierarchy_) {
         CreateComponent(c);
     }
@@ -160,14 +160,15 @@ void Engine::UpdateLive(Component& c) {
 void Engine::QueueStart(Component& c) {
     if (c.started_ || c.startQueued_) return;
     c.startQueued_ = true;
-    pendingStarts_.push_back(&c);
+    pendingStarts_.push_back(Ref<Component>(&c));
 }
 
 void Engine::RunPendingStarts() {
     // Starts may create objects that queue more starts: run until none is left.
     for (int round = 0; !pendingStarts_.empty() && round < 64; ++round) {
         startsRunning_.swap(pendingStarts_);
-        for (Component* c : startsRunning_) {
+        for (Ref<Component>& ref : startsRunning_) {
+            Component* c = ref.get();
             if (!c) continue;
             c->startQueued_ = false;
             if (c->started_ || !c->live_) continue;
@@ -207,7 +208,8 @@ void Engine::BeginBatch() { ++batchDepth_; }
 void Engine::EndBatch() {
     if (batchDepth_ == 0 || --batchDepth_ > 0) return;
     batchRunning_.swap(batchCreated_);
-    for (Component* c : batchRunning_) {
+    for (Ref<Component>& ref : batchRunning_) {
+        Component* c = ref.get();
         if (c && c->gameObject_->activeInHierarchy_) CreateComponent(*c);
     }
     batchRunning_.clear();
@@ -357,15 +359,6 @@ void Engine::DestroyNow(GameObject& root) {
 }
 
 void Engine::Unlist(Component& c) {
-    if (c.startQueued_) {
-        std::replace(pendingStarts_.begin(), pendingStarts_.end(), &c, static_cast<Component*>(nullptr));
-        std::replace(startsRunning_.begin(), startsRunning_.end(), &c, static_cast<Component*>(nullptr));
-        c.startQueued_ = false;
-    }
-    if (!c.created_ && batchDepth_ > 0)
-        std::replace(batchCreated_.begin(), batchCreated_.end(), &c, static_cast<Component*>(nullptr));
-    if (!c.created_)
-        std::replace(batchRunning_.begin(), batchRunning_.end(), &c, static_cast<Component*>(nullptr));
     if (c.updateSlot_ != Component::kNoSlot) {
         updaters_[c.updateSlot_] = nullptr;
         ++updaterHoles_;

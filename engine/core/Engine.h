@@ -206,11 +206,11 @@ private:
 
     uint64_t serial_ = 0;
     int batchDepth_ = 0;
-    std::vector<Component*> batchCreated_;
+    std::vector<Ref<Component>> batchCreated_;
     std::vector<Component*> updaters_, physicsSteppers_, lateUpdaters_;
     size_t updaterHoles_ = 0, stepperHoles_ = 0, lateHoles_ = 0;
-    std::vector<Component*> pendingStarts_, startsRunning_;
-    std::vector<Component*> batchRunning_;
+    std::vector<Ref<Component>> pendingStarts_, startsRunning_;
+    std::vector<Ref<Component>> batchRunning_;
     std::vector<Bucket> buckets_;
     std::unordered_map<std::type_index, size_t> bucketIndex_;
     std::vector<Component*> scratch_;
