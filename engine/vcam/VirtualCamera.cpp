@@ -1,0 +1,73 @@
+// The pipeline of one virtual camera.
+#include "vcam/VirtualCamera.h"
+
+#include "core/Engine.h"
+#include "core/GameObject.h"
+#include "core/Guard.h"
+#include "core/Transform.h"
+#include "vcam/CameraExtension.h"
+#include "vcam/PerlinNoise.h"
+#include "vcam/PipelineComponent.h"
+#include "vcam/VcamSystem.h"
+
+namespace eng::vcam {
+namespace {
+uint64_t gActivationCounter = 0;
+}
+
+void VirtualCamera::OnCreate() {
+    Install(Engine::Current());
+}
+
+void VirtualCamera::OnEnable() {
+    activationSerial_ = ++gActivationCounter;
+    previousValid_ = false;
+}
+
+PerlinNoise* VirtualCamera::noise() const {
+    return GetComponent<PerlinNoise>();
+}
+
+void VirtualCamera::UpdateCameraState(float dt) {
+    int64_t frame = time::FrameCount();
+    if (frame == lastUpdateFrame_) return;
+    lastUpdateFrame_ = frame;
+
+    Transform& t = transform();
+    CameraState s;
+    s.rawPosition = t.position();
+    s.rawOrientation = t.rotation();
+    s.fieldOfView = fieldOfView;
+    if (Transform* target = lookAt.get()) {
+        s.referenceLookAt = target->position();
+        s.hasLookAt = true;
+    }
+    float stepDt = previousValid_ ? dt : -1.0f;
+
+    const auto& comps = gameObject().components();
+    for (CameraStage stage : {CameraStage::Body, CameraStage::Aim, CameraStage::Noise}) {
+        // By index: a stage may add components to this object.
+        for (size_t i = 0; i < comps.size(); ++i) {
+            auto* p = dynamic_cast<PipelineComponent*>(comps[i].get());
+            if (!p || p->stage() != stage || !p->enabled() || p->isDestroyed()) continue;
+            Guarded(p, "MutateCameraState", [&] { p->MutateCameraState(*this, s, stepDt); });
+        }
+        RunExtensions(stage, s, stepDt);
+    }
+    RunExtensions(CameraStage::Finalize, s, stepDt);
+
+    state_ = s;
+    previousValid_ = true;
+    t.SetPositionAndRotation(s.rawPosition, s.rawOrientation);
+}
+
+void VirtualCamera::RunExtensions(CameraStage stage, CameraState& state, float dt) {
+    const auto& comps = gameObject().components();
+    for (size_t i = 0; i < comps.size(); ++i) {
+        auto* e = dynamic_cast<CameraExtension*>(comps[i].get());
+        if (!e || !e->enabled() || e->isDestroyed()) continue;
+        Guarded(e, "PostPipelineStage", [&] { e->PostPipelineStage(*this, stage, state, dt); });
+    }
+}
+
+}  // namespace eng::vcam
