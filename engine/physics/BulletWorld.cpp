@@ -1,0 +1,1234 @@
+// The Bullet adapter. Bullet types stay in this file.
+#include "physics/BulletWorld.h"
+
+#include <btBulletDynamicsCommon.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "physics/ShapeMath.h"
+
+namespace eng::physics {
+namespace {
+
+constexpr float kBigDistance = 1.0e6f;
+constexpr int kLayers = 32;
+
+btVector3 Bt(const glm::vec3& v) { return btVector3(v.x, v.y, v.z); }
+glm::vec3 Glm(const btVector3& v) { return glm::vec3(v.x(), v.y(), v.z()); }
+btQuaternion Bt(const glm::quat& q) { return btQuaternion(q.x, q.y, q.z, q.w); }
+glm::quat Glm(const btQuaternion& q) { return glm::quat(q.w(), q.x(), q.y(), q.z()); }
+btTransform Bt(const Pose& p) { return btTransform(Bt(p.rotation), Bt(p.position)); }
+Pose Glm(const btTransform& t) { return Pose{Glm(t.getOrigin()), Glm(t.getRotation())}; }
+
+// What the user pointer of every Bullet object points at: enough for filtering and for
+// finding our collider at a contact.
+struct ObjRec {
+    enum Kind : uint8_t { kBody, kCollider } kind = kBody;
+    uint32_t index = 0;  // body or collider slot
+    uint32_t owner = 0;  // body slot, 0 for a static collider
+    int layer = 0;
+    bool dynamic = false;
+    bool trigger = false;
+    bool solid = false;  // has a shape that takes part in contacts
+};
+
+struct BodyRec {
+    uint32_t generation = 1;
+    bool live = false;
+    uint64_t serial = 0;
+    std::unique_ptr<btRigidBody> rb;
+    std::unique_ptr<btCompoundShape> compound;
+    std::vector<uint32_t> parts;  // collider slots in compound child order
+    std::vector<uint32_t> triggers;
+    std::vector<uint32_t> joints;
+    float mass = 1, drag = 0, angularDrag = 0.05f;
+    bool useGravity = true, kinematic = false;
+    uint32_t constraints = 0;
+    uint64_t user = 0;
+    glm::vec3 force{0.0f}, torque{0.0f}, angularAcceleration{0.0f};
+    bool hasForces = false;
+    bool hasTarget = false;
+    btTransform moveFrom, moveTo;
+    glm::vec3 velocityBefore{0.0f};
+    float dampingStep = -1.0f;
+    ObjRec rec;
+};
+
+struct ColliderRec {
+    uint32_t generation = 1;
+    bool live = false;
+    uint64_t serial = 0;
+    uint32_t body = 0;
+    ShapeDesc desc;
+    Pose pose;
+    bool trigger = false;
+    int layer = 0;
+    uint64_t user = 0;
+    std::unique_ptr<btCollisionShape> shape;
+    std::unique_ptr<btCollisionObject> object;  // own object: static collider or trigger
+    int child = -1;                             // compound child index of a solid part
+    ObjRec rec;
+};
+
+struct JointRec {
+    uint32_t generation = 1;
+    bool live = false;
+    uint64_t serial = 0;
+    std::unique_ptr<btTypedConstraint> constraint;
+    uint32_t a = 0, b = 0;
+};
+
+template <class T>
+struct Slots {
+    std::vector<std::unique_ptr<T>> items;
+    std::vector<uint32_t> freeList;
+    int live = 0;
+    Slots() { items.push_back(std::make_unique<T>()); }  // slot 0 is never used
+    uint32_t Allocate() {
+        uint32_t i;
+        if (!freeList.empty()) {
+            i = freeList.back();
+            freeList.pop_back();
+        } else {
+            i = static_cast<uint32_t>(items.size());
+            items.push_back(std::make_unique<T>());
+        }
+        items[i]->live = true;
+        ++live;
+        return i;
+    }
+    void Free(uint32_t i) {
+        uint32_t gen = items[i]->generation + 1;
+        items[i] = std::make_unique<T>();
+        items[i]->generation = gen;
+        freeList.push_back(i);
+        --live;
+    }
+    T* Get(uint32_t index, uint32_t generation) const {
+        if (index == 0 || index >= items.size()) return nullptr;
+        T* t = items[index].get();
+        return t->live && t->generation == generation ? t : nullptr;
+    }
+};
+
+btCollisionShape* MakeShape(const ShapeDesc& d) {
+    switch (d.type) {
+        case ShapeType::Sphere:
+            return new btSphereShape(std::max(d.radius, 1e-4f));
+        case ShapeType::Capsule: {
+            float r = std::max(d.radius, 1e-4f);
+            float h = std::max(d.height - 2.0f * r, 0.0f);
+            if (d.direction == 0) return new btCapsuleShapeX(r, h);
+            if (d.direction == 2) return new btCapsuleShapeZ(r, h);
+            return new btCapsuleShape(r, h);
+        }
+        case ShapeType::Box:
+        default:
+            return new btBoxShape(Bt(glm::max(d.halfExtents, glm::vec3(1e-4f))));
+    }
+}
+
+// Decides which pairs of Bullet objects the broad phase keeps: layers, same owner, and
+// whether the pair can ever matter (a dynamic side for contacts, a body for triggers).
+struct PairFilter : btOverlapFilterCallback {
+    const uint32_t* rows = nullptr;
+    bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
+        auto* o0 = static_cast<btCollisionObject*>(p0->m_clientObject);
+        auto* o1 = static_cast<btCollisionObject*>(p1->m_clientObject);
+        auto* a = static_cast<const ObjRec*>(o0->getUserPointer());
+        auto* b = static_cast<const ObjRec*>(o1->getUserPointer());
+        if (!a || !b || !a->solid || !b->solid) return false;
+        if (a->owner != 0 && a->owner == b->owner) return false;
+        if (!((rows[a->layer] >> b->layer) & 1u)) return false;
+        if (a->trigger || b->trigger) return a->owner != 0 || b->owner != 0;
+        return a->dynamic || b->dynamic;
+    }
+};
+
+// Damping coefficient such that one fixed step of dt, in substeps of h, scales velocity
+// by 1 / (1 + dt·drag); Bullet applies v·(1 − d)^h per substep.
+float DampingFor(float drag, float dt) {
+    if (drag <= 0.0f || dt <= 0.0f) return 0.0f;
+    return glm::clamp(1.0f - std::pow(1.0f + dt * drag, -1.0f / dt), 0.0f, 1.0f);
+}
+
+struct RawPoint {
+    uint64_t sa, sb;
+    uint32_t seq;
+    uint32_t ca, cb;
+    bool trigger;
+    ContactPointData data;
+};
+
+struct PairKey {
+    uint64_t sa, sb;
+    bool operator<(const PairKey& o) const { return sa != o.sa ? sa < o.sa : sb < o.sb; }
+    bool operator==(const PairKey& o) const { return sa == o.sa && sb == o.sb; }
+};
+
+}  // namespace
+
+struct BulletWorld::Impl {
+    WorldSettings settings;
+    uint32_t rows[kLayers];
+    PairFilter filter;
+    btEmptyShape emptyShape;
+
+    std::unique_ptr<btDefaultCollisionConfiguration> config;
+    std::unique_ptr<btCollisionDispatcher> dispatcher;
+    std::unique_ptr<btDbvtBroadphase> broadphase;
+    std::unique_ptr<btSequentialImpulseConstraintSolver> solver;
+    std::unique_ptr<btDiscreteDynamicsWorld> world;
+
+    Slots<BodyRec> bodies;
+    Slots<ColliderRec> colliders;
+    Slots<JointRec> joints;
+    uint64_t nextSerial = 1;
+    float lastStep = 0.02f;
+    mutable bool aabbsStale = false;
+
+    std::vector<RawPoint> raw;
+    std::vector<PairKey> touching, previous;
+    std::vector<ContactEvent> newContacts;
+    std::vector<ContactPointData> points;
+    std::vector<TriggerEvent> newTriggers;
+    mutable std::vector<std::pair<uint64_t, ColliderId>> overlapScratch;
+
+    explicit Impl(const WorldSettings& s) : settings(s) {
+        std::fill(std::begin(rows), std::end(rows), 0xffffffffu);
+        filter.rows = rows;
+        CreateWorld();
+        raw.reserve(256);
+        touching.reserve(128);
+        previous.reserve(128);
+        newContacts.reserve(64);
+        points.reserve(256);
+        newTriggers.reserve(64);
+        overlapScratch.reserve(64);
+    }
+
+    ~Impl() { DestroyWorld(); }
+
+    void CreateWorld() {
+        config = std::make_unique<btDefaultCollisionConfiguration>();
+        dispatcher = std::make_unique<btCollisionDispatcher>(config.get());
+        broadphase = std::make_unique<btDbvtBroadphase>();
+        solver = std::make_unique<btSequentialImpulseConstraintSolver>();
+        world = std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), broadphase.get(),
+                                                          solver.get(), config.get());
+        world->setGravity(Bt(settings.gravity));
+        world->getSolverInfo().m_numIterations = settings.solverIterations;
+        world->getPairCache()->setOverlapFilterCallback(&filter);
+        world->setForceUpdateAllAabbs(false);
+    }
+
+    void DestroyWorld() {
+        if (!world) return;
+        for (auto& j : joints.items)
+            if (j->live && j->constraint) world->removeConstraint(j->constraint.get());
+        for (auto& c : colliders.items)
+            if (c->live && c->object) world->removeCollisionObject(c->object.get());
+        for (auto& b : bodies.items)
+            if (b->live && b->rb) world->removeRigidBody(b->rb.get());
+        world.reset();
+        solver.reset();
+        broadphase.reset();
+        dispatcher.reset();
+        config.reset();
+    }
+
+    BodyRec* Body(BodyId id) const { return bodies.Get(id.index, id.generation); }
+    ColliderRec* Collider(ColliderId id) const { return colliders.Get(id.index, id.generation); }
+    BodyRec& BodyAt(uint32_t i) const { return *bodies.items[i]; }
+    ColliderRec& ColliderAt(uint32_t i) const { return *colliders.items[i]; }
+    ColliderId IdOf(uint32_t i) const { return ColliderId{i, colliders.items[i]->generation}; }
+
+    void AddBodyToWorld(BodyRec& b) { world->addRigidBody(b.rb.get(), -1, -1); }
+    void AddObjectToWorld(ColliderRec& c) {
+        world->addCollisionObject(c.object.get(), -1, -1);
+        if (c.body == 0) c.object->setActivationState(ISLAND_SLEEPING);
+    }
+
+    void Refresh(btCollisionObject* o) {
+        if (o->getBroadphaseHandle()) world->refreshBroadphaseProxy(o);
+    }
+    void RefreshBody(BodyRec& b) {
+        Refresh(b.rb.get());
+        for (uint32_t t : b.triggers) Refresh(ColliderAt(t).object.get());
+    }
+
+    void ApplyMass(BodyRec& b) {
+        btRigidBody& rb = *b.rb;
+        int flags = rb.getCollisionFlags() & ~(btCollisionObject::CF_STATIC_OBJECT |
+                                                btCollisionObject::CF_KINEMATIC_OBJECT);
+        if (b.kinematic) {
+            rb.setMassProps(0, btVector3(0, 0, 0));
+            rb.setCollisionFlags(flags | btCollisionObject::CF_KINEMATIC_OBJECT);
+        } else {
+            float m = std::max(b.mass, 1e-4f);
+            btVector3 inertia(0, 0, 0);
+            if (b.parts.empty())
+                inertia.setValue(0.1f * m, 0.1f * m, 0.1f * m);
+            else
+                b.compound->calculateLocalInertia(m, inertia);
+            rb.setMassProps(m, inertia);
+            rb.setCollisionFlags(flags);
+        }
+        rb.updateInertiaTensor();
+    }
+
+    void ApplyGravity(BodyRec& b) {
+        btRigidBody& rb = *b.rb;
+        if (b.useGravity) {
+            rb.setFlags(rb.getFlags() & ~BT_DISABLE_WORLD_GRAVITY);
+            rb.setGravity(Bt(settings.gravity));
+        } else {
+            rb.setFlags(rb.getFlags() | BT_DISABLE_WORLD_GRAVITY);
+            rb.setGravity(btVector3(0, 0, 0));
+        }
+    }
+
+    static glm::vec3 LinearFactor(uint32_t c) {
+        return glm::vec3((c & kFreezePositionX) ? 0 : 1, (c & kFreezePositionY) ? 0 : 1,
+                         (c & kFreezePositionZ) ? 0 : 1);
+    }
+    static glm::vec3 AngularFactor(uint32_t c) {
+        return glm::vec3((c & kFreezeRotationX) ? 0 : 1, (c & kFreezeRotationY) ? 0 : 1,
+                         (c & kFreezeRotationZ) ? 0 : 1);
+    }
+
+    void ApplyConstraints(BodyRec& b) {
+        btRigidBody& rb = *b.rb;
+        rb.setLinearFactor(Bt(LinearFactor(b.constraints)));
+        rb.setAngularFactor(Bt(AngularFactor(b.constraints)));
+        int f = rb.getFlags();
+        if (b.constraints & (kFreezeRotationX | kFreezeRotationY | kFreezeRotationZ))
+            f &= ~BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY;
+        else
+            f |= BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY;
+        rb.setFlags(f);
+        rb.setLinearVelocity(rb.getLinearVelocity() * rb.getLinearFactor());
+        rb.setAngularVelocity(rb.getAngularVelocity() * rb.getAngularFactor());
+    }
+
+    void ApplyKinematicState(BodyRec& b) {
+        btRigidBody& rb = *b.rb;
+        ApplyMass(b);
+        b.rec.dynamic = !b.kinematic;
+        for (uint32_t t : b.triggers) ColliderAt(t).rec.dynamic = !b.kinematic;
+        if (b.kinematic) {
+            rb.setLinearVelocity(btVector3(0, 0, 0));
+            rb.setAngularVelocity(btVector3(0, 0, 0));
+            rb.clearForces();
+            rb.setInterpolationWorldTransform(rb.getWorldTransform());
+            rb.setInterpolationLinearVelocity(btVector3(0, 0, 0));
+            rb.setInterpolationAngularVelocity(btVector3(0, 0, 0));
+            rb.forceActivationState(DISABLE_DEACTIVATION);
+            b.force = b.torque = b.angularAcceleration = glm::vec3(0.0f);
+            b.hasForces = false;
+        } else {
+            b.hasTarget = false;
+            ApplyGravity(b);
+            rb.forceActivationState(ACTIVE_TAG);
+            rb.setDeactivationTime(0);
+            rb.activate(true);
+        }
+    }
+
+    // Rebuilds a body's collision shape after its parts changed.
+    void ShapeChanged(BodyRec& b) {
+        world->removeRigidBody(b.rb.get());
+        b.compound->recalculateLocalAabb();
+        b.rb->setCollisionShape(b.parts.empty() ? static_cast<btCollisionShape*>(&emptyShape)
+                                                : b.compound.get());
+        b.rec.solid = !b.parts.empty();
+        ApplyMass(b);
+        AddBodyToWorld(b);
+        if (!b.kinematic) ApplyGravity(b);
+    }
+
+    btTransform ColliderWorld(const ColliderRec& c) const {
+        if (c.body == 0) return Bt(c.pose);
+        return BodyAt(c.body).rb->getWorldTransform() * Bt(c.pose);
+    }
+
+    void PlaceTriggers(BodyRec& b, bool updateAabb) {
+        for (uint32_t t : b.triggers) {
+            ColliderRec& c = ColliderAt(t);
+            c.object->setWorldTransform(ColliderWorld(c));
+            if (updateAabb) world->updateSingleAabb(c.object.get());
+        }
+    }
+
+    shapes::WorldShape Shape(const ColliderRec& c) const {
+        btTransform t = ColliderWorld(c);
+        shapes::WorldShape s;
+        s.center = Glm(t.getOrigin());
+        glm::quat q = Glm(t.getRotation());
+        s.axes = glm::mat3_cast(q);
+        switch (c.desc.type) {
+            case ShapeType::Sphere:
+                s.kind = shapes::WorldShape::Sphere;
+                s.radius = c.desc.radius;
+                break;
+            case ShapeType::Capsule: {
+                s.kind = shapes::WorldShape::Capsule;
+                s.radius = c.desc.radius;
+                float half = std::max(c.desc.height * 0.5f - c.desc.radius, 0.0f);
+                glm::vec3 axis = s.axes[glm::clamp(c.desc.direction, 0, 2)];
+                s.p0 = s.center - axis * half;
+                s.p1 = s.center + axis * half;
+                break;
+            }
+            case ShapeType::Box:
+            default:
+                s.kind = shapes::WorldShape::Box;
+                s.halfExtents = c.desc.halfExtents;
+                break;
+        }
+        return s;
+    }
+
+    void EnsureAabbs() const {
+        if (!aabbsStale) return;
+        world->updateAabbs();
+        aabbsStale = false;
+    }
+
+    bool Passes(const ColliderRec& c, const QueryFilter& f) const {
+        if (!((f.layerMask >> c.layer) & 1u)) return false;
+        if (c.trigger && !f.hitTriggers) return false;
+        return !f.accept || f.accept(c.user, f.context);
+    }
+
+    // Calls fn(collider slot) for every collider behind a Bullet object.
+    template <class F>
+    void ForEachCollider(const btCollisionObject* o, F&& fn) const {
+        auto* rec = static_cast<const ObjRec*>(o->getUserPointer());
+        if (!rec) return;
+        if (rec->kind == ObjRec::kCollider) {
+            fn(rec->index);
+        } else {
+            for (uint32_t p : BodyAt(rec->index).parts) fn(p);
+        }
+    }
+
+    uint32_t Resolve(const btCollisionObject* o, int childIndex) const {
+        auto* rec = static_cast<const ObjRec*>(o->getUserPointer());
+        if (!rec) return 0;
+        if (rec->kind == ObjRec::kCollider) return rec->index;
+        const BodyRec& b = BodyAt(rec->index);
+        if (childIndex < 0 || childIndex >= static_cast<int>(b.parts.size())) return 0;
+        return b.parts[childIndex];
+    }
+
+    glm::vec3 VelocityBefore(const ColliderRec& c) const {
+        return c.body ? BodyAt(c.body).velocityBefore : glm::vec3(0.0f);
+    }
+
+    void CollectContacts();
+    void DestroyColliderAt(uint32_t slot);
+    void DestroyJointAt(uint32_t slot);
+};
+
+void BulletWorld::Impl::CollectContacts() {
+    raw.clear();
+    uint32_t seq = 0;
+    int n = dispatcher->getNumManifolds();
+    for (int i = 0; i < n; ++i) {
+        btPersistentManifold* m = dispatcher->getManifoldByIndexInternal(i);
+        auto* ra = static_cast<const ObjRec*>(m->getBody0()->getUserPointer());
+        auto* rb = static_cast<const ObjRec*>(m->getBody1()->getUserPointer());
+        if (!ra || !rb) continue;
+        bool trigger = ra->trigger || rb->trigger;
+        if (trigger ? (ra->owner == 0 && rb->owner == 0) : !(ra->dynamic || rb->dynamic)) continue;
+        for (int j = 0; j < m->getNumContacts(); ++j) {
+            const btManifoldPoint& p = m->getContactPoint(j);
+            if (p.getDistance() > 0) continue;
+            uint32_t ca = Resolve(m->getBody0(), p.m_index0);
+            uint32_t cb = Resolve(m->getBody1(), p.m_index1);
+            if (ca == 0 || cb == 0) continue;
+            RawPoint r;
+            r.seq = seq++;
+            r.trigger = trigger;
+            r.data.point = Glm((p.getPositionWorldOnA() + p.getPositionWorldOnB()) * 0.5f);
+            r.data.normal = Glm(p.m_normalWorldOnB);  // points from body1 towards body0
+            r.data.separation = p.getDistance();
+            r.ca = ca;
+            r.cb = cb;
+            r.sa = ColliderAt(ca).serial;
+            r.sb = ColliderAt(cb).serial;
+            if (r.sa > r.sb) {
+                std::swap(r.ca, r.cb);
+                std::swap(r.sa, r.sb);
+                r.data.normal = -r.data.normal;
+            }
+            raw.push_back(r);
+        }
+    }
+    std::sort(raw.begin(), raw.end(), [](const RawPoint& x, const RawPoint& y) {
+        if (x.sa != y.sa) return x.sa < y.sa;
+        if (x.sb != y.sb) return x.sb < y.sb;
+        return x.seq < y.seq;
+    });
+
+    touching.clear();
+    newContacts.clear();
+    newTriggers.clear();
+    points.clear();
+    size_t prev = 0;
+    for (size_t i = 0; i < raw.size();) {
+        size_t end = i + 1;
+        while (end < raw.size() && raw[end].sa == raw[i].sa && raw[end].sb == raw[i].sb) ++end;
+        PairKey key{raw[i].sa, raw[i].sb};
+        touching.push_back(key);
+        while (prev < previous.size() && previous[prev] < key) ++prev;
+        bool known = prev < previous.size() && previous[prev] == key;
+        if (!known) {
+            const ColliderRec& a = ColliderAt(raw[i].ca);
+            const ColliderRec& b = ColliderAt(raw[i].cb);
+            if (raw[i].trigger) {
+                newTriggers.push_back(TriggerEvent{IdOf(raw[i].ca), IdOf(raw[i].cb), a.user, b.user});
+            } else {
+                ContactEvent e;
+                e.a = IdOf(raw[i].ca);
+                e.b = IdOf(raw[i].cb);
+                e.userA = a.user;
+                e.userB = b.user;
+                e.relativeVelocity = VelocityBefore(a) - VelocityBefore(b);
+                e.firstPoint = static_cast<uint32_t>(points.size());
+                e.pointCount = static_cast<uint32_t>(end - i);
+                for (size_t k = i; k < end; ++k) points.push_back(raw[k].data);
+                newContacts.push_back(e);
+            }
+        }
+        i = end;
+    }
+    std::swap(touching, previous);
+}
+
+void BulletWorld::Impl::DestroyColliderAt(uint32_t slot) {
+    ColliderRec& c = ColliderAt(slot);
+    if (c.object) {
+        world->removeCollisionObject(c.object.get());
+        if (c.body) {
+            auto& t = BodyAt(c.body).triggers;
+            t.erase(std::find(t.begin(), t.end(), slot));
+        }
+    } else if (c.body) {
+        BodyRec& b = BodyAt(c.body);
+        int idx = c.child;
+        b.compound->removeChildShapeByIndex(idx);  // moves the last child into idx
+        b.parts[idx] = b.parts.back();
+        b.parts.pop_back();
+        if (idx < static_cast<int>(b.parts.size())) ColliderAt(b.parts[idx]).child = idx;
+        ShapeChanged(b);
+    }
+    colliders.Free(slot);
+}
+
+void BulletWorld::Impl::DestroyJointAt(uint32_t slot) {
+    JointRec& j = *joints.items[slot];
+    world->removeConstraint(j.constraint.get());
+    for (uint32_t bi : {j.a, j.b}) {
+        if (bi == 0) continue;
+        auto& list = BodyAt(bi).joints;
+        auto it = std::find(list.begin(), list.end(), slot);
+        if (it != list.end()) list.erase(it);
+    }
+    joints.Free(slot);
+}
+
+BulletWorld::BulletWorld(WorldSettings settings) : impl_(std::make_unique<Impl>(settings)) {}
+BulletWorld::~BulletWorld() = default;
+
+BodyId BulletWorld::CreateBody(const BodyDesc& d) {
+    Impl& w = *impl_;
+    uint32_t slot = w.bodies.Allocate();
+    BodyRec& b = w.BodyAt(slot);
+    b.serial = w.nextSerial++;
+    b.mass = d.mass;
+    b.drag = d.drag;
+    b.angularDrag = d.angularDrag;
+    b.useGravity = d.useGravity;
+    b.kinematic = d.kinematic;
+    b.constraints = d.constraints;
+    b.user = d.user;
+    b.compound = std::make_unique<btCompoundShape>(false, 0);
+    btRigidBody::btRigidBodyConstructionInfo ci(1.0f, nullptr, &w.emptyShape,
+                                                btVector3(0.1f, 0.1f, 0.1f));
+    b.rb = std::make_unique<btRigidBody>(ci);
+    b.rb->setWorldTransform(Bt(d.pose));
+    b.rb->setInterpolationWorldTransform(Bt(d.pose));
+    b.rb->setSleepingThresholds(0.05f, 0.05f);
+    b.rec = ObjRec{ObjRec::kBody, slot, slot, glm::clamp(d.layer, 0, kLayers - 1), !d.kinematic,
+                   false, false};
+    b.rb->setUserPointer(&b.rec);
+    w.ApplyConstraints(b);
+    w.ApplyMass(b);
+    w.AddBodyToWorld(b);
+    w.ApplyKinematicState(b);
+    return BodyId{slot, b.generation};
+}
+
+void BulletWorld::DestroyBody(BodyId id) {
+    Impl& w = *impl_;
+    BodyRec* b = w.Body(id);
+    if (!b) return;
+    while (!b->joints.empty()) w.DestroyJointAt(b->joints.back());
+    while (!b->triggers.empty()) w.DestroyColliderAt(b->triggers.back());
+    // Parts go with the body, without rebuilding the compound for each.
+    w.world->removeRigidBody(b->rb.get());
+    for (uint32_t p : b->parts) w.colliders.Free(p);
+    w.bodies.Free(id.index);
+}
+
+bool BulletWorld::IsAlive(BodyId id) const { return impl_->Body(id) != nullptr; }
+
+Pose BulletWorld::BodyPose(BodyId id) const {
+    BodyRec* b = impl_->Body(id);
+    if (!b) return {};
+    return Glm(b->hasTarget ? b->moveTo : b->rb->getWorldTransform());
+}
+
+void BulletWorld::SetBodyPose(BodyId id, const Pose& pose) {
+    Impl& w = *impl_;
+    BodyRec* b = w.Body(id);
+    if (!b) return;
+    btTransform t = Bt(pose);
+    b->rb->setWorldTransform(t);
+    b->rb->setInterpolationWorldTransform(t);
+    b->hasTarget = false;
+    if (!b->kinematic) b->rb->activate(true);
+    w.world->updateSingleAabb(b->rb.get());
+    w.PlaceTriggers(*b, true);
+}
+
+void BulletWorld::MoveKinematic(BodyId id, const Pose& pose) {
+    BodyRec* b = impl_->Body(id);
+    if (!b) return;
+    if (!b->kinematic) {
+        SetBodyPose(id, pose);
+        return;
+    }
+    if (!b->hasTarget) b->moveFrom = b->rb->getWorldTransform();
+    b->moveTo = Bt(pose);
+    b->hasTarget = true;
+}
+
+glm::vec3 BulletWorld::Velocity(BodyId id) const {
+    BodyRec* b = impl_->Body(id);
+    return b ? Glm(b->rb->getLinearVelocity()) : glm::vec3(0.0f);
+}
+
+glm::vec3 BulletWorld::AngularVelocity(BodyId id) const {
+    BodyRec* b = impl_->Body(id);
+    return b ? Glm(b->rb->getAngularVelocity()) : glm::vec3(0.0f);
+}
+
+void BulletWorld::SetVelocity(BodyId id, const glm::vec3& v) {
+    BodyRec* b = impl_->Body(id);
+    if (!b || b->kinematic) return;
+    b->rb->setLinearVelocity(Bt(v) * b->rb->getLinearFactor());
+    if (glm::dot(v, v) > 0) b->rb->activate(true);
+}
+
+void BulletWorld::SetAngularVelocity(BodyId id, const glm::vec3& v) {
+    BodyRec* b = impl_->Body(id);
+    if (!b || b->kinematic) return;
+    b->rb->setAngularVelocity(Bt(v) * b->rb->getAngularFactor());
+    if (glm::dot(v, v) > 0) b->rb->activate(true);
+}
+
+void BulletWorld::AddForce(BodyId id, const glm::vec3& v, ForceMode mode) {
+    BodyRec* b = impl_->Body(id);
+    if (!b || b->kinematic) return;
+    btRigidBody& rb = *b->rb;
+    rb.activate(true);
+    float m = std::max(b->mass, 1e-4f);
+    switch (mode) {
+        case ForceMode::Force:
+            b->force += v;
+            b->hasForces = true;
+            break;
+        case ForceMode::Acceleration:
+            b->force += v * m;
+            b->hasForces = true;
+            break;
+        case ForceMode::Impulse:
+            rb.applyCentralImpulse(Bt(v));
+            break;
+        case ForceMode::VelocityChange:
+            rb.applyCentralImpulse(Bt(v * m));
+            break;
+    }
+}
+
+void BulletWorld::AddTorque(BodyId id, const glm::vec3& v, ForceMode mode) {
+    BodyRec* b = impl_->Body(id);
+    if (!b || b->kinematic) return;
+    btRigidBody& rb = *b->rb;
+    rb.activate(true);
+    switch (mode) {
+        case ForceMode::Force:
+            b->torque += v;
+            b->hasForces = true;
+            break;
+        case ForceMode::Acceleration:
+            b->angularAcceleration += v;
+            b->hasForces = true;
+            break;
+        case ForceMode::Impulse:
+            rb.applyTorqueImpulse(Bt(v));
+            break;
+        case ForceMode::VelocityChange:
+            rb.setAngularVelocity(rb.getAngularVelocity() + Bt(v) * rb.getAngularFactor());
+            break;
+    }
+}
+
+void BulletWorld::SetKinematic(BodyId id, bool kinematic) {
+    Impl& w = *impl_;
+    BodyRec* b = w.Body(id);
+    if (!b || b->kinematic == kinematic) return;
+    if (b->hasTarget) {  // a pending move is where the body is meant to be
+        b->rb->setWorldTransform(b->moveTo);
+        b->hasTarget = false;
+    }
+    b->kinematic = kinematic;
+    w.ApplyKinematicState(*b);
+    w.RefreshBody(*b);
+}
+
+bool BulletWorld::IsKinematic(BodyId id) const {
+    BodyRec* b = impl_->Body(id);
+    return b && b->kinematic;
+}
+
+void BulletWorld::SetMass(BodyId id, float mass) {
+    BodyRec* b = impl_->Body(id);
+    if (!b || b->mass == mass) return;
+    b->mass = mass;
+    impl_->ApplyMass(*b);
+}
+
+void BulletWorld::SetDrag(BodyId id, float drag, float angularDrag) {
+    BodyRec* b = impl_->Body(id);
+    if (!b) return;
+    b->drag = drag;
+    b->angularDrag = angularDrag;
+    b->dampingStep = -1.0f;
+}
+
+void BulletWorld::SetUseGravity(BodyId id, bool useGravity) {
+    BodyRec* b = impl_->Body(id);
+    if (!b || b->useGravity == useGravity) return;
+    b->useGravity = useGravity;
+    if (!b->kinematic) impl_->ApplyGravity(*b);
+    b->rb->activate(true);
+}
+
+void BulletWorld::SetConstraints(BodyId id, uint32_t freezeBits) {
+    BodyRec* b = impl_->Body(id);
+    if (!b || b->constraints == freezeBits) return;
+    b->constraints = freezeBits;
+    impl_->ApplyConstraints(*b);
+}
+
+void BulletWorld::SetBodyLayer(BodyId id, int layer) {
+    BodyRec* b = impl_->Body(id);
+    layer = glm::clamp(layer, 0, kLayers - 1);
+    if (!b || b->rec.layer == layer) return;
+    b->rec.layer = layer;
+    impl_->Refresh(b->rb.get());
+}
+
+bool BulletWorld::IsSleeping(BodyId id) const {
+    BodyRec* b = impl_->Body(id);
+    return b && b->rb->getActivationState() == ISLAND_SLEEPING;
+}
+
+ColliderId BulletWorld::CreateCollider(const ColliderDesc& d) {
+    Impl& w = *impl_;
+    BodyRec* body = d.body ? w.Body(d.body) : nullptr;
+    uint32_t slot = w.colliders.Allocate();
+    ColliderRec& c = w.ColliderAt(slot);
+    c.serial = w.nextSerial++;
+    c.body = body ? d.body.index : 0;
+    c.desc = d.shape;
+    c.pose = d.pose;
+    c.trigger = d.isTrigger;
+    c.layer = glm::clamp(d.layer, 0, kLayers - 1);
+    c.user = d.user;
+    c.shape.reset(MakeShape(d.shape));
+    c.rec = ObjRec{ObjRec::kCollider, slot, c.body, c.layer, body && !body->kinematic, c.trigger,
+                   true};
+    if (body && !c.trigger) {
+        c.child = static_cast<int>(body->parts.size());
+        body->parts.push_back(slot);
+        body->compound->addChildShape(Bt(d.pose), c.shape.get());
+        w.ShapeChanged(*body);
+    } else {
+        c.object = std::make_unique<btCollisionObject>();
+        c.object->setCollisionShape(c.shape.get());
+        c.object->setUserPointer(&c.rec);
+        int flags = c.trigger ? btCollisionObject::CF_NO_CONTACT_RESPONSE : 0;
+        if (body) {
+            flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
+            c.object->setActivationState(DISABLE_DEACTIVATION);
+            body->triggers.push_back(slot);
+        } else {
+            flags |= btCollisionObject::CF_STATIC_OBJECT;
+        }
+        c.object->setCollisionFlags(flags);
+        c.object->setWorldTransform(w.ColliderWorld(c));
+        w.AddObjectToWorld(c);
+    }
+    return ColliderId{slot, c.generation};
+}
+
+void BulletWorld::DestroyCollider(ColliderId id) {
+    if (impl_->Collider(id)) impl_->DestroyColliderAt(id.index);
+}
+
+bool BulletWorld::IsAlive(ColliderId id) const { return impl_->Collider(id) != nullptr; }
+
+BodyId BulletWorld::ColliderBody(ColliderId id) const {
+    ColliderRec* c = impl_->Collider(id);
+    if (!c || c->body == 0) return {};
+    return BodyId{c->body, impl_->BodyAt(c->body).generation};
+}
+
+uint64_t BulletWorld::ColliderUser(ColliderId id) const {
+    ColliderRec* c = impl_->Collider(id);
+    return c ? c->user : 0;
+}
+
+void BulletWorld::SetColliderShape(ColliderId id, const ShapeDesc& shape, const Pose& pose) {
+    Impl& w = *impl_;
+    ColliderRec* c = w.Collider(id);
+    if (!c) return;
+    c->desc = shape;
+    c->pose = pose;
+    std::unique_ptr<btCollisionShape> old = std::move(c->shape);
+    c->shape.reset(MakeShape(shape));
+    if (c->object) {
+        w.world->removeCollisionObject(c->object.get());
+        c->object->setCollisionShape(c->shape.get());
+        c->object->setWorldTransform(w.ColliderWorld(*c));
+        w.AddObjectToWorld(*c);
+    } else {
+        BodyRec& b = w.BodyAt(c->body);
+        b.compound->removeChildShapeByIndex(c->child);
+        b.parts[c->child] = b.parts.back();
+        b.parts.pop_back();
+        if (c->child < static_cast<int>(b.parts.size())) w.ColliderAt(b.parts[c->child]).child = c->child;
+        c->child = static_cast<int>(b.parts.size());
+        b.parts.push_back(id.index);
+        b.compound->addChildShape(Bt(pose), c->shape.get());
+        w.ShapeChanged(b);
+    }
+}
+
+void BulletWorld::SetColliderPose(ColliderId id, const Pose& pose) {
+    Impl& w = *impl_;
+    ColliderRec* c = w.Collider(id);
+    if (!c) return;
+    c->pose = pose;
+    if (c->object) {
+        c->object->setWorldTransform(w.ColliderWorld(*c));
+        w.world->updateSingleAabb(c->object.get());
+    } else {
+        BodyRec& b = w.BodyAt(c->body);
+        b.compound->updateChildTransform(c->child, Bt(pose), true);
+        w.world->updateSingleAabb(b.rb.get());
+    }
+}
+
+void BulletWorld::SetColliderLayer(ColliderId id, int layer) {
+    ColliderRec* c = impl_->Collider(id);
+    layer = glm::clamp(layer, 0, kLayers - 1);
+    if (!c || c->layer == layer) return;
+    c->layer = layer;
+    if (c->object) {
+        c->rec.layer = layer;
+        impl_->Refresh(c->object.get());
+    }
+}
+
+Pose BulletWorld::ColliderWorldPose(ColliderId id) const {
+    ColliderRec* c = impl_->Collider(id);
+    return c ? Glm(impl_->ColliderWorld(*c)) : Pose{};
+}
+
+namespace {
+// A frame at `anchor` whose X axis is `axis` (Bullet's cone-twist axis).
+btTransform FrameAlong(const glm::vec3& anchor, const glm::vec3& axis) {
+    btVector3 x = Bt(glm::normalize(axis));
+    btVector3 unitX(1, 0, 0);
+    btQuaternion q = shortestArcQuatNormalize2(unitX, x);
+    if (x.dot(btVector3(1, 0, 0)) < -0.9999f) q = btQuaternion(btVector3(0, 1, 0), SIMD_PI);
+    return btTransform(q, Bt(anchor));
+}
+}  // namespace
+
+JointId BulletWorld::CreateHinge(const HingeDesc& d) {
+    Impl& w = *impl_;
+    BodyRec* a = w.Body(d.body);
+    BodyRec* b = d.connected ? w.Body(d.connected) : nullptr;
+    if (!a || (d.connected && !b) || a == b) return {};
+    std::unique_ptr<btHingeConstraint> h;
+    btVector3 pivotA = Bt(d.anchor), axisA = Bt(glm::normalize(d.axis));
+    if (b) {
+        btTransform ta = a->rb->getWorldTransform(), tb = b->rb->getWorldTransform();
+        btTransform inv = tb.inverse();
+        btVector3 pivotB = inv * (ta * pivotA);
+        btVector3 axisB = inv.getBasis() * (ta.getBasis() * axisA);
+        h = std::make_unique<btHingeConstraint>(*a->rb, *b->rb, pivotA, pivotB, axisA, axisB);
+    } else {
+        h = std::make_unique<btHingeConstraint>(*a->rb, pivotA, axisA);
+    }
+    if (d.useLimits) h->setLimit(glm::radians(d.minAngle), glm::radians(d.maxAngle));
+    uint32_t slot = w.joints.Allocate();
+    JointRec& j = *w.joints.items[slot];
+    j.serial = w.nextSerial++;
+    j.a = d.body.index;
+    j.b = b ? d.connected.index : 0;
+    j.constraint = std::move(h);
+    w.world->addConstraint(j.constraint.get(), true);
+    a->joints.push_back(slot);
+    if (b) b->joints.push_back(slot);
+    return JointId{slot, j.generation};
+}
+
+JointId BulletWorld::CreateConeTwist(const ConeTwistDesc& d) {
+    Impl& w = *impl_;
+    BodyRec* a = w.Body(d.body);
+    BodyRec* b = d.connected ? w.Body(d.connected) : nullptr;
+    if (!a || (d.connected && !b) || a == b) return {};
+    btTransform frameA = FrameAlong(d.anchor, d.twistAxis);
+    std::unique_ptr<btConeTwistConstraint> c;
+    if (b) {
+        btTransform frameB = b->rb->getWorldTransform().inverse() * a->rb->getWorldTransform() * frameA;
+        c = std::make_unique<btConeTwistConstraint>(*a->rb, *b->rb, frameA, frameB);
+    } else {
+        c = std::make_unique<btConeTwistConstraint>(*a->rb, frameA);
+    }
+    c->setLimit(glm::radians(d.swing1), glm::radians(d.swing2), glm::radians(d.twist));
+    uint32_t slot = w.joints.Allocate();
+    JointRec& j = *w.joints.items[slot];
+    j.serial = w.nextSerial++;
+    j.a = d.body.index;
+    j.b = b ? d.connected.index : 0;
+    j.constraint = std::move(c);
+    w.world->addConstraint(j.constraint.get(), true);
+    a->joints.push_back(slot);
+    if (b) b->joints.push_back(slot);
+    return JointId{slot, j.generation};
+}
+
+void BulletWorld::DestroyJoint(JointId id) {
+    if (impl_->joints.Get(id.index, id.generation)) impl_->DestroyJointAt(id.index);
+}
+
+bool BulletWorld::IsAlive(JointId id) const {
+    return impl_->joints.Get(id.index, id.generation) != nullptr;
+}
+
+void BulletWorld::SetLayerCollision(int a, int b, bool collide) {
+    Impl& w = *impl_;
+    if (a < 0 || b < 0 || a >= kLayers || b >= kLayers) return;
+    if (LayersCollide(a, b) == collide) return;
+    if (collide) {
+        w.rows[a] |= 1u << b;
+        w.rows[b] |= 1u << a;
+    } else {
+        w.rows[a] &= ~(1u << b);
+        w.rows[b] &= ~(1u << a);
+    }
+    for (auto& body : w.bodies.items)
+        if (body->live) w.Refresh(body->rb.get());
+    for (auto& c : w.colliders.items)
+        if (c->live && c->object) w.Refresh(c->object.get());
+}
+
+bool BulletWorld::LayersCollide(int a, int b) const {
+    if (a < 0 || b < 0 || a >= kLayers || b >= kLayers) return false;
+    return (impl_->rows[a] >> b) & 1u;
+}
+
+uint32_t BulletWorld::LayerMask(int layer) const {
+    return layer >= 0 && layer < kLayers ? impl_->rows[layer] : 0u;
+}
+
+void BulletWorld::SetGravity(const glm::vec3& g) {
+    Impl& w = *impl_;
+    w.settings.gravity = g;
+    w.world->setGravity(Bt(g));
+    for (auto& b : w.bodies.items)
+        if (b->live && !b->kinematic) {
+            w.ApplyGravity(*b);
+            b->rb->activate(true);
+        }
+}
+
+glm::vec3 BulletWorld::gravity() const { return impl_->settings.gravity; }
+const WorldSettings& BulletWorld::settings() const { return impl_->settings; }
+
+void BulletWorld::Step(float dt) {
+    Impl& w = *impl_;
+    if (dt <= 0.0f) return;
+    int n = std::max(1, w.settings.substeps);
+    float h = dt / static_cast<float>(n);
+    w.lastStep = dt;
+    for (auto& bp : w.bodies.items) {
+        BodyRec& b = *bp;
+        if (!b.live) continue;
+        b.velocityBefore = Glm(b.rb->getLinearVelocity());
+        if (b.dampingStep != dt) {
+            b.rb->setDamping(DampingFor(b.drag, dt), DampingFor(b.angularDrag, dt));
+            b.dampingStep = dt;
+        }
+    }
+    for (int k = 1; k <= n; ++k) {
+        for (auto& bp : w.bodies.items) {
+            BodyRec& b = *bp;
+            if (!b.live) continue;
+            if (b.kinematic) {
+                if (b.hasTarget) {
+                    float f = static_cast<float>(k) / static_cast<float>(n);
+                    btTransform t;
+                    t.setOrigin(b.moveFrom.getOrigin().lerp(b.moveTo.getOrigin(), f));
+                    t.setRotation(b.moveFrom.getRotation().slerp(b.moveTo.getRotation(), f));
+                    b.rb->setWorldTransform(t);
+                }
+            } else if (b.hasForces) {
+                b.rb->applyCentralForce(Bt(b.force));
+                b.rb->applyTorque(Bt(b.torque));
+                if (b.angularAcceleration != glm::vec3(0.0f))
+                    b.rb->setAngularVelocity(b.rb->getAngularVelocity() +
+                                             Bt(b.angularAcceleration * h) * b.rb->getAngularFactor());
+            }
+            if (!b.triggers.empty()) w.PlaceTriggers(b, false);
+        }
+        w.world->stepSimulation(h, 0, h);
+    }
+    for (auto& bp : w.bodies.items) {
+        BodyRec& b = *bp;
+        if (!b.live) continue;
+        b.hasTarget = false;
+        if (b.hasForces) {
+            b.force = b.torque = b.angularAcceleration = glm::vec3(0.0f);
+            b.hasForces = false;
+        }
+        if (!b.triggers.empty()) w.PlaceTriggers(b, false);
+    }
+    w.aabbsStale = true;
+    w.CollectContacts();
+}
+
+void BulletWorld::Rebuild() {
+    Impl& w = *impl_;
+    w.DestroyWorld();
+    w.CreateWorld();
+    // Renumber in creation order so that the new world's order does not depend on history.
+    struct Entry {
+        uint64_t serial;
+        int kind;  // 0 body, 1 collider, 2 joint
+        uint32_t slot;
+    };
+    std::vector<Entry> all;
+    for (uint32_t i = 1; i < w.bodies.items.size(); ++i)
+        if (w.bodies.items[i]->live) all.push_back({w.bodies.items[i]->serial, 0, i});
+    for (uint32_t i = 1; i < w.colliders.items.size(); ++i)
+        if (w.colliders.items[i]->live) all.push_back({w.colliders.items[i]->serial, 1, i});
+    for (uint32_t i = 1; i < w.joints.items.size(); ++i)
+        if (w.joints.items[i]->live) all.push_back({w.joints.items[i]->serial, 2, i});
+    std::sort(all.begin(), all.end(), [](const Entry& a, const Entry& b) { return a.serial < b.serial; });
+    uint64_t serial = 1;
+    for (const Entry& e : all) {
+        if (e.kind == 0) {
+            BodyRec& b = w.BodyAt(e.slot);
+            b.serial = serial++;
+            w.AddBodyToWorld(b);
+            if (!b.kinematic) w.ApplyGravity(b);
+        } else if (e.kind == 1) {
+            ColliderRec& c = w.ColliderAt(e.slot);
+            c.serial = serial++;
+            if (c.object) w.AddObjectToWorld(c);
+        } else {
+            JointRec& j = *w.joints.items[e.slot];
+            j.serial = serial++;
+            w.world->addConstraint(j.constraint.get(), true);
+        }
+    }
+    w.nextSerial = serial;
+    w.previous.clear();
+    w.newContacts.clear();
+    w.newTriggers.clear();
+    w.points.clear();
+}
+
+std::span<const ContactEvent> BulletWorld::NewContacts() const { return impl_->newContacts; }
+std::span<const ContactPointData> BulletWorld::ContactPoints() const { return impl_->points; }
+std::span<const TriggerEvent> BulletWorld::NewTriggers() const { return impl_->newTriggers; }
+
+namespace {
+
+// Broad-phase visitor for rays and sweeps: the narrow phase is ours (ShapeMath).
+struct RayVisitor : btBroadphaseRayCallback {
+    const BulletWorld::Impl* w;
+    const QueryFilter* filter;
+    glm::vec3 origin, dir;
+    float radius;  // 0: a ray
+    float best;
+    uint64_t bestSerial = std::numeric_limits<uint64_t>::max();
+    uint32_t bestSlot = 0;
+    glm::vec3 bestNormal{0.0f};
+
+    bool process(const btBroadphaseProxy* proxy) override;
+};
+
+}  // namespace
+
+bool RayVisitor::process(const btBroadphaseProxy* proxy) {
+    const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    w->ForEachCollider(o, [&](uint32_t slot) {
+        const ColliderRec& c = w->ColliderAt(slot);
+        if (!w->Passes(c, *filter)) return;
+        shapes::WorldShape s = w->Shape(c);
+        float t;
+        glm::vec3 n(0.0f);
+        if (radius > 0.0f) {
+            if (shapes::OverlapsSphere(s, origin, radius)) {
+                t = 0.0f;
+            } else if (!shapes::SweptSphere(s, origin, dir, radius, t)) {
+                return;
+            }
+        } else if (!shapes::Ray(s, origin, dir, t, n)) {
+            return;
+        }
+        if (t > best || (t == best && c.serial > bestSerial)) return;
+        best = t;
+        bestSerial = c.serial;
+        bestSlot = slot;
+        bestNormal = n;
+    });
+    return true;
+}
+
+namespace {
+void SetupRay(btBroadphaseRayCallback& cb, const glm::vec3& d, float length) {
+    for (int i = 0; i < 3; ++i) {
+        cb.m_rayDirectionInverse[i] = d[i] == 0.0f ? btScalar(BT_LARGE_FLOAT) : 1.0f / d[i];
+        cb.m_signs[i] = cb.m_rayDirectionInverse[i] < 0.0f;
+    }
+    cb.m_lambda_max = length;
+}
+}  // namespace
+
+bool BulletWorld::Raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance,
+                          const QueryFilter& filter, QueryHit& hit) const {
+    const Impl& w = *impl_;
+    float len = glm::length(direction);
+    if (len <= 0.0f || !(maxDistance > 0.0f)) return false;
+    w.EnsureAabbs();
+    float dist = std::min(maxDistance, kBigDistance);
+    RayVisitor v;
+    v.w = &w;
+    v.filter = &filter;
+    v.origin = origin;
+    v.dir = direction / len;
+    v.radius = 0.0f;
+    v.best = dist;
+    SetupRay(v, v.dir, dist);
+    w.broadphase->rayTest(Bt(origin), Bt(origin + v.dir * dist), v);
+    if (v.bestSlot == 0) return false;
+    const ColliderRec& c = w.ColliderAt(v.bestSlot);
+    hit.collider = w.IdOf(v.bestSlot);
+    hit.user = c.user;
+    hit.distance = v.best;
+    hit.point = origin + v.dir * v.best;
+    hit.normal = v.bestNormal;
+    return true;
+}
+
+bool BulletWorld::SphereCast(const glm::vec3& origin, float radius, const glm::vec3& direction,
+                             float maxDistance, const QueryFilter& filter, QueryHit& hit) const {
+    const Impl& w = *impl_;
+    float len = glm::length(direction);
+    if (len <= 0.0f || !(maxDistance >= 0.0f) || !(radius > 0.0f)) return false;
+    w.EnsureAabbs();
+    float dist = std::min(maxDistance, kBigDistance);
+    RayVisitor v;
+    v.w = &w;
+    v.filter = &filter;
+    v.origin = origin;
+    v.dir = direction / len;
+    v.radius = radius;
+    v.best = dist;
+    SetupRay(v, v.dir, dist);
+    btVector3 ext(radius, radius, radius);
+    w.broadphase->rayTest(Bt(origin), Bt(origin + v.dir * dist), v, -ext, ext);
+    if (v.bestSlot == 0) return false;
+    const ColliderRec& c = w.ColliderAt(v.bestSlot);
+    glm::vec3 centre = origin + v.dir * v.best;
+    glm::vec3 p = shapes::ClosestPoint(w.Shape(c), centre);
+    glm::vec3 n = centre - p;
+    float nl = glm::length(n);
+    hit.collider = w.IdOf(v.bestSlot);
+    hit.user = c.user;
+    hit.distance = v.best;
+    hit.point = p;
+    hit.normal = nl > 1e-6f ? n / nl : -v.dir;
+    return true;
+}
+
+namespace {
+struct AabbVisitor : btBroadphaseAabbCallback {
+    const BulletWorld::Impl* w;
+    const QueryFilter* filter;
+    glm::vec3 center;
+    float radius;
+    std::vector<std::pair<uint64_t, ColliderId>>* out;
+    bool process(const btBroadphaseProxy* proxy) override;
+};
+}  // namespace
+
+bool AabbVisitor::process(const btBroadphaseProxy* proxy) {
+    const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    w->ForEachCollider(o, [&](uint32_t slot) {
+        const ColliderRec& c = w->ColliderAt(slot);
+        if (!w->Passes(c, *filter)) return;
+        if (shapes::OverlapsSphere(w->Shape(c), center, radius))
+            out->emplace_back(c.serial, w->IdOf(slot));
+    });
+    return true;
+}
+
+void BulletWorld::OverlapSphere(const glm::vec3& center, float radius, const QueryFilter& filter,
+                                std::vector<ColliderId>& out) const {
+    const Impl& w = *impl_;
+    out.clear();
+    if (!(radius >= 0.0f)) return;
+    w.EnsureAabbs();
+    w.overlapScratch.clear();
+    AabbVisitor v;
+    v.w = &w;
+    v.filter = &filter;
+    v.center = center;
+    v.radius = radius;
+    v.out = &w.overlapScratch;
+    btVector3 ext(radius, radius, radius);
+    w.broadphase->aabbTest(Bt(center) - ext, Bt(center) + ext, v);
+    std::sort(w.overlapScratch.begin(), w.overlapScratch.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& e : w.overlapScratch) out.push_back(e.second);
+}
+
+int BulletWorld::bodyCount() const { return impl_->bodies.live; }
+int BulletWorld::colliderCount() const { return impl_->colliders.live; }
+
+}  // namespace eng::physics
