@@ -35,19 +35,19 @@ struct ParticleBurst {
 };
 
 class ParticleSystem : public Component {
-public:
+  public:
     ParticleSystem() = default;
     /// Copies the settings; a copy starts without particles and not playing.
     ParticleSystem(const ParticleSystem& other);
 
     // Settings (public so content files can set them).
-    float duration = 1.0f;  ///< seconds of one emission cycle
-    bool looping = true;    ///< start another cycle when one ends
+    float duration = 1.0f;     ///< seconds of one emission cycle
+    bool looping = true;       ///< start another cycle when one ends
     bool playOnCreate = true;  ///< plays whenever the object becomes active (pools re-enable)
     bool simulateInWorldSpace = true;  ///< particles stay put when the emitter moves
-    int maxParticles = 1000;  ///< emission beyond this many live particles is dropped
+    int maxParticles = 1000;           ///< emission beyond this many live particles is dropped
     float startLifetimeMin = 1.0f, startLifetimeMax = 1.0f;  ///< seconds
-    float startSpeedMin = 5.0f, startSpeedMax = 5.0f;  ///< units per second
+    float startSpeedMin = 5.0f, startSpeedMax = 5.0f;        ///< units per second
     float startSizeMin = 1.0f, startSizeMax = 1.0f;
     Color startColorMin{1.0f}, startColorMax{1.0f};  ///< a random blend of the two per particle
     float gravityModifier = 0.0f;  ///< multiple of 9.81 units/s^2 downwards (world -Y)
@@ -83,10 +83,12 @@ public:
     void OnDisable() override;
     void Update(float dt) override;
 
-private:
+  private:
     float Random01();
     float RandomRange(float a, float b) { return a + (b - a) * Random01(); }
     void EmitOne(const Mat4& toWorld, const Quat& worldRotation);
+    void EmitBursts(double from, double to, bool inclusiveFrom, const Mat4& toWorld,
+                    const Quat& worldRotation);
     void SeedIfNeeded();
 
     std::vector<Particle> particles_;
@@ -94,6 +96,7 @@ private:
     float cycleTime_ = 0.0f;
     float emitCarry_ = 0.0f;  // fraction of a particle owed by the rate
     uint32_t rng_ = 0;
+    bool fresh_ = false;  // played since the last step: bursts at time 0 are still due
 };
 
 }  // namespace eng
