@@ -1,0 +1,19 @@
+// AudioClip construction.
+#include "audio/AudioClip.h"
+
+#include <stdexcept>
+
+namespace eng {
+
+AudioClip::AudioClip(std::string name, int sampleRate, int channels, std::vector<int16_t> samples)
+    : name_(std::move(name)),
+      sampleRate_(sampleRate),
+      channels_(channels),
+      samples_(std::move(samples)) {
+    if (sampleRate_ <= 0) throw std::invalid_argument("clip sample rate must be positive");
+    if (channels_ != 1 && channels_ != 2) throw std::invalid_argument("clips are mono or stereo");
+    if (samples_.size() % size_t(channels_) != 0)
+        throw std::invalid_argument("clip samples do not fill whole frames");
+}
+
+}  // namespace eng

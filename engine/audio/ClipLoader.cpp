@@ -1,0 +1,96 @@
+// Clip decoding: SDL for WAV (no device needed), stb_vorbis for OGG, the synthesizer for recipes.
+#include "audio/ClipLoader.h"
+
+#include <SDL.h>
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+#include "audio/SoundRecipe.h"
+
+#define STB_VORBIS_HEADER_ONLY
+#include <stb/stb_vorbis.h>
+
+namespace eng::audio {
+
+namespace {
+
+std::string Extension(const std::string& path) {
+    auto slash = path.find_last_of('/');
+    auto dot = path.find_last_of('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return "";
+    std::string ext = path.substr(dot + 1);
+    std::transform(ext.begin(), ext.end(), ext.begin(),
+                   [](unsigned char c) { return char(std::tolower(c)); });
+    return ext;
+}
+
+}  // namespace
+
+std::shared_ptr<AudioClip> LoadClip(const std::string& path) {
+    std::string ext = Extension(path);
+    if (ext == "wav") return LoadWav(path);
+    if (ext == "ogg") return LoadOgg(path);
+    if (ext == "json") return LoadRecipe(path);
+    throw ClipError(fmt::format("{}: not a sound file (expected .wav, .ogg or .json)", path));
+}
+
+std::shared_ptr<AudioClip> LoadWav(const std::string& path) {
+    SDL_AudioSpec spec;
+    Uint8* data = nullptr;
+    Uint32 size = 0;
+    if (!SDL_LoadWAV(path.c_str(), &spec, &data, &size))
+        throw ClipError(fmt::format("{}: cannot read WAV: {}", path, SDL_GetError()));
+    if (spec.channels < 1 || spec.channels > 2) {
+        SDL_FreeWAV(data);
+        throw ClipError(
+            fmt::format("{}: {} channels; clips are mono or stereo", path, int(spec.channels)));
+    }
+    SDL_AudioCVT cvt;
+    if (SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_S16SYS, spec.channels,
+                          spec.freq) < 0) {
+        SDL_FreeWAV(data);
+        throw ClipError(fmt::format("{}: unsupported sample format: {}", path, SDL_GetError()));
+    }
+    std::vector<Uint8> buf(size_t(size) * size_t(std::max(cvt.len_mult, 1)));
+    std::memcpy(buf.data(), data, size);
+    SDL_FreeWAV(data);
+    cvt.buf = buf.data();
+    cvt.len = int(size);
+    if (cvt.needed && SDL_ConvertAudio(&cvt) < 0)
+        throw ClipError(fmt::format("{}: conversion failed: {}", path, SDL_GetError()));
+    size_t bytes = cvt.needed ? size_t(cvt.len_cvt) : size_t(size);
+    size_t frameBytes = sizeof(int16_t) * size_t(spec.channels);
+    std::vector<int16_t> samples((bytes / frameBytes) * size_t(spec.channels));
+    std::memcpy(samples.data(), buf.data(), samples.size() * sizeof(int16_t));
+    return std::make_shared<AudioClip>(path, spec.freq, spec.channels, std::move(samples));
+}
+
+std::shared_ptr<AudioClip> LoadOgg(const std::string& path) {
+    int channels = 0, rate = 0;
+    short* out = nullptr;
+    int frames = stb_vorbis_decode_filename(path.c_str(), &channels, &rate, &out);
+    if (frames < 0 || !out) throw ClipError(fmt::format("{}: cannot read Ogg Vorbis", path));
+    if (channels < 1 || channels > 2) {
+        std::free(out);
+        throw ClipError(fmt::format("{}: {} channels; clips are mono or stereo", path, channels));
+    }
+    std::vector<int16_t> samples(out, out + size_t(frames) * size_t(channels));
+    std::free(out);
+    return std::make_shared<AudioClip>(path, rate, channels, std::move(samples));
+}
+
+std::shared_ptr<AudioClip> LoadRecipe(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw ClipError(fmt::format("{}: cannot open: {}", path, std::strerror(errno)));
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return SynthesizeRecipe(ss.str(), path);
+}
+
+}  // namespace eng::audio
