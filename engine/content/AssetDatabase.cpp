@@ -1,0 +1,209 @@
+#include "content/AssetDatabase.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+
+#include "content/AssetPath.h"
+#include "content/ContentError.h"
+#include "content/ReadContext.h"
+
+namespace eng::content {
+
+namespace {
+std::vector<std::unique_ptr<AssetKind>>& kinds() {
+    static std::vector<std::unique_ptr<AssetKind>> k;
+    return k;
+}
+bool EndsWith(std::string_view s, std::string_view suffix) {
+    return s.size() >= suffix.size() && s.substr(s.size() - suffix.size()) == suffix;
+}
+}  // namespace
+
+void RegisterAssetKind(AssetKind kind) {
+    for (auto& k : kinds())
+        if (k->name == kind.name) {
+            *k = std::move(kind);
+            return;
+        }
+    kinds().push_back(std::make_unique<AssetKind>(std::move(kind)));
+}
+
+const AssetKind* FindAssetKind(std::string_view path) {
+    const AssetKind* best = nullptr;
+    size_t bestScore = 0;
+    for (auto& k : kinds()) {
+        if (path.substr(0, k->folder.size()) != k->folder || !EndsWith(path, k->suffix)) continue;
+        size_t score = k->folder.size() + k->suffix.size() + 1;
+        if (score > bestScore) {
+            bestScore = score;
+            best = k.get();
+        }
+    }
+    return best;
+}
+
+std::vector<const AssetKind*> AssetKinds() {
+    std::vector<const AssetKind*> out;
+    for (auto& k : kinds()) out.push_back(k.get());
+    return out;
+}
+
+AssetDatabase::AssetDatabase(std::string root) : root_(std::move(root)) {
+    while (root_.size() > 1 && root_.back() == '/') root_.pop_back();
+    rootPath_ = root_;
+}
+
+AssetDatabase::~AssetDatabase() = default;
+
+std::string AssetDatabase::DisplayName(std::string_view path) const { return root_ + "/" + std::string(path); }
+
+std::filesystem::path AssetDatabase::FileOf(std::string_view path) const { return ConfinePath(rootPath_, path); }
+
+bool AssetDatabase::Exists(std::string_view path) const {
+    try {
+        std::error_code ec;
+        return std::filesystem::is_regular_file(FileOf(path), ec);
+    } catch (const ContentError&) {
+        return false;
+    }
+}
+
+std::string AssetDatabase::ReadText(std::string_view path) const {
+    std::filesystem::path file = FileOf(path);
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(file, ec)) throw ContentError(fmt::format("no asset '{}'", path));
+    std::ifstream in(file, std::ios::binary);
+    if (!in) throw ContentError(fmt::format("asset '{}' cannot be read", path));
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+const Json& AssetDatabase::Document(std::string_view path) {
+    std::string norm = NormalizeAssetPath(path);
+    auto it = documents_.find(norm);
+    if (it != documents_.end()) return it->second;
+    Json doc = ParseJson(ReadText(norm), DisplayName(norm));
+    return documents_.emplace(norm, std::move(doc)).first->second;
+}
+
+const Asset* AssetDatabase::Load(std::string_view path, std::string* error) {
+    try {
+        return LoadOrThrow(path);
+    } catch (const ContentError& e) {
+        if (error) *error = e.what();
+        return nullptr;
+    }
+}
+
+const Asset* AssetDatabase::LoadOrThrow(std::string_view path) {
+    std::string norm = NormalizeAssetPath(path);
+    auto it = entries_.find(norm);
+    if (it != entries_.end()) {
+        Entry& e = it->second;
+        if (e.loading) {
+            std::string chain;
+            auto at = std::find(loadingStack_.begin(), loadingStack_.end(), norm);
+            for (; at != loadingStack_.end(); ++at) chain += *at + " -> ";
+            throw ContentError(fmt::format("prefab cycle: {}{}", chain, norm));
+        }
+        if (e.asset) return e.asset.get();
+        throw ContentError(e.error);
+    }
+    Entry& entry = entries_[norm];
+    const AssetKind* kind = FindAssetKind(norm);
+    try {
+        if (!kind) throw ContentError(fmt::format("no asset kind loads '{}'", norm));
+        std::filesystem::path file = FileOf(norm);
+        std::error_code ec;
+        if (!std::filesystem::is_regular_file(file, ec)) throw ContentError(fmt::format("no asset '{}'", norm));
+        entry.loading = true;
+        loadingStack_.push_back(norm);
+        struct Unwind {
+            AssetDatabase& db;
+            Entry& entry;
+            ~Unwind() {
+                entry.loading = false;
+                db.loadingStack_.pop_back();
+            }
+        } unwind{*this, entry};
+        const Json* doc = kind->json ? &Document(norm) : nullptr;
+        ReadContext read(DisplayName(norm), this);
+        AssetLoad load{*this, norm, file, doc, read};
+        std::unique_ptr<Asset> asset = kind->load(load);
+        if (!asset) read.Fail("the loader made nothing");
+        asset->path_ = norm;
+        asset->kind_ = kind->name;
+        pathOf_[asset.get()] = norm;
+        pathOf_[asset->target()] = norm;
+        if (auto* prefab = dynamic_cast<PrefabAsset*>(asset.get()))
+            if (GameObject* root = prefab->root.get()) templatePaths_[root] = norm;
+        entry.asset = std::move(asset);
+        return entry.asset.get();
+    } catch (const ContentError& e) {
+        // A nested cycle leaves this entry to the outermost load, which records it.
+        entry.error = e.what();
+        throw;
+    }
+}
+
+const std::string* AssetDatabase::TemplatePath(const GameObject& root) const {
+    auto it = templatePaths_.find(&root);
+    return it == templatePaths_.end() ? nullptr : &it->second;
+}
+
+const std::string* AssetDatabase::PathOf(const void* assetOrValue) const {
+    auto it = pathOf_.find(assetOrValue);
+    return it == pathOf_.end() ? nullptr : &it->second;
+}
+
+std::vector<std::string> AssetDatabase::Files(std::string_view folder, std::string_view suffix) const {
+    namespace fs = std::filesystem;
+    std::vector<std::string> out;
+    std::error_code ec;
+    fs::path base = rootPath_ / std::string(folder);
+    if (!fs::is_directory(base, ec)) return out;
+    for (auto it = fs::recursive_directory_iterator(base, ec); !ec && it != fs::recursive_directory_iterator();
+         it.increment(ec)) {
+        if (!it->is_regular_file(ec)) continue;
+        std::string rel = fs::relative(it->path(), rootPath_, ec).generic_string();
+        if (EndsWith(rel, suffix)) out.push_back(rel);
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+std::vector<GameObject*> AssetDatabase::TemplateRoots() const {
+    std::vector<GameObject*> out;
+    for (auto& [path, entry] : entries_)
+        if (auto* prefab = dynamic_cast<const PrefabAsset*>(entry.asset.get()))
+            if (GameObject* root = prefab->root.get()) out.push_back(root);
+    return out;
+}
+
+void AssetDatabase::ForgetFailures() {
+    documents_.clear();
+    for (auto it = entries_.begin(); it != entries_.end();) {
+        if (!it->second.asset && !it->second.loading) {
+            it = entries_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+AssetDatabase* FindAssets() {
+    Engine* e = Engine::TryCurrent();
+    return e ? e->Get<AssetDatabase>() : nullptr;
+}
+
+AssetDatabase& Assets() {
+    AssetDatabase* db = FindAssets();
+    if (!db) throw std::runtime_error("no asset database: call content::Install first");
+    return *db;
+}
+
+}  // namespace eng::content

@@ -1,0 +1,116 @@
+// The asset database: loads an asset by path once, caches it (and the failure, if any), typed
+// access. Paths are relative to the asset root and never leave it (absolute paths, '..' and
+// links leading out are refused). Other modules register loaders for their kinds of asset.
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "content/Asset.h"
+#include "content/Json.h"
+#include "core/Engine.h"
+#include "core/TypeName.h"
+
+namespace eng::content {
+
+class AssetDatabase;
+class ReadContext;
+
+/// What a loader gets: the path, its file, its parsed document (JSON kinds) and a read context
+/// whose errors name the file.
+struct AssetLoad {
+    AssetDatabase& db;
+    const std::string& path;
+    const std::filesystem::path& file;
+    const Json* document;  ///< null for kinds that are not JSON
+    ReadContext& read;
+};
+
+/// A kind of asset: files under `folder` (may be "" for anywhere) ending with `suffix`.
+struct AssetKind {
+    std::string name;
+    std::string folder;
+    std::string suffix;
+    bool json = true;
+    /// Makes the asset or throws ContentError (through load.read.Fail).
+    std::function<std::unique_ptr<Asset>(AssetLoad& load)> load;
+};
+
+/// Registers (or replaces, by name) an asset kind. The most specific match of a path wins.
+void RegisterAssetKind(AssetKind kind);
+/// The kind a path belongs to, or null.
+const AssetKind* FindAssetKind(std::string_view path);
+std::vector<const AssetKind*> AssetKinds();
+
+class AssetDatabase : public Subsystem {
+public:
+    /// root: the asset folder as the user named it; messages start file names with it.
+    explicit AssetDatabase(std::string root);
+    ~AssetDatabase() override;
+
+    const std::string& root() const { return root_; }
+    /// "assets/levels/level03.json" for "levels/level03.json".
+    std::string DisplayName(std::string_view path) const;
+
+    /// The asset at path, loaded on first use; null when it is refused, missing or broken
+    /// (`error` says why; the failure is remembered and not retried).
+    const Asset* Load(std::string_view path, std::string* error = nullptr);
+    template <class T>
+    const T* Load(std::string_view path, std::string* error = nullptr) {
+        const Asset* a = Load(path, error);
+        if (!a) return nullptr;
+        const T* t = dynamic_cast<const T*>(a);
+        if (!t && error) *error = "asset '" + a->path() + "' is a " + a->kind() + ", not a " + TypeNameOf<T>();
+        return t;
+    }
+    /// As Load, but throws ContentError ("no asset 'x'", "asset 'x' failed: ...", cycles).
+    const Asset* LoadOrThrow(std::string_view path);
+
+    /// The parsed JSON document at path, cached (reloading a scene skips the parse).
+    const Json& Document(std::string_view path);
+    /// The raw text of a file under the root. Throws ContentError.
+    std::string ReadText(std::string_view path) const;
+    /// The file of an asset path, confined to the root. Throws ContentError.
+    std::filesystem::path FileOf(std::string_view path) const;
+    bool Exists(std::string_view path) const;
+
+    /// The prefab path of a template root, or null.
+    const std::string* TemplatePath(const GameObject& root) const;
+    /// The asset path of an asset or of a ValueAsset's value, or null.
+    const std::string* PathOf(const void* assetOrValue) const;
+    /// Paths under folder ending with suffix, sorted ("" folder: everywhere).
+    std::vector<std::string> Files(std::string_view folder, std::string_view suffix) const;
+
+    /// The roots of every prefab loaded so far (in the engine's template scene).
+    std::vector<GameObject*> TemplateRoots() const;
+
+    /// Forgets failures and parsed documents (not loaded assets): for tools that edit files.
+    void ForgetFailures();
+
+private:
+    struct Entry {
+        std::unique_ptr<Asset> asset;
+        std::string error;
+        bool loading = false;
+    };
+    std::string root_;
+    std::filesystem::path rootPath_;
+    std::map<std::string, Entry, std::less<>> entries_;
+    std::map<std::string, Json, std::less<>> documents_;
+    std::vector<std::string> loadingStack_;
+    std::unordered_map<const void*, std::string> pathOf_;
+    std::unordered_map<const GameObject*, std::string> templatePaths_;
+};
+
+/// The asset database of the current engine, or null.
+AssetDatabase* FindAssets();
+/// The asset database of the current engine; throws if there is none.
+AssetDatabase& Assets();
+
+}  // namespace eng::content

@@ -1,0 +1,148 @@
+#include "content/Content.h"
+
+#include <fmt/format.h>
+
+#include <ostream>
+
+#include "content/ContentError.h"
+#include "content/ObjectReader.h"
+#include "content/Reflection.h"
+#include "core/Layers.h"
+#include "core/Log.h"
+
+namespace eng::content {
+
+namespace {
+
+void RemapReflected(Component& copy, const std::unordered_map<const Object*, Object*>& map) {
+    const TypeReflection* r = reflection::Of(copy);
+    if (r && r->fromComponent) r->RemapFields(r->fromComponent(&copy), map);
+}
+
+// project.json: {"tags": ["Player", ...], "layers": {"8": "StickableRed", ...}}
+void ReadProject(AssetDatabase& db) {
+    const char* path = "project.json";
+    if (!db.Exists(path)) return;
+    const Json& doc = db.Document(path);
+    ReadContext c(db.DisplayName(path), &db);
+    if (!doc.is_object()) detail::Expected(c, "an object", doc);
+    for (auto it = doc.begin(); it != doc.end(); ++it) {
+        PathStep s(c, it.key());
+        if (it.key() == "tags") {
+            std::vector<std::string> list;
+            Codec<std::vector<std::string>>::Read(it.value(), list, c);
+            for (const std::string& t : list) tags::Add(t);
+        } else if (it.key() == "layers") {
+            if (!it.value().is_object()) detail::Expected(c, "an object of layer names by number", it.value());
+            for (auto l = it.value().begin(); l != it.value().end(); ++l) {
+                PathStep ls(c, l.key());
+                char* end = nullptr;
+                long n = std::strtol(l.key().c_str(), &end, 10);
+                if (l.key().empty() || *end || n < 0 || n >= layers::kCount) c.Fail("expected a layer number 0-31");
+                std::string name;
+                Codec<std::string>::Read(l.value(), name, c);
+                layers::SetName(static_cast<int>(n), name);
+            }
+        } else {
+            c.Fail(fmt::format("unknown key '{}' in the project file{}", it.key(), DidYouMean(it.key(), {"tags", "layers"})));
+        }
+    }
+}
+
+}  // namespace
+
+void RegisterPrefabKind() {
+    AssetKind kind;
+    kind.name = "Prefab";
+    kind.suffix = ".prefab.json";
+    kind.load = [](AssetLoad& load) -> std::unique_ptr<Asset> {
+        Engine& e = Engine::Current();
+        ObjectReader reader(e, load.read, &e.templateScene());
+        auto prefab = std::make_unique<PrefabAsset>();
+        prefab->root = &reader.ReadPrefab(*load.document);
+        return prefab;
+    };
+    RegisterAssetKind(std::move(kind));
+}
+
+AssetDatabase& Install(Engine& engine, const std::string& assetRoot) {
+    RegisterCoreTypes();
+    AssetDatabase* db = engine.Get<AssetDatabase>();
+    if (!db) db = &engine.AddSubsystem<AssetDatabase>(assetRoot);
+    engine.SetRemapHook(&RemapReflected);
+    scenes::SetLoader(&LoadSceneFile);
+    try {
+        ReadProject(*db);
+    } catch (const ContentError& e) {
+        log::Error(e.what());
+    }
+    return *db;
+}
+
+std::vector<GameObject*> BuildSceneFile(AssetDatabase& db, const std::string& path, Scene* target) {
+    const Json& doc = db.Document(path);
+    ReadContext c(db.DisplayName(path), &db);
+    ObjectReader reader(Engine::Current(), c, target);
+    return reader.ReadScene(doc);
+}
+
+bool LoadSceneFile(const std::string& name) {
+    AssetDatabase* db = FindAssets();
+    if (!db) {
+        log::Error(fmt::format("Scene '{}': no asset database (content is not installed)", name));
+        return false;
+    }
+    try {
+        BuildSceneFile(*db, "scenes/" + name + ".scene.json", nullptr);
+        return true;
+    } catch (const ContentError& e) {
+        log::Error(e.what());
+        return false;
+    }
+}
+
+int CheckAll(const std::string& assetRoot, std::ostream& report) {
+    std::unique_ptr<Engine> own;
+    if (!Engine::TryCurrent()) own = std::make_unique<Engine>();
+    Engine& e = Engine::Current();
+    RegisterCoreTypes();
+    // A database of its own: nothing the check loads stays behind in the running game.
+    AssetDatabase db(assetRoot);
+    int errors = 0, files = 0;
+    auto fail = [&](const std::string& message) {
+        ++errors;
+        report << message << '\n';
+    };
+    try {
+        ReadProject(db);
+    } catch (const ContentError& ex) {
+        fail(ex.what());
+    }
+    std::error_code ec;
+    if (!std::filesystem::is_directory(assetRoot, ec)) {
+        fail(fmt::format("{}: no such asset folder", assetRoot));
+        return 1;
+    }
+    for (const std::string& path : db.Files("scenes/", ".scene.json")) {
+        ++files;
+        try {
+            for (GameObject* go : BuildSceneFile(db, path, &e.templateScene()))
+                if (go) e.DestroyImmediate(*go);
+        } catch (const ContentError& ex) {
+            fail(ex.what());
+        }
+    }
+    for (const AssetKind* kind : AssetKinds()) {
+        for (const std::string& path : db.Files(kind->folder, kind->suffix)) {
+            if (FindAssetKind(path) != kind) continue;  // a more specific kind's file
+            ++files;
+            std::string error;
+            if (!db.Load(path, &error)) fail(error);
+        }
+    }
+    for (GameObject* root : db.TemplateRoots()) e.DestroyImmediate(*root);
+    report << fmt::format("{} files checked, {} with errors\n", files, errors);
+    return errors == 0 ? 0 : 1;
+}
+
+}  // namespace eng::content

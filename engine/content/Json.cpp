@@ -1,0 +1,81 @@
+#include "content/Json.h"
+
+#include <fmt/format.h>
+
+#include "content/ContentError.h"
+
+namespace eng::content {
+
+void LineColumn(std::string_view text, size_t offset, size_t& line, size_t& column) {
+    line = 1;
+    column = 1;
+    offset = std::min(offset, text.size());
+    for (size_t i = 0; i < offset; ++i) {
+        if (text[i] == '\n') {
+            ++line;
+            column = 1;
+        } else {
+            ++column;
+        }
+    }
+}
+
+namespace {
+
+// nlohmann's messages start with "[json.exception.parse_error.101] parse error at line 1,
+// column 2: "; the position goes in front in our own form, the rest is kept.
+std::string Reason(const std::string& what) {
+    std::string r = what;
+    if (size_t p = r.find("] "); p != std::string::npos && r.rfind("[json.exception", 0) == 0)
+        r = r.substr(p + 2);
+    if (size_t p = r.find(": "); p != std::string::npos && r.rfind("parse error", 0) == 0)
+        r = r.substr(p + 2);
+    return r;
+}
+
+}  // namespace
+
+Json ParseJson(std::string_view text, const std::string& file) {
+    try {
+        return Json::parse(text.begin(), text.end());
+    } catch (const Json::parse_error& e) {
+        // e.byte is one past the offending character (1-based); 0 when unknown.
+        size_t offset = e.byte > 0 ? e.byte - 1 : 0;
+        size_t line, column;
+        LineColumn(text, offset, line, column);
+        throw ContentError(fmt::format("{}:{}:{}: {}", file, line, column, Reason(e.what())));
+    } catch (const Json::exception& e) {
+        throw ContentError(fmt::format("{}: {}", file, Reason(e.what())));
+    }
+}
+
+std::string EscapePointerToken(std::string_view key) {
+    std::string out;
+    out.reserve(key.size());
+    for (char c : key) {
+        if (c == '~') {
+            out += "~0";
+        } else if (c == '/') {
+            out += "~1";
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+std::string DescribeJsonType(const Json& j) {
+    switch (j.type()) {
+        case Json::value_t::null: return "null";
+        case Json::value_t::boolean: return "a boolean";
+        case Json::value_t::string: return "a string";
+        case Json::value_t::number_integer:
+        case Json::value_t::number_unsigned:
+        case Json::value_t::number_float: return "a number";
+        case Json::value_t::object: return "an object";
+        case Json::value_t::array: return "an array";
+        default: return "a binary value";
+    }
+}
+
+}  // namespace eng::content
