@@ -3,6 +3,7 @@
 
 #include "VcamFixture.h"
 #include "camera/CameraController.h"
+#include "vcam/FollowBody.h"
 
 using namespace eng;
 using vcamtest::VcamScene;
@@ -69,4 +70,20 @@ TEST_F(Controller, InstanceIsFoundCachedAndLookedUpAgainOnceDestroyed) {
     EXPECT_EQ(CameraController::instance(), second);  // the cache still holds a live object
     DestroyImmediate(second->gameObject());
     EXPECT_EQ(CameraController::instance(), nullptr);
+}
+
+TEST_F(Controller, TheMainCameraFollowsTheHeadAfterSetTarget) {
+    for (auto* c : cams) {
+        auto* body = c->gameObject().AddComponent<vcam::FollowBody>();
+        body->followOffset = {0, 3, -8};
+        body->damping = Vec3(0.0f);
+    }
+    auto& head = world.Create("Head").transform();
+    head.SetPosition({2, 1, 40});
+    controller->SetTarget(&head, nullptr);
+    world.Step();
+    EXPECT_EQ(shownPosition(), Vec3(2, 4, 32));
+    head.SetPosition({2, 6, 50});
+    world.Step();
+    EXPECT_EQ(shownPosition(), Vec3(2, 9, 42));
 }
