@@ -1,0 +1,171 @@
+// Scripted pointer events and the replay text format.
+#include "platform/InputScript.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+namespace eng::input {
+
+void InputScript::Add(int64_t frame, const PointerEvent& e) {
+    if (!events_.empty() && frame < events_.back().frame) sorted_ = false;
+    events_.push_back({frame, e});
+}
+
+void InputScript::Down(int64_t frame, Vec2 position) {
+    Add(frame, {PointerEventType::Down, position, Vec2(0.0f)});
+}
+
+void InputScript::Up(int64_t frame, Vec2 position) {
+    Add(frame, {PointerEventType::Up, position, Vec2(0.0f)});
+}
+
+void InputScript::MoveTo(int64_t frame, Vec2 position) {
+    const auto& ev = events();
+    Vec2 from = ev.empty() ? position : ev.back().event.position;
+    for (auto it = ev.rbegin(); it != ev.rend(); ++it)
+        if (it->frame <= frame) {
+            from = it->event.position;
+            break;
+        }
+    Add(frame, {PointerEventType::Move, position, position - from});
+}
+
+void InputScript::Tap(int64_t frame, Vec2 position, int holdFrames) {
+    Down(frame, position);
+    Up(frame + std::max(0, holdFrames), position);
+}
+
+const std::vector<TimedPointerEvent>& InputScript::events() const {
+    if (!sorted_) {
+        std::stable_sort(events_.begin(), events_.end(),
+                         [](const auto& a, const auto& b) { return a.frame < b.frame; });
+        sorted_ = true;
+    }
+    return events_;
+}
+
+std::string InputScript::ToText() const {
+    std::string out = "magnethop-input 1\n";
+    out += fmt::format("screen {} {}\n", screenWidth, screenHeight);
+    for (const auto& te : events()) {
+        const PointerEvent& e = te.event;
+        switch (e.type) {
+            case PointerEventType::Down:
+                out += fmt::format("{} down {} {}\n", te.frame, e.position.x, e.position.y);
+                break;
+            case PointerEventType::Up:
+                out += fmt::format("{} up {} {}\n", te.frame, e.position.x, e.position.y);
+                break;
+            case PointerEventType::Move:
+                out += fmt::format("{} move {} {} {} {}\n", te.frame, e.position.x, e.position.y,
+                                   e.delta.x, e.delta.y);
+                break;
+        }
+    }
+    out += fmt::format("end {}\n", length);
+    return out;
+}
+
+bool InputScript::FromText(const std::string& text, std::string& error) {
+    InputScript parsed;
+    std::istringstream in(text);
+    std::string line;
+    int lineNo = 0;
+    bool sawHeader = false;
+    auto fail = [&](const std::string& what) {
+        error = fmt::format("line {}: {}", lineNo, what);
+        return false;
+    };
+    while (std::getline(in, line)) {
+        ++lineNo;
+        if (auto hash = line.find('#'); hash != std::string::npos) line.resize(hash);
+        std::istringstream ls(line);
+        std::string first;
+        if (!(ls >> first)) continue;
+        if (!sawHeader) {
+            int version = 0;
+            if (first != "magnethop-input" || !(ls >> version))
+                return fail("expected the header 'magnethop-input 1'");
+            if (version != 1) return fail(fmt::format("unsupported version {}", version));
+            sawHeader = true;
+            continue;
+        }
+        std::string rest;
+        if (first == "screen") {
+            if (!(ls >> parsed.screenWidth >> parsed.screenHeight) || parsed.screenWidth <= 0 ||
+                parsed.screenHeight <= 0)
+                return fail("expected 'screen <width> <height>' with positive sizes");
+        } else if (first == "end") {
+            if (!(ls >> parsed.length) || parsed.length < 0)
+                return fail("expected 'end <frames>'");
+        } else {
+            int64_t frame = 0;
+            try {
+                size_t used = 0;
+                frame = std::stoll(first, &used);
+                if (used != first.size()) throw std::invalid_argument(first);
+            } catch (const std::exception&) {
+                return fail(fmt::format("expected a frame number, found '{}'", first));
+            }
+            if (frame < 0) return fail("negative frame number");
+            std::string kind;
+            PointerEvent e;
+            if (!(ls >> kind)) return fail("expected down, up or move after the frame");
+            if (kind == "down" || kind == "up") {
+                e.type = kind == "down" ? PointerEventType::Down : PointerEventType::Up;
+                if (!(ls >> e.position.x >> e.position.y))
+                    return fail(fmt::format("expected '{} <x> <y>'", kind));
+            } else if (kind == "move") {
+                e.type = PointerEventType::Move;
+                if (!(ls >> e.position.x >> e.position.y >> e.delta.x >> e.delta.y))
+                    return fail("expected 'move <x> <y> <dx> <dy>'");
+            } else {
+                return fail(fmt::format("unknown event '{}'", kind));
+            }
+            parsed.Add(frame, e);
+        }
+        if (ls >> rest) return fail(fmt::format("unexpected '{}'", rest));
+    }
+    if (!sawHeader) {
+        lineNo = std::max(lineNo, 1);
+        return fail("expected the header 'magnethop-input 1'");
+    }
+    *this = std::move(parsed);
+    return true;
+}
+
+bool InputScript::Save(const std::string& path, std::string& error) const {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    if (!out) {
+        error = fmt::format("cannot write '{}'", path);
+        return false;
+    }
+    out << ToText();
+    out.close();
+    if (!out) {
+        error = fmt::format("writing '{}' failed", path);
+        return false;
+    }
+    return true;
+}
+
+bool InputScript::Load(const std::string& path, std::string& error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = fmt::format("cannot read '{}'", path);
+        return false;
+    }
+    std::stringstream ss;
+    ss << in.rdbuf();
+    if (!FromText(ss.str(), error)) {
+        error = fmt::format("{}: {}", path, error);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace eng::input

@@ -1,0 +1,229 @@
+// The SDL display: a window or an offscreen context, its events, and the free display functions.
+#include "render/Display.h"
+
+#include <SDL.h>
+#include <stb/stb_image_write.h>
+
+#include <cstdlib>
+
+#include "core/Log.h"
+#include "platform/PointerInput.h"
+#include "render/Renderer.h"
+#include "render/detail/Backend.h"
+#include "render/detail/GlDevice.h"
+
+namespace eng::render {
+namespace detail {
+namespace {
+
+class SdlBackend : public Backend {
+public:
+    ~SdlBackend() override {
+        device_.reset();  // GL objects go while the context is still current
+        if (context_) SDL_GL_DeleteContext(context_);
+        if (window_) SDL_DestroyWindow(window_);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+
+    bool Open(const DisplayConfig& config, ScreenSize& screen, std::string& error) {
+        offscreen_ = config.mode == DisplayMode::Offscreen;
+        if (offscreen_) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+        // Touch reaches us as finger events; the mouse events SDL makes from them would
+        // double every tap.
+        SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+            error = SDL_GetError();
+            return false;
+        }
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK,
+                            config.gles ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, config.gles ? 0 : 3);
+        SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);  // we draw into our own framebuffer
+        const int w = config.width > 0 ? config.width : 540;
+        const int h = config.height > 0 ? config.height : 960;
+        Uint32 flags = SDL_WINDOW_OPENGL;
+        if (offscreen_) {
+            flags |= SDL_WINDOW_HIDDEN;
+        } else {
+            flags |= SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+            if (config.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+        }
+        window_ = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED,
+                                   SDL_WINDOWPOS_CENTERED, w, h, flags);
+        if (!window_) {
+            error = SDL_GetError();
+            return false;
+        }
+        context_ = SDL_GL_CreateContext(window_);
+        if (!context_) {
+            error = fmt::format("{} context: {}", config.gles ? "GLES 3.0" : "GL 3.3 core",
+                                SDL_GetError());
+            return false;
+        }
+        SDL_GL_MakeCurrent(window_, context_);
+        if (!offscreen_ && config.vsync && SDL_GL_SetSwapInterval(-1) != 0)
+            SDL_GL_SetSwapInterval(1);
+        device_ = std::make_unique<GlDevice>();
+        if (!device_->Init(config.gles, config.samples, error)) return false;
+        if (offscreen_) {
+            screen = {w, h};
+        } else {
+            SDL_GL_GetDrawableSize(window_, &screen.width, &screen.height);
+        }
+        return true;
+    }
+
+    void Draw(const FrameData& frame, const TextureStore& textures, ScreenSize screen,
+              FrameStats& stats) override {
+        SDL_GL_MakeCurrent(window_, context_);
+        device_->Draw(frame, textures, screen, stats);
+        if (!offscreen_) {
+            int dw = 0, dh = 0;
+            SDL_GL_GetDrawableSize(window_, &dw, &dh);
+            device_->Present(dw, dh);
+            SDL_GL_SwapWindow(window_);
+        }
+    }
+
+    // Window points (origin top-left) to drawable pixels (origin bottom-left).
+    Vec2 ToPixels(float x, float y, const Renderer& r) const {
+        int ww = 1, wh = 1;
+        SDL_GetWindowSize(window_, &ww, &wh);
+        ScreenSize s = r.screen();
+        float sx = static_cast<float>(s.width) / std::max(ww, 1);
+        float sy = static_cast<float>(s.height) / std::max(wh, 1);
+        return Vec2(x * sx, s.height - y * sy);
+    }
+    Vec2 DeltaToPixels(float dx, float dy, const Renderer& r) const {
+        Vec2 a = ToPixels(0, 0, r), b = ToPixels(dx, dy, r);
+        return b - a;
+    }
+
+    bool Pump(Renderer& r) override {
+        input::PointerInput& pointer = input::PointerInput::Get();
+        SDL_Event e;
+        bool keepRunning = true;
+        while (SDL_PollEvent(&e)) {
+            switch (e.type) {
+                case SDL_QUIT: keepRunning = false; break;
+                case SDL_WINDOWEVENT:
+                    if (e.window.event == SDL_WINDOWEVENT_MINIMIZED ||
+                        e.window.event == SDL_WINDOWEVENT_HIDDEN)
+                        paused_ = !offscreen_;
+                    else if (e.window.event == SDL_WINDOWEVENT_RESTORED ||
+                             e.window.event == SDL_WINDOWEVENT_SHOWN ||
+                             e.window.event == SDL_WINDOWEVENT_MAXIMIZED)
+                        paused_ = false;
+                    else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && !offscreen_) {
+                        int dw = 0, dh = 0;
+                        SDL_GL_GetDrawableSize(window_, &dw, &dh);
+                        if (dw > 0 && dh > 0) r.SetScreenSize(dw, dh);
+                    }
+                    break;
+                case SDL_KEYDOWN:
+                    if (e.key.keysym.sym == SDLK_F3 && !e.key.repeat)
+                        r.debugOverlay = !r.debugOverlay;
+                    break;
+                case SDL_MOUSEBUTTONDOWN:
+                    if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
+                        pointer.PushMouseDown(ToPixels(e.button.x, e.button.y, r));
+                    break;
+                case SDL_MOUSEBUTTONUP:
+                    if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
+                        pointer.PushMouseUp(ToPixels(e.button.x, e.button.y, r));
+                    break;
+                case SDL_MOUSEMOTION:
+                    if (e.motion.which != SDL_TOUCH_MOUSEID)
+                        pointer.PushMouseMove(ToPixels(e.motion.x, e.motion.y, r),
+                                              DeltaToPixels(e.motion.xrel, e.motion.yrel, r));
+                    break;
+                case SDL_FINGERDOWN:
+                case SDL_FINGERUP:
+                case SDL_FINGERMOTION: {
+                    // Finger coordinates are 0..1 of the window, origin top-left.
+                    ScreenSize s = r.screen();
+                    Vec2 p(e.tfinger.x * s.width, (1.0f - e.tfinger.y) * s.height);
+                    Vec2 d(e.tfinger.dx * s.width, -e.tfinger.dy * s.height);
+                    if (e.type == SDL_FINGERDOWN)
+                        pointer.PushTouchDown(e.tfinger.fingerId, p);
+                    else if (e.type == SDL_FINGERUP)
+                        pointer.PushTouchUp(e.tfinger.fingerId, p);
+                    else
+                        pointer.PushTouchMove(e.tfinger.fingerId, p, d);
+                    break;
+                }
+                default: break;
+            }
+        }
+        return keepRunning;
+    }
+
+    bool Read(std::vector<uint8_t>& rgba, int& w, int& h) override {
+        SDL_GL_MakeCurrent(window_, context_);
+        return device_->Read(rgba, w, h);
+    }
+
+    bool paused() const override { return paused_; }
+
+private:
+    SDL_Window* window_ = nullptr;
+    SDL_GLContext context_ = nullptr;
+    std::unique_ptr<GlDevice> device_;
+    bool offscreen_ = false;
+    bool paused_ = false;
+};
+
+}  // namespace
+
+std::unique_ptr<Backend> OpenBackend(const DisplayConfig& config, ScreenSize& screen,
+                                     std::string& error) {
+    auto b = std::make_unique<SdlBackend>();
+    if (!b->Open(config, screen, error)) return nullptr;
+    return b;
+}
+
+}  // namespace detail
+
+bool Renderer::SaveScreenshot(const std::string& path) {
+    std::vector<uint8_t> rgba;
+    int w = 0, h = 0;
+    if (!ReadFrame(rgba, w, h)) {
+        log::Error(fmt::format("No frame to save to '{}' (headless, or nothing drawn yet).", path));
+        return false;
+    }
+    stbi_write_png_compression_level = 3;  // screenshots are written often in tests; stay quick
+    if (!stbi_write_png(path.c_str(), w, h, 4, rgba.data(), w * 4)) {
+        log::Error(fmt::format("Cannot write the screenshot '{}'.", path));
+        return false;
+    }
+    return true;
+}
+
+bool Install(Engine& engine, const DisplayConfig& config) {
+    Renderer* r = engine.Get<Renderer>();
+    if (!r) r = &engine.AddSubsystem<Renderer>();
+    if (!engine.Get<input::PointerInput>()) engine.AddSubsystem<input::PointerInput>();
+    if (r->Open(config)) return true;
+    DisplayConfig headless = config;
+    headless.mode = DisplayMode::Headless;
+    r->Open(headless);
+    return false;
+}
+
+bool PumpEvents() {
+    Renderer* r = Renderer::TryGet();
+    return r ? r->PumpEvents() : true;
+}
+
+bool SaveScreenshot(const std::string& path) {
+    Renderer* r = Renderer::TryGet();
+    if (!r) {
+        log::Error(fmt::format("No renderer: cannot save '{}'.", path));
+        return false;
+    }
+    return r->SaveScreenshot(path);
+}
+
+}  // namespace eng::render

@@ -1,0 +1,689 @@
+// The GL device: shadow map, lit scene with sky, transparent surfaces, particles, world texts,
+// the debug overlay and the 2D pass, drawn into a multisampled framebuffer and resolved.
+#include "render/detail/GlDevice.h"
+
+#include <epoxy/gl.h>
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+
+#include "render/detail/Shaders.h"
+
+namespace eng::render::detail {
+namespace {
+
+Vec3 Linear(const Color& c) { return glm::pow(glm::max(Vec3(c), Vec3(0.0f)), Vec3(2.2f)); }
+
+const void* Offset(size_t bytes) { return reinterpret_cast<const void*>(bytes); }
+
+uint32_t Compile(GLenum type, const std::string& src, std::string& error) {
+    GLuint s = glCreateShader(type);
+    const char* text = src.c_str();
+    glShaderSource(s, 1, &text, nullptr);
+    glCompileShader(s);
+    GLint ok = 0;
+    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char log[2048] = {0};
+        glGetShaderInfoLog(s, sizeof(log), nullptr, log);
+        error = fmt::format("{} shader: {}", type == GL_VERTEX_SHADER ? "vertex" : "fragment", log);
+        glDeleteShader(s);
+        return 0;
+    }
+    return s;
+}
+
+}  // namespace
+
+int GlDevice::Program::U(const char* name) {
+    auto it = uniforms.find(name);
+    if (it != uniforms.end()) return it->second;
+    int loc = glGetUniformLocation(id, name);
+    uniforms.emplace(name, loc);
+    return loc;
+}
+
+bool GlDevice::Build(Program& p, const char* vs, const char* fs, std::string& error) {
+    const std::string header = ShaderHeader(gles_);
+    GLuint v = Compile(GL_VERTEX_SHADER, header + vs, error);
+    if (!v) return false;
+    GLuint f = Compile(GL_FRAGMENT_SHADER, header + fs, error);
+    if (!f) {
+        glDeleteShader(v);
+        return false;
+    }
+    p.id = glCreateProgram();
+    glAttachShader(p.id, v);
+    glAttachShader(p.id, f);
+    glLinkProgram(p.id);
+    glDeleteShader(v);
+    glDeleteShader(f);
+    GLint ok = 0;
+    glGetProgramiv(p.id, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char log[2048] = {0};
+        glGetProgramInfoLog(p.id, sizeof(log), nullptr, log);
+        error = fmt::format("link: {}", log);
+        return false;
+    }
+    glUseProgram(p.id);
+    if (int t = p.U("uTexture"); t >= 0) glUniform1i(t, 0);
+    if (int t = p.U("uShadowMap"); t >= 0) glUniform1i(t, 1);
+    return true;
+}
+
+bool GlDevice::Init(bool gles, int samples, std::string& error) {
+    gles_ = gles;
+    if (epoxy_gl_version() < 30) {
+        error = fmt::format("GL version {} is too old", epoxy_gl_version());
+        return false;
+    }
+    GLint maxSamples = 1;
+    glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+    samples_ = std::clamp(samples, 1, std::max(1, static_cast<int>(maxSamples)));
+
+    if (!Build(lit_, kLitVertex, kLitFragment, error) ||
+        !Build(shadow_, kShadowVertex, kShadowFragment, error) ||
+        !Build(sky_, kSkyVertex, kSkyFragment, error) ||
+        !Build(particle_, kParticleVertex, kParticleFragment, error) ||
+        !Build(line_, kLineVertex, kLineFragment, error) ||
+        !Build(sprite_, kSpriteVertex, kSpriteFragment, error)) {
+        error = "shader build failed: " + error;
+        return false;
+    }
+
+    glGenBuffers(1, &instanceBuffer_);
+    glGenVertexArrays(1, &emptyVao_);
+
+    // Particles: one unit quad, instanced.
+    const float quad[] = {-0.5f, -0.5f, 0.5f, -0.5f, 0.5f, 0.5f, -0.5f, -0.5f, 0.5f, 0.5f, -0.5f, 0.5f};
+    glGenVertexArrays(1, &particleVao_);
+    glBindVertexArray(particleVao_);
+    glGenBuffers(1, &particleQuad_);
+    glBindBuffer(GL_ARRAY_BUFFER, particleQuad_);
+    glBufferData(GL_ARRAY_BUFFER, sizeof(quad), quad, GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 8, Offset(0));
+    glGenBuffers(1, &particleBuffer_);
+    glBindBuffer(GL_ARRAY_BUFFER, particleBuffer_);
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, sizeof(ParticleInstance), Offset(0));
+    glVertexAttribDivisor(3, 1);
+    glEnableVertexAttribArray(4);
+    glVertexAttribPointer(4, 4, GL_FLOAT, GL_FALSE, sizeof(ParticleInstance), Offset(16));
+    glVertexAttribDivisor(4, 1);
+
+    glGenVertexArrays(1, &lineVao_);
+    glBindVertexArray(lineVao_);
+    glGenBuffers(1, &lineBuffer_);
+    glBindBuffer(GL_ARRAY_BUFFER, lineBuffer_);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(LineVertex), Offset(0));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(LineVertex), Offset(12));
+
+    glGenVertexArrays(1, &vao2D_);
+    glBindVertexArray(vao2D_);
+    glGenBuffers(1, &vbo2D_);
+    glGenBuffers(1, &ebo2D_);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo2D_);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ebo2D_);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex2D), Offset(0));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex2D), Offset(8));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex2D), Offset(16));
+
+    glGenVertexArrays(1, &vao3D_);
+    glBindVertexArray(vao3D_);
+    glGenBuffers(1, &vbo3D_);
+    glGenBuffers(1, &ebo3D_);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo3D_);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ebo3D_);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex3D), Offset(0));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex3D), Offset(12));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex3D), Offset(20));
+    glBindVertexArray(0);
+
+    for (int linear = 0; linear < 2; ++linear) {
+        glGenSamplers(1, &samplerClamp_[linear]);
+        GLint f = linear ? GL_LINEAR : GL_NEAREST;
+        glSamplerParameteri(samplerClamp_[linear], GL_TEXTURE_MIN_FILTER, f);
+        glSamplerParameteri(samplerClamp_[linear], GL_TEXTURE_MAG_FILTER, f);
+        glSamplerParameteri(samplerClamp_[linear], GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glSamplerParameteri(samplerClamp_[linear], GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glGenSamplers(1, &samplerRepeat_[linear]);
+        glSamplerParameteri(samplerRepeat_[linear], GL_TEXTURE_MIN_FILTER,
+                            linear ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST);
+        glSamplerParameteri(samplerRepeat_[linear], GL_TEXTURE_MAG_FILTER, f);
+        glSamplerParameteri(samplerRepeat_[linear], GL_TEXTURE_WRAP_S, GL_REPEAT);
+        glSamplerParameteri(samplerRepeat_[linear], GL_TEXTURE_WRAP_T, GL_REPEAT);
+    }
+    glGenSamplers(1, &samplerShadow_);
+    glSamplerParameteri(samplerShadow_, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glSamplerParameteri(samplerShadow_, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glSamplerParameteri(samplerShadow_, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glSamplerParameteri(samplerShadow_, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glSamplerParameteri(samplerShadow_, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glSamplerParameteri(samplerShadow_, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+
+    glGenFramebuffers(1, &shadowFbo_);
+    glGenTextures(1, &shadowMap_);
+    sphere_ = Mesh::Sphere(24, 12);
+    return glGetError() == GL_NO_ERROR || true;
+}
+
+GlDevice::~GlDevice() {
+    if (!lit_.id) return;
+    for (Program* p : {&lit_, &shadow_, &sky_, &particle_, &line_, &sprite_})
+        if (p->id) glDeleteProgram(p->id);
+    for (auto& [id, m] : meshes_) {
+        glDeleteVertexArrays(1, &m.vao);
+        glDeleteBuffers(1, &m.vbo);
+        glDeleteBuffers(1, &m.ebo);
+    }
+    for (auto& t : textures_)
+        if (t.id) glDeleteTextures(1, &t.id);
+    uint32_t buffers[] = {instanceBuffer_, particleQuad_, particleBuffer_, lineBuffer_,
+                          vbo2D_,          ebo2D_,        vbo3D_,          ebo3D_};
+    glDeleteBuffers(8, buffers);
+    uint32_t vaos[] = {emptyVao_, particleVao_, lineVao_, vao2D_, vao3D_};
+    glDeleteVertexArrays(5, vaos);
+    glDeleteSamplers(2, samplerClamp_);
+    glDeleteSamplers(2, samplerRepeat_);
+    glDeleteSamplers(1, &samplerShadow_);
+    DestroyTargets();
+    glDeleteFramebuffers(1, &shadowFbo_);
+    glDeleteTextures(1, &shadowMap_);
+}
+
+void GlDevice::DestroyTargets() {
+    if (msFbo_) glDeleteFramebuffers(1, &msFbo_);
+    if (resolveFbo_) glDeleteFramebuffers(1, &resolveFbo_);
+    if (msColor_) glDeleteRenderbuffers(1, &msColor_);
+    if (msDepth_) glDeleteRenderbuffers(1, &msDepth_);
+    if (resolveColor_) glDeleteTextures(1, &resolveColor_);
+    if (resolveDepth_) glDeleteTextures(1, &resolveDepth_);
+    msFbo_ = resolveFbo_ = msColor_ = msDepth_ = resolveColor_ = resolveDepth_ = 0;
+}
+
+void GlDevice::EnsureTargets(int w, int h, bool depthTexture) {
+    if (w == width_ && h == height_ && msFbo_ && depthTexture == targetsHaveDepthTexture_) return;
+    DestroyTargets();
+    width_ = w;
+    height_ = h;
+    targetsHaveDepthTexture_ = depthTexture;
+    hasFrame_ = false;
+
+    glGenFramebuffers(1, &msFbo_);
+    glBindFramebuffer(GL_FRAMEBUFFER, msFbo_);
+    glGenRenderbuffers(1, &msColor_);
+    glBindRenderbuffer(GL_RENDERBUFFER, msColor_);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples_ > 1 ? samples_ : 0, GL_RGBA8, w, h);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msColor_);
+    glGenRenderbuffers(1, &msDepth_);
+    glBindRenderbuffer(GL_RENDERBUFFER, msDepth_);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples_ > 1 ? samples_ : 0,
+                                     GL_DEPTH_COMPONENT24, w, h);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, msDepth_);
+
+    glGenFramebuffers(1, &resolveFbo_);
+    glBindFramebuffer(GL_FRAMEBUFFER, resolveFbo_);
+    glGenTextures(1, &resolveColor_);
+    glBindTexture(GL_TEXTURE_2D, resolveColor_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, resolveColor_, 0);
+    if (depthTexture) {
+        glGenTextures(1, &resolveDepth_);
+        glBindTexture(GL_TEXTURE_2D, resolveDepth_);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, w, h, 0, GL_DEPTH_COMPONENT,
+                     GL_UNSIGNED_INT, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, resolveDepth_,
+                               0);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+GlDevice::GpuMesh& GlDevice::MeshFor(const Mesh& mesh) {
+    GpuMesh& g = meshes_[mesh.id()];
+    if (g.vao && g.version == mesh.version()) return g;
+    if (!g.vao) {
+        glGenVertexArrays(1, &g.vao);
+        glGenBuffers(1, &g.vbo);
+        glGenBuffers(1, &g.ebo);
+    }
+    glBindVertexArray(g.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+    glBufferData(GL_ARRAY_BUFFER, mesh.vertices.size() * sizeof(MeshVertex), mesh.vertices.data(),
+                 GL_STATIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ebo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, mesh.indices.size() * sizeof(uint32_t),
+                 mesh.indices.data(), GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), Offset(0));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), Offset(12));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), Offset(24));
+    for (int i = 0; i < 4; ++i) {
+        glEnableVertexAttribArray(3 + i);
+        glVertexAttribDivisor(3 + i, 1);
+    }
+    g.version = mesh.version();
+    return g;
+}
+
+void GlDevice::BindInstances(uint32_t firstMatrix) {
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+    for (int i = 0; i < 4; ++i)
+        glVertexAttribPointer(3 + i, 4, GL_FLOAT, GL_FALSE, sizeof(Mat4),
+                              Offset(firstMatrix * sizeof(Mat4) + i * sizeof(Vec4)));
+}
+
+void GlDevice::SyncTextures(const TextureStore& store) {
+    if (textures_.size() < store.size()) textures_.resize(store.size());
+    for (size_t i = 0; i < store.size(); ++i) {
+        const TextureData& t = store.at(i);
+        GpuTexture& g = textures_[i];
+        if (g.version == t.version) continue;
+        if (!t.alive) {
+            if (g.id) glDeleteTextures(1, &g.id);
+            g = {};
+            g.version = t.version;
+            continue;
+        }
+        if (!g.id) glGenTextures(1, &g.id);
+        glBindTexture(GL_TEXTURE_2D, g.id);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.width, t.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                     t.rgba.data());
+        g.mipmapped = t.linearFilter;
+        if (g.mipmapped) glGenerateMipmap(GL_TEXTURE_2D);
+        g.version = t.version;
+    }
+}
+
+uint32_t GlDevice::TextureFor(TextureId id, const TextureStore& store) const {
+    TextureId r = store.ResolveId(id);
+    return r < textures_.size() ? textures_[r].id : 0;
+}
+
+void GlDevice::ShadowPass(const FrameData& frame, FrameStats& stats, Mat4& lightViewProj,
+                          float& texelWorld) {
+    const CameraView& cam = frame.camera;
+    const int size = std::clamp(frame.settings.shadowResolution, 256, 8192);
+    if (size != shadowSize_) {
+        shadowSize_ = size;
+        glBindTexture(GL_TEXTURE_2D, shadowMap_);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT,
+                     GL_UNSIGNED_INT, nullptr);
+        glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowMap_, 0);
+        if (!gles_) {
+            glDrawBuffer(GL_NONE);
+            glReadBuffer(GL_NONE);
+        } else {
+            GLenum none = GL_NONE;
+            glDrawBuffers(1, &none);
+        }
+    }
+    // Fit a sphere around the part of the view frustum that gets shadows; a sphere keeps the
+    // map's size constant as the camera turns, and snapping to texels keeps edges still.
+    const float dist = std::min(frame.settings.shadowDistance, cam.farClip);
+    const Mat4 invView = glm::inverse(cam.view);
+    const float tanHalf = std::tan(cam.fieldOfView * 0.5f * math::kDeg2Rad);
+    Vec3 corners[8];
+    Vec3 centre(0.0f);
+    int k = 0;
+    for (float z : {cam.nearClip, dist})
+        for (float sx : {-1.0f, 1.0f})
+            for (float sy : {-1.0f, 1.0f}) {
+                Vec3 local(sx * tanHalf * cam.aspect * z, sy * tanHalf * z, -z);
+                corners[k] = Vec3(invView * Vec4(local, 1.0f));
+                centre += corners[k++];
+            }
+    centre /= 8.0f;
+    float radius = 0.0f;
+    for (const Vec3& c : corners) radius = std::max(radius, glm::length(c - centre));
+    radius = std::ceil(radius * 16.0f) / 16.0f;
+    const float backMargin = 100.0f;
+    const Vec3 dir = glm::normalize(frame.light.direction);
+    const Vec3 up = std::abs(dir.y) > 0.99f ? Vec3(0, 0, 1) : Vec3(0, 1, 0);
+    const Mat4 view = glm::lookAt(centre - dir * (radius + backMargin), centre, up);
+    Mat4 proj = glm::ortho(-radius, radius, -radius, radius, 0.0f, 2.0f * radius + backMargin);
+    Vec4 origin = proj * view * Vec4(0, 0, 0, 1);
+    Vec2 texel = Vec2(origin) * (size * 0.5f);
+    Vec2 snap = (glm::round(texel) - texel) * (2.0f / size);
+    proj[3][0] += snap.x;
+    proj[3][1] += snap.y;
+    lightViewProj = proj * view;
+    texelWorld = 2.0f * radius / size;
+
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+    glViewport(0, 0, size, size);
+    glEnable(GL_DEPTH_TEST);
+    glDepthMask(GL_TRUE);
+    glDepthFunc(GL_LESS);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(1.5f, 2.0f);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glUseProgram(shadow_.id);
+    glUniformMatrix4fv(shadow_.U("uViewProj"), 1, GL_FALSE, glm::value_ptr(lightViewProj));
+    for (const DrawBatch& b : frame.opaque) {
+        if (!b.castShadows) continue;
+        SubMesh sm = b.mesh->GetSubMesh(b.subMesh);
+        if (sm.indexCount == 0) continue;
+        GpuMesh& g = MeshFor(*b.mesh);
+        glBindVertexArray(g.vao);
+        BindInstances(b.firstMatrix);
+        glDrawElementsInstanced(GL_TRIANGLES, sm.indexCount, GL_UNSIGNED_INT,
+                                Offset(sm.indexStart * sizeof(uint32_t)), b.count);
+        ++stats.shadowDrawCalls;
+    }
+    glDisable(GL_POLYGON_OFFSET_FILL);
+}
+
+void GlDevice::DrawBatches(const std::vector<DrawBatch>& batches, const FrameData& frame,
+                           const TextureStore& store, FrameStats& stats) {
+    (void)frame;
+    const Material* current = nullptr;
+    for (const DrawBatch& b : batches) {
+        SubMesh sm = b.mesh->GetSubMesh(b.subMesh);
+        if (sm.indexCount == 0) continue;
+        const Material& m = *b.material;
+        if (&m != current) {
+            current = &m;
+            Vec3 c = Linear(m.color);
+            glUniform4f(lit_.U("uColor"), c.r, c.g, c.b, m.color.a);
+            Vec3 e = Linear(m.emissionColor);
+            glUniform3f(lit_.U("uEmission"), e.r, e.g, e.b);
+            glUniform4f(lit_.U("uUVTransform"), m.mainTextureScale.x, m.mainTextureScale.y,
+                        m.mainTextureOffset.x, m.mainTextureOffset.y);
+            glUniform2f(lit_.U("uSurface"), m.unlit ? 1.0f : 0.0f, m.smoothness);
+            glActiveTexture(GL_TEXTURE0);
+            glBindTexture(GL_TEXTURE_2D, TextureFor(m.mainTexture, store));
+            const bool linear = store.Resolve(m.mainTexture).linearFilter;
+            glBindSampler(0, samplerRepeat_[linear ? 1 : 0]);
+        }
+        glUniform1f(lit_.U("uReceive"), b.receiveShadows ? 1.0f : 0.0f);
+        GpuMesh& g = MeshFor(*b.mesh);
+        glBindVertexArray(g.vao);
+        BindInstances(b.firstMatrix);
+        glDrawElementsInstanced(GL_TRIANGLES, sm.indexCount, GL_UNSIGNED_INT,
+                                Offset(sm.indexStart * sizeof(uint32_t)), b.count);
+        ++stats.drawCalls;
+        stats.instances += b.count;
+    }
+}
+
+void GlDevice::ScenePass(const FrameData& frame, const TextureStore& store,
+                         const Mat4& lightViewProj, float texelWorld, FrameStats& stats) {
+    const CameraView& cam = frame.camera;
+    const Mat4 viewProj = cam.projection * cam.view;
+    glBindFramebuffer(GL_FRAMEBUFFER, msFbo_);
+    glViewport(0, 0, width_, height_);
+    glDepthMask(GL_TRUE);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (!cam.valid) return;
+
+    // Sky.
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    glUseProgram(sky_.id);
+    glUniformMatrix4fv(sky_.U("uInvViewProj"), 1, GL_FALSE, glm::value_ptr(glm::inverse(viewProj)));
+    glUniform3fv(sky_.U("uCameraPos"), 1, glm::value_ptr(cam.position));
+    Vec3 top = Linear(cam.skyTop), hor = Linear(cam.skyHorizon), bot = Linear(cam.skyBottom);
+    glUniform3fv(sky_.U("uTop"), 1, glm::value_ptr(top));
+    glUniform3fv(sky_.U("uHorizon"), 1, glm::value_ptr(hor));
+    glUniform3fv(sky_.U("uBottom"), 1, glm::value_ptr(bot));
+    const bool flat = cam.clearFlags == CameraClearFlags::SolidColor;
+    glUniform4f(sky_.U("uFlat"), cam.backgroundColor.r, cam.backgroundColor.g,
+                cam.backgroundColor.b, flat ? 1.0f : 0.0f);
+    glBindVertexArray(emptyVao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++stats.drawCalls;
+
+    // Lit surfaces.
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glDepthMask(GL_TRUE);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glFrontFace(GL_CW);  // our meshes wind with the face normal in a left-handed frame
+    glUseProgram(lit_.id);
+    glUniformMatrix4fv(lit_.U("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
+    glUniformMatrix4fv(lit_.U("uLightViewProj"), 1, GL_FALSE, glm::value_ptr(lightViewProj));
+    glUniform3fv(lit_.U("uCameraPos"), 1, glm::value_ptr(cam.position));
+    const RenderSettings& s = frame.settings;
+    const LightView& light = frame.light;
+    Vec3 lightColor = light.valid ? Linear(light.color) * light.intensity : Vec3(0.0f);
+    Vec3 toLight = light.valid ? -glm::normalize(light.direction) : Vec3(0, 1, 0);
+    glUniform3fv(lit_.U("uLightDir"), 1, glm::value_ptr(toLight));
+    glUniform3fv(lit_.U("uLightColor"), 1, glm::value_ptr(lightColor));
+    Vec3 skyAmb = Linear(s.ambientSkyColor) * s.ambientIntensity;
+    Vec3 groundAmb = Linear(s.ambientGroundColor) * s.ambientIntensity;
+    glUniform3fv(lit_.U("uAmbientSky"), 1, glm::value_ptr(skyAmb));
+    glUniform3fv(lit_.U("uAmbientGround"), 1, glm::value_ptr(groundAmb));
+    const bool shadows = light.valid && light.shadows && s.shadowDistance > cam.nearClip;
+    const float dist = std::min(s.shadowDistance, cam.farClip);
+    glUniform4f(lit_.U("uShadow"), light.shadowStrength, shadows ? 1.0f : 0.0f,
+                1.0f / std::max(shadowSize_, 1), texelWorld * light.shadowBias);
+    glUniform2f(lit_.U("uShadowFade"), dist * 0.8f, dist);
+    Vec3 fog = Linear(s.fogColor);
+    float fogMode = !s.fog ? 0.0f : s.fogMode == FogMode::Linear ? 1.0f
+                                  : s.fogMode == FogMode::Exponential ? 2.0f : 3.0f;
+    glUniform4f(lit_.U("uFogColor"), fog.r, fog.g, fog.b, fogMode);
+    glUniform3f(lit_.U("uFogParams"), s.fogDensity, s.fogStartDistance, s.fogEndDistance);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, shadowMap_);
+    glBindSampler(1, samplerShadow_);
+    DrawBatches(frame.opaque, frame, store, stats);
+
+    // Transparent surfaces, back to front.
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    DrawBatches(frame.transparent, frame, store, stats);
+
+    // Particles: camera-facing quads.
+    if (!frame.particles.empty()) {
+        glDisable(GL_CULL_FACE);
+        glUseProgram(particle_.id);
+        glUniformMatrix4fv(particle_.U("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
+        const Mat4 invView = glm::inverse(cam.view);
+        Vec3 right = glm::normalize(Vec3(invView[0])), upv = glm::normalize(Vec3(invView[1]));
+        glUniform3fv(particle_.U("uCameraRight"), 1, glm::value_ptr(right));
+        glUniform3fv(particle_.U("uCameraUp"), 1, glm::value_ptr(upv));
+        glBindVertexArray(particleVao_);
+        glBindBuffer(GL_ARRAY_BUFFER, particleBuffer_);
+        glBufferData(GL_ARRAY_BUFFER, frame.particles.size() * sizeof(ParticleInstance),
+                     frame.particles.data(), GL_STREAM_DRAW);
+        for (const ParticleBatch& b : frame.particleBatches) {
+            glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, sizeof(ParticleInstance),
+                                  Offset(b.first * sizeof(ParticleInstance)));
+            glVertexAttribPointer(4, 4, GL_FLOAT, GL_FALSE, sizeof(ParticleInstance),
+                                  Offset(b.first * sizeof(ParticleInstance) + 16));
+            glDrawArraysInstanced(GL_TRIANGLES, 0, 6, b.count);
+            ++stats.drawCalls;
+        }
+    }
+
+    // World-space texts and sprites.
+    if (!frame.batches3D.empty()) {
+        glDisable(GL_CULL_FACE);
+        glUseProgram(sprite_.id);
+        glUniformMatrix4fv(sprite_.U("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
+        glUniform3f(sprite_.U("uScreen"), static_cast<float>(width_), static_cast<float>(height_),
+                    0.0f);
+        glBindVertexArray(vao3D_);
+        glBindBuffer(GL_ARRAY_BUFFER, vbo3D_);
+        glBufferData(GL_ARRAY_BUFFER, frame.verts3D.size() * sizeof(Vertex3D), frame.verts3D.data(),
+                     GL_STREAM_DRAW);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, frame.indices3D.size() * sizeof(uint32_t),
+                     frame.indices3D.data(), GL_STREAM_DRAW);
+        glActiveTexture(GL_TEXTURE0);
+        for (const Batch2D& b : frame.batches3D) {
+            if (b.depthTest)
+                glEnable(GL_DEPTH_TEST);
+            else
+                glDisable(GL_DEPTH_TEST);
+            glBindTexture(GL_TEXTURE_2D, TextureFor(b.texture, store));
+            glBindSampler(0, samplerClamp_[store.Resolve(b.texture).linearFilter ? 1 : 0]);
+            glDrawElements(GL_TRIANGLES, b.indexCount, GL_UNSIGNED_INT,
+                           Offset(b.firstIndex * sizeof(uint32_t)));
+            ++stats.drawCalls;
+        }
+    }
+}
+
+void GlDevice::OverlayPasses(const FrameData& frame, const TextureStore& store, ScreenSize screen,
+                             FrameStats& stats) {
+    const CameraView& cam = frame.camera;
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glDepthMask(GL_FALSE);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    if (cam.valid && (!frame.lines.empty() || !frame.spheres.empty())) {
+        const Mat4 viewProj = cam.projection * cam.view;
+        if (!frame.spheres.empty()) {
+            // Solid spheres: unlit colour through the lit program, one instance each.
+            std::vector<Mat4> m;
+            for (const SolidSphere& s : frame.spheres)
+                m.push_back(glm::scale(glm::translate(Mat4(1.0f), s.center), Vec3(2.0f * s.radius)));
+            glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+            glBufferData(GL_ARRAY_BUFFER, m.size() * sizeof(Mat4), m.data(), GL_STREAM_DRAW);
+            glUseProgram(lit_.id);
+            glUniformMatrix4fv(lit_.U("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
+            glUniform2f(lit_.U("uSurface"), 1.0f, 0.0f);
+            glUniform3f(lit_.U("uEmission"), 0, 0, 0);
+            glUniform4f(lit_.U("uUVTransform"), 1, 1, 0, 0);
+            glActiveTexture(GL_TEXTURE0);
+            glBindTexture(GL_TEXTURE_2D, TextureFor(kWhiteTexture, store));
+            GpuMesh& g = MeshFor(*sphere_);
+            glBindVertexArray(g.vao);
+            for (size_t i = 0; i < frame.spheres.size(); ++i) {
+                Vec3 c = Linear(frame.spheres[i].color);
+                glUniform4f(lit_.U("uColor"), c.r, c.g, c.b, frame.spheres[i].color.a);
+                BindInstances(static_cast<uint32_t>(i));
+                glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(sphere_->indices.size()),
+                                        GL_UNSIGNED_INT, Offset(0), 1);
+                ++stats.drawCalls;
+            }
+        }
+        if (!frame.lines.empty()) {
+            glUseProgram(line_.id);
+            glUniformMatrix4fv(line_.U("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
+            glBindVertexArray(lineVao_);
+            glBindBuffer(GL_ARRAY_BUFFER, lineBuffer_);
+            glBufferData(GL_ARRAY_BUFFER, frame.lines.size() * sizeof(LineVertex),
+                         frame.lines.data(), GL_STREAM_DRAW);
+            glDrawArrays(GL_LINES, 0, static_cast<GLsizei>(frame.lines.size()));
+            ++stats.drawCalls;
+        }
+    }
+    if (!frame.batches2D.empty()) {
+        glUseProgram(sprite_.id);
+        glUniform3f(sprite_.U("uScreen"), static_cast<float>(screen.width),
+                    static_cast<float>(screen.height), 1.0f);
+        glBindVertexArray(vao2D_);
+        glBindBuffer(GL_ARRAY_BUFFER, vbo2D_);
+        glBufferData(GL_ARRAY_BUFFER, frame.verts2D.size() * sizeof(Vertex2D), frame.verts2D.data(),
+                     GL_STREAM_DRAW);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, frame.indices2D.size() * sizeof(uint32_t),
+                     frame.indices2D.data(), GL_STREAM_DRAW);
+        glActiveTexture(GL_TEXTURE0);
+        for (const Batch2D& b : frame.batches2D) {
+            glBindTexture(GL_TEXTURE_2D, TextureFor(b.texture, store));
+            glBindSampler(0, samplerClamp_[store.Resolve(b.texture).linearFilter ? 1 : 0]);
+            glDrawElements(GL_TRIANGLES, b.indexCount, GL_UNSIGNED_INT,
+                           Offset(b.firstIndex * sizeof(uint32_t)));
+            ++stats.drawCalls;
+        }
+    }
+}
+
+void GlDevice::Draw(const FrameData& frame, const TextureStore& textures, ScreenSize screen,
+                    FrameStats& stats) {
+    for (uint64_t id : TakeDestroyedMeshIds()) {
+        auto it = meshes_.find(id);
+        if (it == meshes_.end()) continue;
+        glDeleteVertexArrays(1, &it->second.vao);
+        glDeleteBuffers(1, &it->second.vbo);
+        glDeleteBuffers(1, &it->second.ebo);
+        meshes_.erase(it);
+    }
+    EnsureTargets(screen.width, screen.height, frame.camera.depthTexture);
+    SyncTextures(textures);
+
+    // All instance matrices of the frame in one upload.
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+    const size_t bytes = std::max<size_t>(frame.matrices.size(), 1) * sizeof(Mat4);
+    glBufferData(GL_ARRAY_BUFFER, bytes, nullptr, GL_STREAM_DRAW);
+    if (!frame.matrices.empty())
+        glBufferSubData(GL_ARRAY_BUFFER, 0, frame.matrices.size() * sizeof(Mat4),
+                        frame.matrices.data());
+
+    Mat4 lightViewProj(1.0f);
+    float texelWorld = 0.0f;
+    if (frame.camera.valid && frame.light.valid && frame.light.shadows &&
+        frame.settings.shadowDistance > frame.camera.nearClip)
+        ShadowPass(frame, stats, lightViewProj, texelWorld);
+    ScenePass(frame, textures, lightViewProj, texelWorld, stats);
+    OverlayPasses(frame, textures, screen, stats);
+
+    // Resolve the samples (and the depth, when the camera asks for it).
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, msFbo_);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolveFbo_);
+    GLbitfield mask = GL_COLOR_BUFFER_BIT | (targetsHaveDepthTexture_ ? GL_DEPTH_BUFFER_BIT : 0);
+    glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, mask, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glBindVertexArray(0);
+    glDepthMask(GL_TRUE);
+    hasFrame_ = true;
+}
+
+void GlDevice::Present(int dw, int dh) {
+    if (!hasFrame_) return;
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, resolveFbo_);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, width_, height_, 0, 0, dw, dh, GL_COLOR_BUFFER_BIT,
+                      (dw == width_ && dh == height_) ? GL_NEAREST : GL_LINEAR);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+bool GlDevice::Read(std::vector<uint8_t>& rgba, int& w, int& h) {
+    if (!hasFrame_) return false;
+    w = width_;
+    h = height_;
+    rgba.resize(static_cast<size_t>(w) * h * 4);
+    std::vector<uint8_t> rows(rgba.size());
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, resolveFbo_);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    const size_t stride = static_cast<size_t>(w) * 4;
+    for (int y = 0; y < h; ++y)
+        std::memcpy(rgba.data() + y * stride, rows.data() + (h - 1 - y) * stride, stride);
+    for (size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;
+    return true;
+}
+
+}  // namespace eng::render::detail

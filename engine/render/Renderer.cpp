@@ -1,0 +1,434 @@
+// The renderer subsystem: per-frame gathering of the scene, queues and the debug overlay.
+#include "render/Renderer.h"
+
+#include <stb/stb_easy_font.h>
+
+#include <algorithm>
+#include <chrono>
+#include <unordered_map>
+
+#include "core/GameObject.h"
+#include "core/Guard.h"
+#include "core/Log.h"
+#include "core/Transform.h"
+#if MH_RENDER_PARTICLES
+#include "motion/ParticleSystem.h"
+#endif
+#include "platform/PointerInput.h"
+#include "render/Camera.h"
+#include "render/Display.h"
+#include "render/Light.h"
+#include "render/MeshFilter.h"
+#include "render/MeshRenderer.h"
+#include "render/detail/Backend.h"
+#include "render/detail/DebugLines.h"
+#include "render/detail/TextureStore.h"
+
+namespace eng::render {
+namespace {
+
+double NowMs() {
+    using namespace std::chrono;
+    return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
+}
+
+struct BatchKey {
+    const Mesh* mesh;
+    int subMesh;
+    const Material* material;
+    bool cast, receive;
+    bool operator==(const BatchKey&) const = default;
+};
+
+struct BatchKeyHash {
+    size_t operator()(const BatchKey& k) const {
+        size_t h = std::hash<const void*>()(k.mesh);
+        h = h * 31 + std::hash<const void*>()(k.material);
+        h = h * 31 + static_cast<size_t>(k.subMesh) * 4 + (k.cast ? 2 : 0) + (k.receive ? 1 : 0);
+        return h;
+    }
+};
+
+struct Item {
+    uint32_t group;
+    Mat4 matrix;
+};
+
+// Visits every component of a live scene's active objects, depth first.
+template <class F>
+void VisitComponents(Transform& t, F&& f) {
+    GameObject& go = t.gameObject();
+    if (!go.activeInHierarchy()) return;
+    for (const auto& c : go.components()) f(*c);
+    for (Transform* child : t.children()) VisitComponents(*child, f);
+}
+
+}  // namespace
+
+void detail::FrameData::Clear() {
+    camera = {};
+    light = {};
+    matrices.clear();
+    opaque.clear();
+    transparent.clear();
+    particles.clear();
+    particleBatches.clear();
+    lines.clear();
+    spheres.clear();
+}
+
+Renderer::Renderer()
+    : textures_(std::make_unique<detail::TextureStore>()),
+      debugLines_(std::make_unique<detail::DebugLines>()) {}
+
+Renderer::~Renderer() = default;
+
+Renderer& Renderer::Get() {
+    Engine& engine = Engine::Current();
+    if (auto* r = engine.Get<Renderer>()) return *r;
+    return engine.AddSubsystem<Renderer>();
+}
+
+Renderer* Renderer::TryGet() {
+    Engine* engine = Engine::TryCurrent();
+    return engine ? engine->Get<Renderer>() : nullptr;
+}
+
+bool Renderer::hasDevice() const { return backend_ != nullptr; }
+
+void Renderer::SetScreenSize(int width, int height) {
+    screen_.width = std::max(1, width);
+    screen_.height = std::max(1, height);
+}
+
+void Renderer::DrawMeshInstanced(const Mesh& mesh, int subMesh, const Material& material,
+                                 const Mat4* matrices, size_t count, bool castShadows,
+                                 bool receiveShadows) {
+    if (count == 0 || !matrices) return;
+    if (subMesh < 0 || subMesh >= mesh.subMeshCount()) return;
+    detail::DrawBatch b;
+    b.mesh = &mesh;
+    b.subMesh = subMesh;
+    b.material = &material;
+    b.firstMatrix = static_cast<uint32_t>(queuedMatrices_.size());
+    b.count = static_cast<uint32_t>(count);
+    b.castShadows = castShadows && !material.transparent;
+    b.receiveShadows = receiveShadows;
+    queuedMatrices_.insert(queuedMatrices_.end(), matrices, matrices + count);
+    queued_.push_back(b);
+}
+
+void Renderer::Submit2D(const Vertex2D* verts, size_t n, const uint32_t* indices, size_t m,
+                        TextureId tex) {
+    if (!verts || !indices || n == 0 || m == 0) return;
+    const uint32_t base = static_cast<uint32_t>(frame_.verts2D.size());
+    const uint32_t first = static_cast<uint32_t>(frame_.indices2D.size());
+    frame_.verts2D.insert(frame_.verts2D.end(), verts, verts + n);
+    for (size_t i = 0; i < m; ++i)
+        frame_.indices2D.push_back(base + std::min<uint32_t>(indices[i], static_cast<uint32_t>(n - 1)));
+    if (!frame_.batches2D.empty() && frame_.batches2D.back().texture == tex)
+        frame_.batches2D.back().indexCount += static_cast<uint32_t>(m);
+    else
+        frame_.batches2D.push_back({tex, first, static_cast<uint32_t>(m), false});
+}
+
+void Renderer::Submit3D(const Vertex3D* verts, size_t n, const uint32_t* indices, size_t m,
+                        TextureId tex, bool depthTest) {
+    if (!verts || !indices || n == 0 || m == 0) return;
+    const uint32_t base = static_cast<uint32_t>(frame_.verts3D.size());
+    const uint32_t first = static_cast<uint32_t>(frame_.indices3D.size());
+    frame_.verts3D.insert(frame_.verts3D.end(), verts, verts + n);
+    for (size_t i = 0; i < m; ++i)
+        frame_.indices3D.push_back(base + std::min<uint32_t>(indices[i], static_cast<uint32_t>(n - 1)));
+    if (!frame_.batches3D.empty() && frame_.batches3D.back().texture == tex &&
+        frame_.batches3D.back().depthTest == depthTest)
+        frame_.batches3D.back().indexCount += static_cast<uint32_t>(m);
+    else
+        frame_.batches3D.push_back({tex, first, static_cast<uint32_t>(m), depthTest});
+}
+
+OverlayPassId Renderer::AddOverlayPass(std::function<void()> pass) {
+    passes_.push_back({nextPassId_, std::move(pass)});
+    return nextPassId_++;
+}
+
+void Renderer::RemoveOverlayPass(OverlayPassId id) {
+    passes_.erase(std::remove_if(passes_.begin(), passes_.end(),
+                                 [id](const Pass& p) { return p.id == id; }),
+                  passes_.end());
+}
+
+void Renderer::RunOverlayPasses() {
+    // Copy: a pass may add or remove passes.
+    std::vector<Pass> passes = passes_;
+    for (Pass& p : passes) Guarded(nullptr, "overlay pass", [&] { p.fn(); });
+}
+
+void Renderer::GatherScene() {
+    Engine& engine = Engine::Current();
+    frame_.Clear();
+    frame_.settings = settings;
+
+    if (Camera* cam = Camera::main()) {
+        auto& v = frame_.camera;
+        v.valid = true;
+        v.aspect = screen_.height > 0 ? static_cast<float>(screen_.width) / screen_.height : 1.0f;
+        v.view = cam->worldToCameraMatrix();
+        v.projection = cam->projectionMatrix(v.aspect);
+        v.position = cam->transform().position();
+        v.forward = cam->transform().forward();
+        v.fieldOfView = cam->fieldOfView;
+        v.nearClip = cam->nearClipPlane;
+        v.farClip = cam->farClipPlane;
+        v.clearFlags = cam->clearFlags;
+        v.backgroundColor = cam->backgroundColor;
+        v.skyTop = cam->skyTopColor;
+        v.skyHorizon = cam->skyHorizonColor;
+        v.skyBottom = cam->skyBottomColor;
+        v.depthTexture = (cam->depthTextureMode & kDepthTextureDepth) != 0;
+    }
+    if (Light* light = Light::main()) {
+        auto& l = frame_.light;
+        l.valid = true;
+        l.direction = light->transform().forward();
+        l.color = light->color;
+        l.intensity = light->intensity;
+        l.shadows = light->shadows;
+        l.shadowStrength = light->shadowStrength;
+        l.shadowBias = light->shadowBias;
+    }
+
+    // Mesh renderers: identical (mesh, part, material, shadow flags) become one instanced
+    // batch; groups keep the order of their first object so frames are reproducible.
+    static std::vector<MeshRenderer*> renderers;
+    engine.FindObjectsOfType(renderers);
+    static std::unordered_map<BatchKey, uint32_t, BatchKeyHash> groupOf;
+    static std::vector<BatchKey> groups;
+    static std::vector<Item> items;
+    groupOf.clear();
+    groups.clear();
+    items.clear();
+    for (MeshRenderer* r : renderers) {
+        auto* mf = r->GetComponent<MeshFilter>();
+        const Mesh* mesh = mf ? mf->sharedMesh.get() : nullptr;
+        if (!mesh) continue;
+        const Mat4& world = r->transform().localToWorldMatrix();
+        const int parts = std::min<int>(mesh->subMeshCount(), r->sharedMaterials.size());
+        for (int sub = 0; sub < parts; ++sub) {
+            const Material* mat = r->sharedMaterials[sub].get();
+            if (!mat) continue;
+            if (mat->transparent) {
+                detail::DrawBatch b{mesh, sub, mat, static_cast<uint32_t>(frame_.matrices.size()),
+                                    1, false, r->receiveShadows,
+                                    glm::length(Vec3(world[3]) - frame_.camera.position)};
+                frame_.matrices.push_back(world);
+                frame_.transparent.push_back(b);
+                continue;
+            }
+            BatchKey key{mesh, sub, mat, r->castShadows, r->receiveShadows};
+            auto [it, added] = groupOf.try_emplace(key, static_cast<uint32_t>(groups.size()));
+            if (added) groups.push_back(key);
+            items.push_back({it->second, world});
+        }
+    }
+    if (!groups.empty()) {
+        std::vector<uint32_t> counts(groups.size(), 0);
+        for (const Item& i : items) ++counts[i.group];
+        const uint32_t base = static_cast<uint32_t>(frame_.matrices.size());
+        std::vector<uint32_t> next(groups.size());
+        uint32_t offset = base;
+        for (size_t g = 0; g < groups.size(); ++g) {
+            const BatchKey& k = groups[g];
+            frame_.opaque.push_back({k.mesh, k.subMesh, k.material, offset, counts[g], k.cast,
+                                     k.receive, 0.0f});
+            next[g] = offset;
+            offset += counts[g];
+        }
+        frame_.matrices.resize(offset);
+        for (const Item& i : items) frame_.matrices[next[i.group]++] = i.matrix;
+    }
+
+    // Explicit instanced draws.
+    const uint32_t queuedBase = static_cast<uint32_t>(frame_.matrices.size());
+    frame_.matrices.insert(frame_.matrices.end(), queuedMatrices_.begin(), queuedMatrices_.end());
+    for (detail::DrawBatch b : queued_) {
+        b.firstMatrix += queuedBase;
+        if (b.material->transparent) {
+            b.sortDistance = glm::length(Vec3(frame_.matrices[b.firstMatrix][3]) -
+                                         frame_.camera.position);
+            frame_.transparent.push_back(b);
+        } else {
+            frame_.opaque.push_back(b);
+        }
+    }
+    std::stable_sort(frame_.transparent.begin(), frame_.transparent.end(),
+                     [](const auto& a, const auto& b) { return a.sortDistance > b.sortDistance; });
+
+#if MH_RENDER_PARTICLES
+    // Particles.
+    static std::vector<ParticleSystem*> systems;
+    engine.FindObjectsOfType(systems);
+    for (ParticleSystem* ps : systems) {
+        const auto& ps_particles = ps->particles();
+        if (ps_particles.empty()) continue;
+        const Mat4& toWorld = ps->transform().localToWorldMatrix();
+        detail::ParticleBatch b;
+        b.first = static_cast<uint32_t>(frame_.particles.size());
+        b.count = static_cast<uint32_t>(ps_particles.size());
+        b.sortDistance = glm::length(ps->transform().position() - frame_.camera.position);
+        for (const Particle& p : ps_particles) {
+            Vec3 pos = ps->simulateInWorldSpace ? p.position : Vec3(toWorld * Vec4(p.position, 1));
+            frame_.particles.push_back({Vec4(pos, p.size), p.color});
+        }
+        frame_.particleBatches.push_back(b);
+    }
+    std::stable_sort(frame_.particleBatches.begin(), frame_.particleBatches.end(),
+                     [](const auto& a, const auto& b) { return a.sortDistance > b.sortDistance; });
+#endif
+
+    stats_.batches = static_cast<int>(frame_.opaque.size() + frame_.transparent.size() +
+                                      frame_.particleBatches.size());
+}
+
+void Renderer::BuildFrame() {
+    if (!Engine::TryCurrent()) return;
+    GatherScene();
+}
+
+void Renderer::GatherDebug() {
+    debugLines_->Clear();
+    if (!debugOverlay) return;
+    Engine& engine = Engine::Current();
+    for (Scene* scene : {&engine.persistentScene(), &engine.activeScene()})
+        for (Transform* root : scene->roots())
+            VisitComponents(*root, [&](Component& c) {
+                if (!(c.type().hooks & kHookDebugDraw) || !c.isActiveAndEnabled()) return;
+                Guarded(&c, "OnDebugDraw", [&] { c.OnDebugDraw(*debugLines_); });
+            });
+    frame_.lines = debugLines_->lines;
+    frame_.spheres = debugLines_->spheres;
+
+    // Frame time and draw calls, top left, in the built-in bitmap font.
+    const std::string text = fmt::format("{:.2f} ms  {} draw calls  {} batches  {} instances",
+                                         stats_.frameMs, stats_.drawCalls, stats_.batches,
+                                         stats_.instances);
+    static char buffer[64 * 1024];
+    const float scale = std::max(1.0f, screen_.height / 480.0f);
+    int quads = stb_easy_font_print(0, 0, const_cast<char*>(text.c_str()), nullptr, buffer,
+                                    sizeof(buffer));
+    std::vector<Vertex2D> verts;
+    std::vector<uint32_t> idx;
+    const float* f = reinterpret_cast<const float*>(buffer);
+    for (int q = 0; q < quads; ++q) {
+        uint32_t base = static_cast<uint32_t>(verts.size());
+        for (int k = 0; k < 4; ++k) {
+            const float* v = f + (q * 4 + k) * 4;  // x, y, z, packed colour
+            Vec2 p(8 + v[0] * scale, screen_.height - 8 - v[1] * scale);
+            verts.push_back({p, Vec2(0.5f), Color(1, 1, 0.4f, 1)});
+        }
+        idx.insert(idx.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+    }
+    Submit2D(verts.data(), verts.size(), idx.data(), idx.size(), kWhiteTexture);
+}
+
+void Renderer::ClearQueues() {
+    queued_.clear();
+    queuedMatrices_.clear();
+    frame_.verts2D.clear();
+    frame_.indices2D.clear();
+    frame_.batches2D.clear();
+    frame_.verts3D.clear();
+    frame_.indices3D.clear();
+    frame_.batches3D.clear();
+}
+
+void Renderer::Render() {
+    const double start = NowMs();
+    if (lastFrameTime_ > 0) stats_.frameMs = start - lastFrameTime_;
+    lastFrameTime_ = start;
+    RunOverlayPasses();
+    const bool draw = backend_ && !backend_->paused();
+    if (draw) GatherScene();
+    GatherDebug();
+    if (draw) {
+        stats_.drawCalls = stats_.shadowDrawCalls = stats_.instances = 0;
+        backend_->Draw(frame_, *textures_, screen_, stats_);
+    }
+    stats_.cpuMs = NowMs() - start;
+    ClearQueues();
+}
+
+bool Renderer::Open(const DisplayConfig& config) {
+    if (config.mode == DisplayMode::Headless) {
+        backend_.reset();
+        SetScreenSize(config.width > 0 ? config.width : 1080,
+                      config.height > 0 ? config.height : 1920);
+        return true;
+    }
+    std::string error;
+    ScreenSize size = screen_;
+    auto backend = detail::OpenBackend(config, size, error);
+    if (!backend) {
+        log::Error(fmt::format("Cannot open the display: {}", error));
+        return false;
+    }
+    backend_ = std::move(backend);
+    screen_ = size;
+    return true;
+}
+
+bool Renderer::PumpEvents() { return backend_ ? backend_->Pump(*this) : true; }
+
+bool Renderer::ReadFrame(std::vector<uint8_t>& rgba, int& width, int& height) {
+    return backend_ && backend_->Read(rgba, width, height);
+}
+
+// Free functions.
+
+ScreenSize Screen() {
+    Renderer* r = Renderer::TryGet();
+    return r ? r->screen() : ScreenSize{};
+}
+
+void SetScreenSize(int width, int height) { Renderer::Get().SetScreenSize(width, height); }
+
+void DrawMeshInstanced(const Mesh& mesh, int subMesh, const Material& material,
+                       const Mat4* matrices, size_t count, bool castShadows,
+                       bool receiveShadows) {
+    Renderer::Get().DrawMeshInstanced(mesh, subMesh, material, matrices, count, castShadows,
+                                      receiveShadows);
+}
+
+const FrameStats& LastFrameStats() { return Renderer::Get().stats(); }
+void SetDebugOverlay(bool on) { Renderer::Get().debugOverlay = on; }
+bool DebugOverlay() {
+    Renderer* r = Renderer::TryGet();
+    return r && r->debugOverlay;
+}
+
+void Submit2D(const Vertex2D* verts, size_t n, const uint32_t* indices, size_t m, TextureId tex) {
+    Renderer::Get().Submit2D(verts, n, indices, m, tex);
+}
+
+void Submit3D(const Vertex3D* verts, size_t n, const uint32_t* indices, size_t m, TextureId tex,
+              bool depthTest) {
+    Renderer::Get().Submit3D(verts, n, indices, m, tex, depthTest);
+}
+
+OverlayPassId AddOverlayPass(std::function<void()> pass) {
+    return Renderer::Get().AddOverlayPass(std::move(pass));
+}
+
+void RemoveOverlayPass(OverlayPassId id) {
+    if (Renderer* r = Renderer::TryGet()) r->RemoveOverlayPass(id);
+}
+
+}  // namespace eng::render
+
+namespace eng {
+namespace render {
+RenderSettings& Settings() { return Renderer::Get().settings; }
+void SetShadowDistance(float distance) { Settings().shadowDistance = std::max(0.0f, distance); }
+float ShadowDistance() { return Settings().shadowDistance; }
+}  // namespace render
+}  // namespace eng

@@ -1,0 +1,112 @@
+// Texture ids and their CPU pixels; the free texture functions.
+#include "render/detail/TextureStore.h"
+
+#include <stb/stb_image.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "core/Log.h"
+#include "render/Renderer.h"
+
+namespace eng::render::detail {
+
+TextureStore::TextureStore() {
+    TextureData white;
+    white.width = white.height = 1;
+    white.rgba = {255, 255, 255, 255};
+    white.linearFilter = false;
+    white.alive = true;
+    white.version = 1;
+    items_.push_back(std::move(white));
+}
+
+TextureId TextureStore::Create(int w, int h, const uint8_t* rgba, bool linear) {
+    w = std::max(1, w);
+    h = std::max(1, h);
+    TextureData t;
+    t.width = w;
+    t.height = h;
+    t.rgba.assign(static_cast<size_t>(w) * h * 4, 0);
+    if (rgba) std::memcpy(t.rgba.data(), rgba, t.rgba.size());
+    t.linearFilter = linear;
+    t.alive = true;
+    t.version = 1;
+    if (!free_.empty()) {
+        TextureId id = free_.back();
+        free_.pop_back();
+        t.version = items_[id].version + 1;
+        items_[id] = std::move(t);
+        return id;
+    }
+    items_.push_back(std::move(t));
+    return static_cast<TextureId>(items_.size() - 1);
+}
+
+void TextureStore::Update(TextureId id, int x, int y, int w, int h, const uint8_t* rgba) {
+    if (id == 0 || id >= items_.size() || !items_[id].alive || !rgba) return;
+    TextureData& t = items_[id];
+    const int x0 = std::max(0, x), y0 = std::max(0, y);
+    const int x1 = std::min(t.width, x + w), y1 = std::min(t.height, y + h);
+    if (x0 >= x1 || y0 >= y1) return;
+    for (int row = y0; row < y1; ++row) {
+        const uint8_t* src = rgba + (static_cast<size_t>(row - y) * w + (x0 - x)) * 4;
+        uint8_t* dst = t.rgba.data() + (static_cast<size_t>(row) * t.width + x0) * 4;
+        std::memcpy(dst, src, static_cast<size_t>(x1 - x0) * 4);
+    }
+    ++t.version;
+}
+
+void TextureStore::Destroy(TextureId id) {
+    if (id == 0 || id >= items_.size() || !items_[id].alive) return;
+    items_[id].alive = false;
+    items_[id].rgba.clear();
+    items_[id].rgba.shrink_to_fit();
+    ++items_[id].version;
+    free_.push_back(id);
+}
+
+TextureId TextureStore::ResolveId(TextureId id) const {
+    return (id < items_.size() && items_[id].alive) ? id : kWhiteTexture;
+}
+
+const TextureData& TextureStore::Resolve(TextureId id) const { return items_[ResolveId(id)]; }
+
+}  // namespace eng::render::detail
+
+namespace eng::render {
+
+TextureId CreateTexture(int w, int h, const uint8_t* rgba, bool linearFilter) {
+    return Renderer::Get().textures().Create(w, h, rgba, linearFilter);
+}
+
+void UpdateTexture(TextureId id, int x, int y, int w, int h, const uint8_t* rgba) {
+    Renderer::Get().textures().Update(id, x, y, w, h, rgba);
+}
+
+void DestroyTexture(TextureId id) { Renderer::Get().textures().Destroy(id); }
+
+void TextureSize(TextureId id, int& w, int& h) {
+    auto& store = Renderer::Get().textures();
+    if (id >= store.size() || !store.at(id).alive) {
+        w = h = 0;
+        return;
+    }
+    w = store.at(id).width;
+    h = store.at(id).height;
+}
+
+TextureId LoadTexture(const char* path, bool linearFilter) {
+    int w = 0, h = 0, n = 0;
+    stbi_set_flip_vertically_on_load(1);  // our rows run bottom to top
+    unsigned char* data = stbi_load(path, &w, &h, &n, 4);
+    if (!data) {
+        log::Error(fmt::format("Cannot load texture '{}': {}", path, stbi_failure_reason()));
+        return kWhiteTexture;
+    }
+    TextureId id = CreateTexture(w, h, data, linearFilter);
+    stbi_image_free(data);
+    return id;
+}
+
+}  // namespace eng::render

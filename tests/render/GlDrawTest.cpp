@@ -1,0 +1,196 @@
+// Frames drawn on the offscreen driver, checked pixel by pixel where the answer is certain.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "core/TestWorld.h"
+#include "render/Camera.h"
+#include "render/Display.h"
+#include "render/Draw2D.h"
+#include "render/Graphics.h"
+#include "render/Light.h"
+#include "render/MeshFilter.h"
+#include "render/MeshRenderer.h"
+#include "render/Renderer.h"
+
+namespace eng::render {
+namespace {
+
+struct Rgba {
+    int r, g, b;
+};
+
+class GlDrawTest : public ::testing::TestWithParam<bool> {
+protected:
+    void SetUp() override {
+        DisplayConfig cfg;
+        cfg.mode = DisplayMode::Offscreen;
+        cfg.width = 64;
+        cfg.height = 96;
+        cfg.gles = GetParam();
+        ASSERT_TRUE(Install(world.engine(), cfg));
+        renderer = &Renderer::Get();
+        ASSERT_TRUE(renderer->hasDevice());
+    }
+
+    Camera& MakeCamera(Vec3 pos, Vec3 target) {
+        GameObject& go = world.Create("Cam");
+        go.SetTag("MainCamera");
+        go.transform().SetPosition(pos);
+        go.transform().LookAt(target);
+        Camera* c = go.AddComponent<Camera>();
+        c->clearFlags = CameraClearFlags::SolidColor;
+        c->backgroundColor = Color(0, 0, 0, 1);
+        return *c;
+    }
+
+    MeshRenderer& MakeCube(Vec3 pos, Color color, bool unlit = true) {
+        GameObject& go = world.Create("Cube");
+        go.transform().SetPosition(pos);
+        go.AddComponent<MeshFilter>()->sharedMesh = Mesh::Shared(PrimitiveType::Cube);
+        auto m = std::make_shared<Material>();
+        m->color = color;
+        m->unlit = unlit;
+        auto* r = go.AddComponent<MeshRenderer>();
+        r->sharedMaterials = {m};
+        return *r;
+    }
+
+    // Pixel at (x, y) with the origin at the bottom-left, like screen points.
+    Rgba Pixel(int x, int y) {
+        std::vector<uint8_t> rgba;
+        int w = 0, h = 0;
+        EXPECT_TRUE(renderer->ReadFrame(rgba, w, h));
+        size_t i = (static_cast<size_t>(h - 1 - y) * w + x) * 4;
+        return {rgba[i], rgba[i + 1], rgba[i + 2]};
+    }
+
+    TestWorld world;
+    Renderer* renderer = nullptr;
+};
+
+TEST_P(GlDrawTest, UnlitCubeCoversTheScreenPointItProjectsTo) {
+    Camera& cam = MakeCamera(Vec3(0, 0, -5), Vec3(0, 0, 0));
+    MakeCube(Vec3(1.0f, 0.5f, 0), Color(1, 0, 0, 1));
+    world.Step();
+    Vec3 s = cam.WorldToScreenPoint(Vec3(1.0f, 0.5f, -0.5f));
+    Rgba on = Pixel(static_cast<int>(s.x), static_cast<int>(s.y));
+    EXPECT_GT(on.r, 250);
+    EXPECT_LT(on.g, 5);
+    // Mirrored about the centre there is only background: x and y are not flipped.
+    Rgba off = Pixel(64 - static_cast<int>(s.x), 96 - static_cast<int>(s.y));
+    EXPECT_LT(off.r, 5);
+}
+
+TEST_P(GlDrawTest, BackFacesAreCulledAndFrontFacesDrawn) {
+    MakeCamera(Vec3(0, 0, -5), Vec3(0, 0, 0));
+    // A quad faces -z: seen from the camera (at -z) it shows; turned around it does not.
+    GameObject& front = world.Create("Front");
+    front.AddComponent<MeshFilter>()->sharedMesh = Mesh::Shared(PrimitiveType::Quad);
+    auto m = std::make_shared<Material>();
+    m->unlit = true;
+    m->color = Color(0, 1, 0, 1);
+    front.AddComponent<MeshRenderer>()->sharedMaterials = {m};
+    world.Step();
+    EXPECT_GT(Pixel(32, 48).g, 250);
+    front.transform().SetRotation(math::Euler(0, 180, 0));
+    world.Step();
+    EXPECT_LT(Pixel(32, 48).g, 5);
+}
+
+TEST_P(GlDrawTest, LitSurfaceIsBrighterFacingTheLightAndDarkerInShadow) {
+    MakeCamera(Vec3(0, 6, -6), Vec3(0, 0, 0));
+    GameObject& sun = world.Create("Sun");
+    sun.transform().SetRotation(math::Euler(90, 0, 0));  // straight down
+    sun.AddComponent<Light>()->shadowStrength = 1.0f;
+    Settings().ambientIntensity = 0.3f;
+    GameObject& floor = world.Create("Floor");
+    floor.AddComponent<MeshFilter>()->sharedMesh = Mesh::Shared(PrimitiveType::Plane);
+    auto white = std::make_shared<Material>();
+    floor.AddComponent<MeshRenderer>()->sharedMaterials = {white};
+    MeshRenderer& blocker = MakeCube(Vec3(0, 2, 0), Color(1, 1, 1, 1));
+    blocker.transform().SetLocalScale(Vec3(2, 0.2f, 2));
+    world.Step();
+    Camera& cam = *Camera::main();
+    Vec3 under = cam.WorldToScreenPoint(Vec3(0, 0, -0.8f));
+    Vec3 open = cam.WorldToScreenPoint(Vec3(0, 0, -3.0f));
+    Rgba shadowed = Pixel(static_cast<int>(under.x), static_cast<int>(under.y));
+    Rgba lit = Pixel(static_cast<int>(open.x), static_cast<int>(open.y));
+    EXPECT_GT(lit.r, shadowed.r + 60) << "lit " << lit.r << " shadowed " << shadowed.r;
+    // Without shadows the same spot is lit.
+    sun.GetComponent<Light>()->shadows = false;
+    world.Step();
+    Rgba unshadowed = Pixel(static_cast<int>(under.x), static_cast<int>(under.y));
+    EXPECT_NEAR(unshadowed.r, lit.r, 12);
+}
+
+TEST_P(GlDrawTest, Submit2DDrawsInPixelsFromTheBottomLeftOverTheScene) {
+    MakeCamera(Vec3(0, 0, -5), Vec3(0, 0, 0));
+    MakeCube(Vec3(0, 0, 0), Color(1, 0, 0, 1)).transform().SetLocalScale(Vec3(20));
+    // A half-transparent blue square over the bottom-left 10x10 pixels, every frame.
+    AddOverlayPass([] {
+        const Color c(0, 0, 1, 0.5f);
+        Vertex2D v[4] = {{{0, 0}, {0, 0}, c}, {{10, 0}, {1, 0}, c}, {{10, 10}, {1, 1}, c},
+                         {{0, 10}, {0, 1}, c}};
+        uint32_t idx[6] = {0, 1, 2, 0, 2, 3};
+        Submit2D(v, 4, idx, 6, kWhiteTexture);
+    });
+    world.Step();
+    Rgba blended = Pixel(5, 5);
+    EXPECT_NEAR(blended.r, 128, 3);
+    EXPECT_NEAR(blended.b, 128, 3);
+    Rgba top = Pixel(5, 90);
+    EXPECT_GT(top.r, 250);
+    EXPECT_LT(top.b, 5);
+}
+
+TEST_P(GlDrawTest, InstancedDrawIsOneCallPerMaterialAndPass) {
+    MakeCamera(Vec3(0, 10, -10), Vec3(0, 0, 0));
+    world.Create("Sun").AddComponent<Light>();
+    auto mesh = Mesh::Cube();
+    auto a = std::make_shared<Material>();
+    std::vector<Mat4> m;
+    for (int i = 0; i < 1000; ++i) m.push_back(math::TRS(Vec3(i % 40 - 20, 0, i / 40), Quat(1, 0, 0, 0), Vec3(0.3f)));
+    world.Step();
+    const int baseline = LastFrameStats().drawCalls;
+    const int baselineShadow = LastFrameStats().shadowDrawCalls;
+    DrawMeshInstanced(*mesh, 0, *a, m.data(), m.size());
+    world.engine().Frame(1.0f / 60);
+    EXPECT_EQ(LastFrameStats().drawCalls, baseline + 1);
+    EXPECT_EQ(LastFrameStats().shadowDrawCalls, baselineShadow + 1);
+    EXPECT_EQ(LastFrameStats().instances, 1000);
+}
+
+TEST_P(GlDrawTest, ScreenshotWritesAPng) {
+    MakeCamera(Vec3(0, 0, -5), Vec3(0, 0, 0));
+    world.Step();
+    const std::string path = ::testing::TempDir() + "shot.png";
+    EXPECT_TRUE(SaveScreenshot(path));
+    FILE* f = fopen(path.c_str(), "rb");
+    ASSERT_NE(f, nullptr);
+    unsigned char sig[8] = {0};
+    EXPECT_EQ(fread(sig, 1, 8, f), 8u);
+    fclose(f);
+    EXPECT_EQ(sig[1], 'P');
+    EXPECT_EQ(sig[2], 'N');
+    EXPECT_EQ(sig[3], 'G');
+}
+
+INSTANTIATE_TEST_SUITE_P(Contexts, GlDrawTest, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "GLES" : "GL"; });
+
+TEST(HeadlessDisplay, DrawsNothingAndKeepsTheConfiguredScreen) {
+    TestWorld world;
+    DisplayConfig cfg;
+    cfg.mode = DisplayMode::Headless;
+    ASSERT_TRUE(Install(world.engine(), cfg));
+    EXPECT_FALSE(Renderer::Get().hasDevice());
+    EXPECT_EQ(Screen().width, 1080);
+    EXPECT_EQ(Screen().height, 1920);
+    world.Step();
+    EXPECT_FALSE(SaveScreenshot(::testing::TempDir() + "none.png"));
+    EXPECT_EQ(LastFrameStats().drawCalls, 0);
+}
+
+}  // namespace
+}  // namespace eng::render
