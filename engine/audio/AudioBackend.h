@@ -15,11 +15,11 @@ class GameObject;
 
 /// One play request, as the backend receives it.
 struct OneShot {
-    double time = 0;                ///< game time of the request, seconds
-    Ref<GameObject> source;         ///< the object of the playing AudioSource (may be missing)
-    const ClipRef* clip = nullptr;  ///< never null; the caller's handle, valid during Play
-    float volumeScale = 1;          ///< as passed to PlayOneShot
-    float volume = 1;               ///< final 0..1: source volume x scale x master x distance
+    double time = 0;                  ///< game time of the request, seconds
+    Ref<GameObject> source;           ///< the object of the playing AudioSource (may be missing)
+    const AudioClip* clip = nullptr;  ///< never null
+    float volumeScale = 1;            ///< as passed to PlayOneShot
+    float volume = 1;                 ///< final 0..1: source volume x scale x master x distance
 };
 
 class AudioBackend {

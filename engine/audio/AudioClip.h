@@ -20,6 +20,8 @@ class AudioClip {
     AudioClip(std::string name, int sampleRate, int channels, std::vector<int16_t> samples);
     AudioClip(const AudioClip&) = delete;
     AudioClip& operator=(const AudioClip&) = delete;
+    AudioClip(AudioClip&&) = default;
+    AudioClip& operator=(AudioClip&&) = default;
 
     /// The asset path (or a name given by code).
     const std::string& name() const { return name_; }

@@ -7,12 +7,12 @@
 
 namespace eng {
 
-void AudioSource::PlayOneShot(const ClipRef& clip, float volumeScale) const {
+void AudioSource::PlayOneShot(const AudioClip* clip, float volumeScale) const {
     if (!clip) {
         log::Warning(fmt::format("PlayOneShot on '{}' was given no clip.", gameObject().Path()));
         return;
     }
-    audio::System().PlayOneShot(*this, clip, volumeScale);
+    audio::System().PlayOneShot(*this, *clip, volumeScale);
 }
 
 void AudioListener::OnEnable() {

@@ -21,7 +21,11 @@ class AudioSource : public Component {
 
     /// Plays the clip once at volume x volumeScale, over whatever this source already plays.
     /// A missing clip logs a warning and plays nothing.
-    void PlayOneShot(const ClipRef& clip, float volumeScale = 1.0f) const;
+    /// Clip fields of components are `const AudioClip*` (assets live as long as the engine).
+    void PlayOneShot(const AudioClip* clip, float volumeScale = 1.0f) const;
+    void PlayOneShot(const ClipRef& clip, float volumeScale = 1.0f) const {
+        PlayOneShot(clip.get(), volumeScale);
+    }
 };
 
 }  // namespace eng

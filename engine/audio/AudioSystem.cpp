@@ -17,7 +17,7 @@ AudioSystem::AudioSystem(std::unique_ptr<AudioBackend> backend) : backend_(std::
     if (!backend_) backend_ = std::make_unique<NullAudioBackend>();
 }
 
-void AudioSystem::PlayOneShot(const AudioSource& source, const ClipRef& clip, float volumeScale) {
+void AudioSystem::PlayOneShot(const AudioSource& source, const AudioClip& clip, float volumeScale) {
     float volume = source.mute || muted_ ? 0.0f : source.volume * volumeScale * masterVolume_;
     if (source.spatialBlend > 0.0f && volume > 0.0f) {
         if (AudioListener* l = listener_.get()) {

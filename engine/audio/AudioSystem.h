@@ -27,7 +27,7 @@ class AudioSystem : public Subsystem {
 
     /// Plays `clip` once from `source`; overlaps whatever the source already plays.
     /// Allocates nothing once the clip has played once.
-    void PlayOneShot(const AudioSource& source, const ClipRef& clip, float volumeScale);
+    void PlayOneShot(const AudioSource& source, const AudioClip& clip, float volumeScale);
 
     /// 0..1, multiplies every sound.
     float masterVolume() const { return masterVolume_; }

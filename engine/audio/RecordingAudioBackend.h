@@ -13,9 +13,9 @@ class RecordingAudioBackend : public AudioBackend {
     struct Played {
         double time;             ///< game time of the play, seconds
         Ref<GameObject> source;  ///< reads missing once the object is destroyed
-        ClipRef clip;
-        float volumeScale;  ///< as passed to PlayOneShot
-        float volume;       ///< final volume (source, scale, master, mute, distance)
+        const AudioClip* clip;   ///< valid while the clip lives (asset clips: the engine's life)
+        float volumeScale;       ///< as passed to PlayOneShot
+        float volume;            ///< final volume (source, scale, master, mute, distance)
     };
 
     /// Room for `capacity` plays before the record grows (plays allocate nothing until then).
@@ -23,7 +23,7 @@ class RecordingAudioBackend : public AudioBackend {
 
     const char* name() const override { return "recording"; }
     void Play(const OneShot& shot) override {
-        played_.push_back({shot.time, shot.source, *shot.clip, shot.volumeScale, shot.volume});
+        played_.push_back({shot.time, shot.source, shot.clip, shot.volumeScale, shot.volume});
     }
     void StopAll() override { ++stops_; }
 

@@ -81,7 +81,7 @@ SdlMixerBackend::Voice* SdlMixerBackend::Prepare(const AudioClip& clip) {
 
 void SdlMixerBackend::Play(const OneShot& shot) {
     if (shot.volume <= 0.0f) return;
-    Voice* voice = Prepare(**shot.clip);
+    Voice* voice = Prepare(*shot.clip);
     if (!voice) return;
     int channel = Mix_GroupAvailable(-1);
     if (channel < 0) {

@@ -68,7 +68,7 @@ TEST_F(AudioSourceTest, OneShotsOverlapAndKeepTheirVolumes) {
     for (size_t i = 0; i < 4; ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(p[i].source.get(), expected[i].source);
-        EXPECT_EQ(p[i].clip, expected[i].clip);
+        EXPECT_EQ(p[i].clip, expected[i].clip.get());
         EXPECT_FLOAT_EQ(p[i].volumeScale, expected[i].scale);
         EXPECT_FLOAT_EQ(p[i].volume, expected[i].volume);
         EXPECT_NEAR(p[i].time, expected[i].time, 1e-6);
@@ -165,7 +165,12 @@ TEST_F(AudioSourceTest, PlayingAllocatesNothing) {
     auto* src = w.Create("S").AddComponent<AudioSource>();
     src->PlayOneShot(coin);  // warm-up
     mh::AllocCounter count;
-    for (int i = 0; i < 500; ++i) src->PlayOneShot(i % 2 ? coin : splat, 0.5f);
+    for (int i = 0; i < 500; ++i) {
+        if (i % 2)
+            src->PlayOneShot(coin.get(), 0.5f);  // as a component's clip field holds it
+        else
+            src->PlayOneShot(splat, 0.5f);
+    }
     EXPECT_EQ(count.allocations(), 0u);
     EXPECT_EQ(rec->played().size(), 501u);
 }

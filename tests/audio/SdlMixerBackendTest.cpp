@@ -43,7 +43,7 @@ ClipRef Tone(float seconds, int rate = 22050) {
 
 OneShot Shot(const ClipRef& clip, float volume = 1.0f) {
     OneShot s;
-    s.clip = &clip;
+    s.clip = clip.get();
     s.volume = volume;
     return s;
 }
