@@ -42,14 +42,18 @@ float GetAxis(std::string_view name) {
     return 0.0f;
 }
 
-void SetCursorVisible(bool visible) { PointerInput::Get().SetCursorVisible(visible); }
+void SetCursorVisible(bool visible) {
+    PointerInput::Get().SetCursorVisible(visible);
+}
 
 bool cursorVisible() {
     const PointerInput* p = Installed();
     return p ? p->cursorVisible() : true;
 }
 
-void SetCursorLockState(CursorLockMode mode) { PointerInput::Get().SetCursorLockState(mode); }
+void SetCursorLockState(CursorLockMode mode) {
+    PointerInput::Get().SetCursorLockState(mode);
+}
 
 CursorLockMode cursorLockState() {
     const PointerInput* p = Installed();

@@ -100,8 +100,7 @@ bool InputScript::FromText(const std::string& text, std::string& error) {
                 parsed.screenHeight <= 0)
                 return fail("expected 'screen <width> <height>' with positive sizes");
         } else if (first == "end") {
-            if (!(ls >> parsed.length) || parsed.length < 0)
-                return fail("expected 'end <frames>'");
+            if (!(ls >> parsed.length) || parsed.length < 0) return fail("expected 'end <frames>'");
         } else {
             int64_t frame = 0;
             try {

@@ -54,7 +54,9 @@ void PointerInput::Play(InputScript script, bool fromNow) {
     queue_.clear();
 }
 
-void PointerInput::StopPlaying() { script_.reset(); }
+void PointerInput::StopPlaying() {
+    script_.reset();
+}
 
 void PointerInput::StartRecording(int screenWidth, int screenHeight) {
     recording_ = InputScript();

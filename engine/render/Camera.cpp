@@ -25,8 +25,12 @@ Vec2 Camera::ScreenPixels() const {
     return Vec2(static_cast<float>(s.width), static_cast<float>(s.height));
 }
 
-int Camera::pixelWidth() const { return render::Screen().width; }
-int Camera::pixelHeight() const { return render::Screen().height; }
+int Camera::pixelWidth() const {
+    return render::Screen().width;
+}
+int Camera::pixelHeight() const {
+    return render::Screen().height;
+}
 
 float Camera::aspect() const {
     Vec2 px = ScreenPixels();
@@ -41,8 +45,7 @@ Mat4 Camera::worldToCameraMatrix() const {
 }
 
 Mat4 Camera::projectionMatrix(float aspectRatio) const {
-    return glm::perspective(fieldOfView * math::kDeg2Rad, aspectRatio, nearClipPlane,
-                            farClipPlane);
+    return glm::perspective(fieldOfView * math::kDeg2Rad, aspectRatio, nearClipPlane, farClipPlane);
 }
 
 Vec3 Camera::WorldToViewportPoint(const Vec3& world) const {
@@ -85,8 +88,8 @@ Vec3 Camera::ScreenToWorldPoint(const Vec3& screen) const {
 }
 
 Vec3 Camera::ScreenToWorldPoint(const Vec3& s, Vec2 px) const {
-    return ViewportToWorldPoint(Vec3(px.x > 0 ? s.x / px.x : 0.5f, px.y > 0 ? s.y / px.y : 0.5f, s.z),
-                                px);
+    return ViewportToWorldPoint(
+        Vec3(px.x > 0 ? s.x / px.x : 0.5f, px.y > 0 ? s.y / px.y : 0.5f, s.z), px);
 }
 
 Ray Camera::ViewportPointToRay(const Vec3& viewport) const {

@@ -12,7 +12,8 @@ void DebugLines::Line(const Vec3& from, const Vec3& to, const Color& color) {
 
 void DebugLines::WireSphere(const Vec3& c, float r, const Color& color) {
     constexpr int kSegments = 32;
-    const Vec3 axes[3][2] = {{{1, 0, 0}, {0, 1, 0}}, {{0, 1, 0}, {0, 0, 1}}, {{1, 0, 0}, {0, 0, 1}}};
+    const Vec3 axes[3][2] = {
+        {{1, 0, 0}, {0, 1, 0}}, {{0, 1, 0}, {0, 0, 1}}, {{1, 0, 0}, {0, 0, 1}}};
     for (const auto& ax : axes) {
         Vec3 prev = c + ax[0] * r;
         for (int i = 1; i <= kSegments; ++i) {

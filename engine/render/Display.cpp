@@ -17,7 +17,7 @@ namespace detail {
 namespace {
 
 class SdlBackend : public Backend {
-public:
+  public:
     ~SdlBackend() override {
         device_.reset();  // GL objects go while the context is still current
         if (context_) SDL_GL_DeleteContext(context_);
@@ -107,7 +107,9 @@ public:
         bool keepRunning = true;
         while (SDL_PollEvent(&e)) {
             switch (e.type) {
-                case SDL_QUIT: keepRunning = false; break;
+                case SDL_QUIT:
+                    keepRunning = false;
+                    break;
                 case SDL_WINDOWEVENT:
                     if (e.window.event == SDL_WINDOWEVENT_MINIMIZED ||
                         e.window.event == SDL_WINDOWEVENT_HIDDEN)
@@ -154,7 +156,8 @@ public:
                         pointer.PushTouchMove(e.tfinger.fingerId, p, d);
                     break;
                 }
-                default: break;
+                default:
+                    break;
             }
         }
         return keepRunning;
@@ -167,7 +170,7 @@ public:
 
     bool paused() const override { return paused_; }
 
-private:
+  private:
     SDL_Window* window_ = nullptr;
     SDL_GLContext context_ = nullptr;
     std::unique_ptr<GlDevice> device_;

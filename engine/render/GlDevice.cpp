@@ -16,9 +16,13 @@
 namespace eng::render::detail {
 namespace {
 
-Vec3 Linear(const Color& c) { return glm::pow(glm::max(Vec3(c), Vec3(0.0f)), Vec3(2.2f)); }
+Vec3 Linear(const Color& c) {
+    return glm::pow(glm::max(Vec3(c), Vec3(0.0f)), Vec3(2.2f));
+}
 
-const void* Offset(size_t bytes) { return reinterpret_cast<const void*>(bytes); }
+const void* Offset(size_t bytes) {
+    return reinterpret_cast<const void*>(bytes);
+}
 
 uint32_t Compile(GLenum type, const std::string& src, std::string& error) {
     GLuint s = glCreateShader(type);
@@ -100,7 +104,8 @@ bool GlDevice::Init(bool gles, int samples, std::string& error) {
     glGenVertexArrays(1, &emptyVao_);
 
     // Particles: one unit quad, instanced.
-    const float quad[] = {-0.5f, -0.5f, 0.5f, -0.5f, 0.5f, 0.5f, -0.5f, -0.5f, 0.5f, 0.5f, -0.5f, 0.5f};
+    const float quad[] = {-0.5f, -0.5f, 0.5f, -0.5f, 0.5f,  0.5f,
+                          -0.5f, -0.5f, 0.5f, 0.5f,  -0.5f, 0.5f};
     glGenVertexArrays(1, &particleVao_);
     glBindVertexArray(particleVao_);
     glGenBuffers(1, &particleQuad_);
@@ -487,8 +492,10 @@ void GlDevice::ScenePass(const FrameData& frame, const TextureStore& store,
                 1.0f / std::max(shadowSize_, 1), texelWorld * light.shadowBias);
     glUniform2f(lit_.U("uShadowFade"), dist * 0.8f, dist);
     Vec3 fog = Linear(s.fogColor);
-    float fogMode = !s.fog ? 0.0f : s.fogMode == FogMode::Linear ? 1.0f
-                                  : s.fogMode == FogMode::Exponential ? 2.0f : 3.0f;
+    float fogMode = !s.fog                              ? 0.0f
+                    : s.fogMode == FogMode::Linear      ? 1.0f
+                    : s.fogMode == FogMode::Exponential ? 2.0f
+                                                        : 3.0f;
     glUniform4f(lit_.U("uFogColor"), fog.r, fog.g, fog.b, fogMode);
     glUniform3f(lit_.U("uFogParams"), s.fogDensity, s.fogStartDistance, s.fogEndDistance);
     glActiveTexture(GL_TEXTURE1);
@@ -567,7 +574,8 @@ void GlDevice::OverlayPasses(const FrameData& frame, const TextureStore& store, 
             // Solid spheres: unlit colour through the lit program, one instance each.
             std::vector<Mat4> m;
             for (const SolidSphere& s : frame.spheres)
-                m.push_back(glm::scale(glm::translate(Mat4(1.0f), s.center), Vec3(2.0f * s.radius)));
+                m.push_back(
+                    glm::scale(glm::translate(Mat4(1.0f), s.center), Vec3(2.0f * s.radius)));
             glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
             glBufferData(GL_ARRAY_BUFFER, m.size() * sizeof(Mat4), m.data(), GL_STREAM_DRAW);
             glUseProgram(lit_.id);

@@ -8,7 +8,7 @@
 namespace eng {
 
 class Light : public Component {
-public:
+  public:
     /// As authored (sRGB).
     Color color{1.0f, 0.96f, 0.88f, 1.0f};
     float intensity = 1.0f;

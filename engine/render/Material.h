@@ -16,7 +16,7 @@
 namespace eng {
 
 class Material {
-public:
+  public:
     std::string name;
     /// Main colour, multiplied with the texture; alpha is the opacity when transparent.
     Color color{1.0f, 1.0f, 1.0f, 1.0f};
@@ -46,7 +46,7 @@ public:
     /// A copy sharing nothing (per-object instances).
     std::shared_ptr<Material> Clone() const { return std::make_shared<Material>(*this); }
 
-private:
+  private:
     std::map<std::string, Vec4, std::less<>> vectors_;
     std::map<std::string, float, std::less<>> floats_;
 };

@@ -98,7 +98,9 @@ Mesh::Mesh(const Mesh& o)
       boundsMax(o.boundsMax),
       id_(g_nextMeshId++) {}
 
-Mesh::~Mesh() { g_destroyed.push_back(id_); }
+Mesh::~Mesh() {
+    g_destroyed.push_back(id_);
+}
 
 SubMesh Mesh::GetSubMesh(int index) const {
     if (subMeshes.empty())
@@ -137,12 +139,12 @@ void Mesh::RecalculateBounds() {
 std::shared_ptr<Mesh> Mesh::Cube() {
     auto m = std::make_shared<Mesh>();
     const float h = 0.5f;
-    AddQuad(*m, {h, -h, -h}, {0, 0, 1}, {0, 1, 0}, {1, 0, 0});     // +x
-    AddQuad(*m, {-h, -h, h}, {0, 0, -1}, {0, 1, 0}, {-1, 0, 0});   // -x
-    AddQuad(*m, {-h, h, -h}, {0, 0, 1}, {1, 0, 0}, {0, 1, 0});     // +y
-    AddQuad(*m, {-h, -h, h}, {0, 0, -1}, {1, 0, 0}, {0, -1, 0});   // -y
-    AddQuad(*m, {h, -h, h}, {-1, 0, 0}, {0, 1, 0}, {0, 0, 1});     // +z
-    AddQuad(*m, {-h, -h, -h}, {1, 0, 0}, {0, 1, 0}, {0, 0, -1});   // -z
+    AddQuad(*m, {h, -h, -h}, {0, 0, 1}, {0, 1, 0}, {1, 0, 0});    // +x
+    AddQuad(*m, {-h, -h, h}, {0, 0, -1}, {0, 1, 0}, {-1, 0, 0});  // -x
+    AddQuad(*m, {-h, h, -h}, {0, 0, 1}, {1, 0, 0}, {0, 1, 0});    // +y
+    AddQuad(*m, {-h, -h, h}, {0, 0, -1}, {1, 0, 0}, {0, -1, 0});  // -y
+    AddQuad(*m, {h, -h, h}, {-1, 0, 0}, {0, 1, 0}, {0, 0, 1});    // +z
+    AddQuad(*m, {-h, -h, -h}, {1, 0, 0}, {0, 1, 0}, {0, 0, -1});  // -z
     return Finish(m, "Cube");
 }
 
@@ -153,8 +155,8 @@ std::shared_ptr<Mesh> Mesh::Sphere(int segments, int rings) {
     for (int r = 0; r <= rings; ++r) {
         float t = static_cast<float>(r) / rings;
         float phi = -math::kPi / 2 + t * math::kPi;
-        profile.push_back(Vec4(0.5f * std::cos(phi), 0.5f * std::sin(phi), std::cos(phi),
-                               std::sin(phi)));
+        profile.push_back(
+            Vec4(0.5f * std::cos(phi), 0.5f * std::sin(phi), std::cos(phi), std::sin(phi)));
         vs.push_back(t);
     }
     Lathe(*m, profile, vs, segments);
@@ -168,13 +170,13 @@ std::shared_ptr<Mesh> Mesh::Capsule(int segments, int rings) {
     const float r = 0.5f;
     for (int i = 0; i <= rings; ++i) {  // bottom cap, pole to equator
         float phi = -math::kPi / 2 + static_cast<float>(i) / rings * math::kPi / 2;
-        profile.push_back(Vec4(r * std::cos(phi), -0.5f + r * std::sin(phi), std::cos(phi),
-                               std::sin(phi)));
+        profile.push_back(
+            Vec4(r * std::cos(phi), -0.5f + r * std::sin(phi), std::cos(phi), std::sin(phi)));
     }
     for (int i = 0; i <= rings; ++i) {  // top cap, equator to pole
         float phi = static_cast<float>(i) / rings * math::kPi / 2;
-        profile.push_back(Vec4(r * std::cos(phi), 0.5f + r * std::sin(phi), std::cos(phi),
-                               std::sin(phi)));
+        profile.push_back(
+            Vec4(r * std::cos(phi), 0.5f + r * std::sin(phi), std::cos(phi), std::sin(phi)));
     }
     for (const Vec4& p : profile) vs.push_back((p.y + 1.0f) * 0.5f);
     Lathe(*m, profile, vs, segments);
@@ -203,8 +205,8 @@ std::shared_ptr<Mesh> Mesh::Plane(int subdivisions) {
     for (int r = 0; r <= n; ++r)
         for (int c = 0; c <= n; ++c) {
             float u = static_cast<float>(c) / n, v = static_cast<float>(r) / n;
-            m->vertices.push_back({Vec3(-5.0f + 10.0f * u, 0, -5.0f + 10.0f * v), Vec3(0, 1, 0),
-                                   Vec2(u, v)});
+            m->vertices.push_back(
+                {Vec3(-5.0f + 10.0f * u, 0, -5.0f + 10.0f * v), Vec3(0, 1, 0), Vec2(u, v)});
         }
     GridIndices(*m, 0, n, n, true);
     return Finish(m, "Plane");
@@ -212,12 +214,18 @@ std::shared_ptr<Mesh> Mesh::Plane(int subdivisions) {
 
 std::shared_ptr<Mesh> Mesh::CreatePrimitive(PrimitiveType type) {
     switch (type) {
-        case PrimitiveType::Cube: return Cube();
-        case PrimitiveType::Sphere: return Sphere();
-        case PrimitiveType::Capsule: return Capsule();
-        case PrimitiveType::Cylinder: return Cylinder();
-        case PrimitiveType::Quad: return Quad();
-        case PrimitiveType::Plane: return Plane();
+        case PrimitiveType::Cube:
+            return Cube();
+        case PrimitiveType::Sphere:
+            return Sphere();
+        case PrimitiveType::Capsule:
+            return Capsule();
+        case PrimitiveType::Cylinder:
+            return Cylinder();
+        case PrimitiveType::Quad:
+            return Quad();
+        case PrimitiveType::Plane:
+            return Plane();
     }
     return Cube();
 }

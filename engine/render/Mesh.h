@@ -28,7 +28,7 @@ struct SubMesh {
 enum class PrimitiveType { Cube, Sphere, Capsule, Cylinder, Quad, Plane };
 
 class Mesh {
-public:
+  public:
     Mesh();
     ~Mesh();
     Mesh(const Mesh& other);
@@ -65,7 +65,7 @@ public:
     /// The shared instance of a primitive (one per process).
     static const std::shared_ptr<Mesh>& Shared(PrimitiveType type);
 
-private:
+  private:
     uint64_t id_;
     uint64_t version_ = 1;
 };

@@ -9,7 +9,7 @@
 namespace eng {
 
 class MeshFilter : public Component {
-public:
+  public:
     /// Shared with every other filter showing it; copies of the object share it too.
     std::shared_ptr<Mesh> sharedMesh;
 };

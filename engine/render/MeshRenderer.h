@@ -13,7 +13,7 @@
 namespace eng {
 
 class MeshRenderer : public Component {
-public:
+  public:
     MeshRenderer() = default;
     /// A copy shares the original's materials and makes its own instances when asked.
     MeshRenderer(const MeshRenderer& other);
@@ -33,7 +33,7 @@ public:
     /// Replaces every slot; instances made earlier are dropped.
     void SetMaterials(std::vector<std::shared_ptr<Material>> list);
 
-private:
+  private:
     std::vector<bool> instanced_;
 };
 

@@ -11,9 +11,7 @@
 #include "core/Guard.h"
 #include "core/Log.h"
 #include "core/Transform.h"
-#if MH_RENDER_PARTICLES
 #include "motion/ParticleSystem.h"
-#endif
 #include "platform/PointerInput.h"
 #include "render/Camera.h"
 #include "render/Display.h"
@@ -94,7 +92,9 @@ Renderer* Renderer::TryGet() {
     return engine ? engine->Get<Renderer>() : nullptr;
 }
 
-bool Renderer::hasDevice() const { return backend_ != nullptr; }
+bool Renderer::hasDevice() const {
+    return backend_ != nullptr;
+}
 
 void Renderer::SetScreenSize(int width, int height) {
     screen_.width = std::max(1, width);
@@ -125,7 +125,8 @@ void Renderer::Submit2D(const Vertex2D* verts, size_t n, const uint32_t* indices
     const uint32_t first = static_cast<uint32_t>(frame_.indices2D.size());
     frame_.verts2D.insert(frame_.verts2D.end(), verts, verts + n);
     for (size_t i = 0; i < m; ++i)
-        frame_.indices2D.push_back(base + std::min<uint32_t>(indices[i], static_cast<uint32_t>(n - 1)));
+        frame_.indices2D.push_back(base +
+                                   std::min<uint32_t>(indices[i], static_cast<uint32_t>(n - 1)));
     if (!frame_.batches2D.empty() && frame_.batches2D.back().texture == tex)
         frame_.batches2D.back().indexCount += static_cast<uint32_t>(m);
     else
@@ -139,7 +140,8 @@ void Renderer::Submit3D(const Vertex3D* verts, size_t n, const uint32_t* indices
     const uint32_t first = static_cast<uint32_t>(frame_.indices3D.size());
     frame_.verts3D.insert(frame_.verts3D.end(), verts, verts + n);
     for (size_t i = 0; i < m; ++i)
-        frame_.indices3D.push_back(base + std::min<uint32_t>(indices[i], static_cast<uint32_t>(n - 1)));
+        frame_.indices3D.push_back(base +
+                                   std::min<uint32_t>(indices[i], static_cast<uint32_t>(n - 1)));
     if (!frame_.batches3D.empty() && frame_.batches3D.back().texture == tex &&
         frame_.batches3D.back().depthTest == depthTest)
         frame_.batches3D.back().indexCount += static_cast<uint32_t>(m);
@@ -153,9 +155,9 @@ OverlayPassId Renderer::AddOverlayPass(std::function<void()> pass) {
 }
 
 void Renderer::RemoveOverlayPass(OverlayPassId id) {
-    passes_.erase(std::remove_if(passes_.begin(), passes_.end(),
-                                 [id](const Pass& p) { return p.id == id; }),
-                  passes_.end());
+    passes_.erase(
+        std::remove_if(passes_.begin(), passes_.end(), [id](const Pass& p) { return p.id == id; }),
+        passes_.end());
 }
 
 void Renderer::RunOverlayPasses() {
@@ -218,8 +220,13 @@ void Renderer::GatherScene() {
             const Material* mat = r->sharedMaterials[sub].get();
             if (!mat) continue;
             if (mat->transparent) {
-                detail::DrawBatch b{mesh, sub, mat, static_cast<uint32_t>(frame_.matrices.size()),
-                                    1, false, r->receiveShadows,
+                detail::DrawBatch b{mesh,
+                                    sub,
+                                    mat,
+                                    static_cast<uint32_t>(frame_.matrices.size()),
+                                    1,
+                                    false,
+                                    r->receiveShadows,
                                     glm::length(Vec3(world[3]) - frame_.camera.position)};
                 frame_.matrices.push_back(world);
                 frame_.transparent.push_back(b);
@@ -239,8 +246,8 @@ void Renderer::GatherScene() {
         uint32_t offset = base;
         for (size_t g = 0; g < groups.size(); ++g) {
             const BatchKey& k = groups[g];
-            frame_.opaque.push_back({k.mesh, k.subMesh, k.material, offset, counts[g], k.cast,
-                                     k.receive, 0.0f});
+            frame_.opaque.push_back(
+                {k.mesh, k.subMesh, k.material, offset, counts[g], k.cast, k.receive, 0.0f});
             next[g] = offset;
             offset += counts[g];
         }
@@ -254,8 +261,8 @@ void Renderer::GatherScene() {
     for (detail::DrawBatch b : queued_) {
         b.firstMatrix += queuedBase;
         if (b.material->transparent) {
-            b.sortDistance = glm::length(Vec3(frame_.matrices[b.firstMatrix][3]) -
-                                         frame_.camera.position);
+            b.sortDistance =
+                glm::length(Vec3(frame_.matrices[b.firstMatrix][3]) - frame_.camera.position);
             frame_.transparent.push_back(b);
         } else {
             frame_.opaque.push_back(b);
@@ -264,7 +271,6 @@ void Renderer::GatherScene() {
     std::stable_sort(frame_.transparent.begin(), frame_.transparent.end(),
                      [](const auto& a, const auto& b) { return a.sortDistance > b.sortDistance; });
 
-#if MH_RENDER_PARTICLES
     // Particles.
     static std::vector<ParticleSystem*> systems;
     engine.FindObjectsOfType(systems);
@@ -284,7 +290,6 @@ void Renderer::GatherScene() {
     }
     std::stable_sort(frame_.particleBatches.begin(), frame_.particleBatches.end(),
                      [](const auto& a, const auto& b) { return a.sortDistance > b.sortDistance; });
-#endif
 
     stats_.batches = static_cast<int>(frame_.opaque.size() + frame_.transparent.size() +
                                       frame_.particleBatches.size());
@@ -309,13 +314,13 @@ void Renderer::GatherDebug() {
     frame_.spheres = debugLines_->spheres;
 
     // Frame time and draw calls, top left, in the built-in bitmap font.
-    const std::string text = fmt::format("{:.2f} ms  {} draw calls  {} batches  {} instances",
-                                         stats_.frameMs, stats_.drawCalls, stats_.batches,
-                                         stats_.instances);
+    const std::string text =
+        fmt::format("{:.2f} ms  {} draw calls  {} batches  {} instances", stats_.frameMs,
+                    stats_.drawCalls, stats_.batches, stats_.instances);
     static char buffer[64 * 1024];
     const float scale = std::max(1.0f, screen_.height / 480.0f);
-    int quads = stb_easy_font_print(0, 0, const_cast<char*>(text.c_str()), nullptr, buffer,
-                                    sizeof(buffer));
+    int quads =
+        stb_easy_font_print(0, 0, const_cast<char*>(text.c_str()), nullptr, buffer, sizeof(buffer));
     std::vector<Vertex2D> verts;
     std::vector<uint32_t> idx;
     const float* f = reinterpret_cast<const float*>(buffer);
@@ -377,7 +382,9 @@ bool Renderer::Open(const DisplayConfig& config) {
     return true;
 }
 
-bool Renderer::PumpEvents() { return backend_ ? backend_->Pump(*this) : true; }
+bool Renderer::PumpEvents() {
+    return backend_ ? backend_->Pump(*this) : true;
+}
 
 bool Renderer::ReadFrame(std::vector<uint8_t>& rgba, int& width, int& height) {
     return backend_ && backend_->Read(rgba, width, height);
@@ -390,17 +397,22 @@ ScreenSize Screen() {
     return r ? r->screen() : ScreenSize{};
 }
 
-void SetScreenSize(int width, int height) { Renderer::Get().SetScreenSize(width, height); }
+void SetScreenSize(int width, int height) {
+    Renderer::Get().SetScreenSize(width, height);
+}
 
 void DrawMeshInstanced(const Mesh& mesh, int subMesh, const Material& material,
-                       const Mat4* matrices, size_t count, bool castShadows,
-                       bool receiveShadows) {
+                       const Mat4* matrices, size_t count, bool castShadows, bool receiveShadows) {
     Renderer::Get().DrawMeshInstanced(mesh, subMesh, material, matrices, count, castShadows,
                                       receiveShadows);
 }
 
-const FrameStats& LastFrameStats() { return Renderer::Get().stats(); }
-void SetDebugOverlay(bool on) { Renderer::Get().debugOverlay = on; }
+const FrameStats& LastFrameStats() {
+    return Renderer::Get().stats();
+}
+void SetDebugOverlay(bool on) {
+    Renderer::Get().debugOverlay = on;
+}
 bool DebugOverlay() {
     Renderer* r = Renderer::TryGet();
     return r && r->debugOverlay;
@@ -427,8 +439,14 @@ void RemoveOverlayPass(OverlayPassId id) {
 
 namespace eng {
 namespace render {
-RenderSettings& Settings() { return Renderer::Get().settings; }
-void SetShadowDistance(float distance) { Settings().shadowDistance = std::max(0.0f, distance); }
-float ShadowDistance() { return Settings().shadowDistance; }
+RenderSettings& Settings() {
+    return Renderer::Get().settings;
+}
+void SetShadowDistance(float distance) {
+    Settings().shadowDistance = std::max(0.0f, distance);
+}
+float ShadowDistance() {
+    return Settings().shadowDistance;
+}
 }  // namespace render
 }  // namespace eng

@@ -27,7 +27,7 @@ class DebugLines;
 }  // namespace detail
 
 class Renderer : public Subsystem {
-public:
+  public:
     Renderer();
     ~Renderer() override;
 
@@ -50,8 +50,8 @@ public:
                            bool receiveShadows);
     void Submit2D(const Vertex2D* verts, size_t n, const uint32_t* indices, size_t m,
                   TextureId tex);
-    void Submit3D(const Vertex3D* verts, size_t n, const uint32_t* indices, size_t m,
-                  TextureId tex, bool depthTest);
+    void Submit3D(const Vertex3D* verts, size_t n, const uint32_t* indices, size_t m, TextureId tex,
+                  bool depthTest);
     OverlayPassId AddOverlayPass(std::function<void()> pass);
     void RemoveOverlayPass(OverlayPassId id);
 
@@ -71,7 +71,7 @@ public:
     /// The last drawn frame as RGBA8 rows, top row first. False without a device.
     bool ReadFrame(std::vector<uint8_t>& rgba, int& width, int& height);
 
-private:
+  private:
     void RunOverlayPasses();
     void GatherScene();
     void GatherDebug();

@@ -9,22 +9,21 @@
 #include "core/GameObject.h"
 #include "core/Scene.h"
 #include "core/Transform.h"
+#include "motion/ParticleSystem.h"
 #include "render/Camera.h"
 #include "render/Graphics.h"
 #include "render/Light.h"
 #include "render/MeshFilter.h"
 #include "render/MeshRenderer.h"
 #include "render/RenderSettings.h"
-#if MH_RENDER_PARTICLES
-#include "motion/ParticleSystem.h"
-#endif
+#include "render/Texture.h"
 
 namespace eng::render {
 namespace {
 
 // Draws one two-part mesh at many placements, one instanced call per material.
 class ShowcaseProps : public Component {
-public:
+  public:
     std::shared_ptr<Mesh> mesh;
     std::vector<std::shared_ptr<Material>> materials;
     std::vector<Mat4> matrices;
@@ -61,33 +60,41 @@ void BuildShowcase() {
 
     GameObject& camObj = CreateGameObject("Main Camera");
     camObj.SetTag("MainCamera");
-    camObj.transform().SetPosition(Vec3(0.0f, 7.5f, -13.0f));
+    camObj.transform().SetPosition(Vec3(0.0f, 6.5f, -12.0f));
     camObj.transform().LookAt(Vec3(0.0f, 1.0f, 5.0f));
     Camera* cam = camObj.AddComponent<Camera>();
     cam->fieldOfView = 55.0f;
     cam->farClipPlane = 200.0f;
-    cam->skyTopColor = Color(0.36f, 0.58f, 0.88f, 1.0f);
+    cam->skyTopColor = Color(0.22f, 0.46f, 0.84f, 1.0f);
     cam->skyHorizonColor = Color(0.86f, 0.90f, 0.94f, 1.0f);
     cam->skyBottomColor = Color(0.78f, 0.80f, 0.82f, 1.0f);
 
     GameObject& sun = CreateGameObject("Sun");
     sun.transform().SetRotation(math::Euler(48.0f, -35.0f, 0.0f));
     Light* light = sun.AddComponent<Light>();
-    light->intensity = 1.15f;
+    light->intensity = 1.05f;
     light->shadowStrength = 0.7f;
 
     RenderSettings& s = Settings();
-    s.ambientSkyColor = Color(0.62f, 0.70f, 0.82f, 1.0f);
-    s.ambientGroundColor = Color(0.46f, 0.42f, 0.38f, 1.0f);
-    s.ambientIntensity = 0.9f;
+    s.ambientSkyColor = Color(0.56f, 0.64f, 0.78f, 1.0f);
+    s.ambientGroundColor = Color(0.44f, 0.40f, 0.36f, 1.0f);
+    s.ambientIntensity = 0.7f;
     s.fog = true;
     s.fogMode = FogMode::Exponential;
-    s.fogDensity = 0.022f;
+    s.fogDensity = 0.013f;
     s.fogColor = cam->skyHorizonColor;
     s.shadowDistance = 60.0f;
 
-    Primitive("Floor", PrimitiveType::Plane, Vec3(0.0f), Vec3(12.0f, 1.0f, 12.0f),
-              MakeMaterial("Floor", Color(0.90f, 0.85f, 0.78f, 1.0f), 0.05f));
+    // A faint checker on the floor gives the eye distances to read.
+    std::vector<uint8_t> checker(16 * 16 * 4, 255);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x)
+            if ((x < 8) != (y < 8))
+                for (int c = 0; c < 3; ++c) checker[(y * 16 + x) * 4 + c] = 244;
+    auto floor = MakeMaterial("Floor", Color(0.86f, 0.80f, 0.72f, 1.0f), 0.05f);
+    floor->mainTexture = CreateTexture(16, 16, checker.data(), true);
+    floor->mainTextureScale = Vec2(40.0f, 40.0f);
+    Primitive("Floor", PrimitiveType::Plane, Vec3(0.0f), Vec3(12.0f, 1.0f, 12.0f), floor);
 
     Primitive("Red Cube", PrimitiveType::Cube, Vec3(-2.6f, 0.75f, 1.0f), Vec3(1.5f),
               MakeMaterial("Coral", Color(0.95f, 0.36f, 0.33f, 1.0f)), Vec3(0, 25, 0));
@@ -116,12 +123,11 @@ void BuildShowcase() {
     auto* props = field.AddComponent<ShowcaseProps>();
     auto tree = std::make_shared<Mesh>();
     tree->name = "Tree";
-    tree->AppendSubMesh(*Mesh::Cylinder(6),
-                        glm::scale(glm::translate(Mat4(1.0f), Vec3(0, 0.3f, 0)),
-                                   Vec3(0.16f, 0.3f, 0.16f)));
-    tree->AppendSubMesh(*Mesh::Sphere(8, 5),
-                        glm::scale(glm::translate(Mat4(1.0f), Vec3(0, 0.95f, 0)),
-                                   Vec3(0.7f, 0.9f, 0.7f)));
+    tree->AppendSubMesh(*Mesh::Cylinder(6), glm::scale(glm::translate(Mat4(1.0f), Vec3(0, 0.3f, 0)),
+                                                       Vec3(0.16f, 0.3f, 0.16f)));
+    tree->AppendSubMesh(
+        *Mesh::Sphere(8, 5),
+        glm::scale(glm::translate(Mat4(1.0f), Vec3(0, 0.95f, 0)), Vec3(0.7f, 0.9f, 0.7f)));
     props->mesh = tree;
     props->materials = {MakeMaterial("Bark", Color(0.52f, 0.37f, 0.26f, 1.0f), 0.05f),
                         MakeMaterial("Leaves", Color(0.40f, 0.70f, 0.36f, 1.0f), 0.1f)};
@@ -138,9 +144,8 @@ void BuildShowcase() {
                 math::TRS(p, math::Euler(0, turn(rng), 0), Vec3(k, k * scale(rng), k)));
         }
 
-#if MH_RENDER_PARTICLES
     GameObject& burst = CreateGameObject("Burst");
-    burst.transform().SetPosition(Vec3(0.2f, 2.2f, 2.2f));
+    burst.transform().SetPosition(Vec3(1.6f, 1.4f, -1.8f));
     burst.transform().SetRotation(math::Euler(-90, 0, 0));
     auto* ps = burst.AddComponent<ParticleSystem>();
     ps->looping = false;
@@ -149,8 +154,8 @@ void BuildShowcase() {
     ps->bursts = {ParticleBurst{0.0f, 60}};
     ps->startSpeedMin = 2.0f;
     ps->startSpeedMax = 5.0f;
-    ps->startSizeMin = 0.15f;
-    ps->startSizeMax = 0.35f;
+    ps->startSizeMin = 0.12f;
+    ps->startSizeMax = 0.28f;
     ps->startLifetimeMin = 1.5f;
     ps->startLifetimeMax = 2.0f;
     ps->startColorMin = Color(1.0f, 0.85f, 0.3f, 1.0f);
@@ -159,9 +164,10 @@ void BuildShowcase() {
     ps->shapeAngle = 35.0f;
     ps->shapeRadius = 0.3f;
     ps->randomSeed = 11;
-#endif
 }
 
-void RegisterShowcaseScene() { scenes::Register("Showcase", [] { BuildShowcase(); }); }
+void RegisterShowcaseScene() {
+    scenes::Register("Showcase", [] { BuildShowcase(); });
+}
 
 }  // namespace eng::render

@@ -70,7 +70,9 @@ TextureId TextureStore::ResolveId(TextureId id) const {
     return (id < items_.size() && items_[id].alive) ? id : kWhiteTexture;
 }
 
-const TextureData& TextureStore::Resolve(TextureId id) const { return items_[ResolveId(id)]; }
+const TextureData& TextureStore::Resolve(TextureId id) const {
+    return items_[ResolveId(id)];
+}
 
 }  // namespace eng::render::detail
 
@@ -84,7 +86,9 @@ void UpdateTexture(TextureId id, int x, int y, int w, int h, const uint8_t* rgba
     Renderer::Get().textures().Update(id, x, y, w, h, rgba);
 }
 
-void DestroyTexture(TextureId id) { Renderer::Get().textures().Destroy(id); }
+void DestroyTexture(TextureId id) {
+    Renderer::Get().textures().Destroy(id);
+}
 
 void TextureSize(TextureId id, int& w, int& h) {
     auto& store = Renderer::Get().textures();

@@ -47,8 +47,8 @@ TEST(InputScript, TextRoundTripIsExactForAnyFloat) {
 TEST(InputScript, CommentsAndBlankLinesAreSkipped) {
     InputScript s;
     std::string error;
-    ASSERT_TRUE(s.FromText("# recorded by hand\nmagnethop-input 1\n\n3 down 1 2  # tap\n3 up 1 2\n",
-                           error))
+    ASSERT_TRUE(
+        s.FromText("# recorded by hand\nmagnethop-input 1\n\n3 down 1 2  # tap\n3 up 1 2\n", error))
         << error;
     EXPECT_EQ(s.events().size(), 2u);
     EXPECT_EQ(s.screenWidth, 1080);  // default when not given

@@ -8,7 +8,7 @@ namespace eng::input {
 namespace {
 
 class Pointer : public ::testing::Test {
-protected:
+  protected:
     Pointer() : p(PointerInput::Get()) {}
     struct Frame {
         bool down, up, held;
@@ -23,9 +23,9 @@ TEST_F(Pointer, ButtonEdgesLastOneFrameAndHeldLastsUntilRelease) {
         const char* push;  // "d" down, "u" up, "du" both, "" nothing
         bool down, up, held;
     } steps[] = {
-        {"", false, false, false}, {"d", true, false, true}, {"", false, false, true},
-        {"", false, false, true},  {"u", false, true, false}, {"", false, false, false},
-        {"du", true, true, false},  // press and release in one frame
+        {"", false, false, false}, {"d", true, false, true},   {"", false, false, true},
+        {"", false, false, true},  {"u", false, true, false},  {"", false, false, false},
+        {"du", true, true, false},                              // press and release in one frame
         {"", false, false, false}, {"u", false, false, false},  // release without press
     };
     int frame = 0;

@@ -19,7 +19,7 @@ struct Sample {
 
 // What a game component would read each frame.
 class Sampler : public Component {
-public:
+  public:
     std::vector<Sample>* out = nullptr;
     void Update(float) override {
         out->push_back({GetMouseButtonDown(0), GetMouseButtonUp(0), GetMouseButton(0),

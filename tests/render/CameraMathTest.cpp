@@ -9,7 +9,7 @@ namespace eng {
 namespace {
 
 class CameraMath : public ::testing::Test {
-protected:
+  protected:
     Camera& Make(Vec3 pos, Quat rot, float fov = 60.0f) {
         GameObject& go = world.Create("Camera");
         go.transform().SetPosition(pos);
@@ -32,11 +32,11 @@ TEST_F(CameraMath, ViewportPointsOfKnownWorldPoints) {
         Vec3 world;
         Vec3 viewport;
     } rows[] = {
-        {{0, 0, 5}, {0.5f, 0.5f, 5}},     // centre
-        {{-5, -5, 5}, {0, 0, 5}},         // bottom-left corner
-        {{5, 5, 5}, {1, 1, 5}},           // top-right
-        {{5, -5, 5}, {1, 0, 5}},          // bottom-right: +x is right
-        {{0, 2.5f, 5}, {0.5f, 0.75f, 5}}, // +y is up
+        {{0, 0, 5}, {0.5f, 0.5f, 5}},      // centre
+        {{-5, -5, 5}, {0, 0, 5}},          // bottom-left corner
+        {{5, 5, 5}, {1, 1, 5}},            // top-right
+        {{5, -5, 5}, {1, 0, 5}},           // bottom-right: +x is right
+        {{0, 2.5f, 5}, {0.5f, 0.75f, 5}},  // +y is up
         {{10, 0, 20}, {0.75f, 0.5f, 20}},
     };
     for (const Row& r : rows) {
@@ -65,8 +65,10 @@ TEST_F(CameraMath, ScreenPointsScaleWithAnyViewportAndAspect) {
         EXPECT_NEAR(cam.WorldToViewportPoint(top, size).y, 1.0f, kEps);
     // On a wide screen the same world width covers less of the viewport.
     const Vec3 right = p + cam.transform().right() * half;
-    EXPECT_NEAR(cam.WorldToViewportPoint(right, Vec2(1080, 1920)).x, 0.5f + 0.5f * 1920.0f / 1080.0f, 1e-3f);
-    EXPECT_NEAR(cam.WorldToViewportPoint(right, Vec2(1920, 1080)).x, 0.5f + 0.5f * 1080.0f / 1920.0f, 1e-3f);
+    EXPECT_NEAR(cam.WorldToViewportPoint(right, Vec2(1080, 1920)).x,
+                0.5f + 0.5f * 1920.0f / 1080.0f, 1e-3f);
+    EXPECT_NEAR(cam.WorldToViewportPoint(right, Vec2(1920, 1080)).x,
+                0.5f + 0.5f * 1080.0f / 1920.0f, 1e-3f);
 }
 
 TEST_F(CameraMath, RayThroughAPixelHitsThePointThatProjectsThere) {
@@ -87,8 +89,7 @@ TEST_F(CameraMath, RayThroughAPixelHitsThePointThatProjectsThere) {
         ASSERT_LT(ray.direction.y, 0.0f);
         float t = -ray.origin.y / ray.direction.y;
         Vec3 hit = ray.GetPoint(t);
-        EXPECT_NEAR(glm::distance(hit, r.ground), 0.0f, 1e-3f)
-            << "pixel " << s.x << "," << s.y;
+        EXPECT_NEAR(glm::distance(hit, r.ground), 0.0f, 1e-3f) << "pixel " << s.x << "," << s.y;
         // Rays start on the near plane.
         EXPECT_NEAR(glm::dot(ray.origin - go.transform().position(), go.transform().forward()),
                     cam->nearClipPlane, kEps);

@@ -21,7 +21,7 @@ struct Rgba {
 };
 
 class GlDrawTest : public ::testing::TestWithParam<bool> {
-protected:
+  protected:
     void SetUp() override {
         DisplayConfig cfg;
         cfg.mode = DisplayMode::Offscreen;
@@ -126,12 +126,12 @@ TEST_P(GlDrawTest, LitSurfaceIsBrighterFacingTheLightAndDarkerInShadow) {
 
 TEST_P(GlDrawTest, Submit2DDrawsInPixelsFromTheBottomLeftOverTheScene) {
     MakeCamera(Vec3(0, 0, -5), Vec3(0, 0, 0));
-    MakeCube(Vec3(0, 0, 0), Color(1, 0, 0, 1)).transform().SetLocalScale(Vec3(20));
+    MakeCube(Vec3(0, 0, 20), Color(1, 0, 0, 1)).transform().SetLocalScale(Vec3(20));
     // A half-transparent blue square over the bottom-left 10x10 pixels, every frame.
     AddOverlayPass([] {
         const Color c(0, 0, 1, 0.5f);
-        Vertex2D v[4] = {{{0, 0}, {0, 0}, c}, {{10, 0}, {1, 0}, c}, {{10, 10}, {1, 1}, c},
-                         {{0, 10}, {0, 1}, c}};
+        Vertex2D v[4] = {
+            {{0, 0}, {0, 0}, c}, {{10, 0}, {1, 0}, c}, {{10, 10}, {1, 1}, c}, {{0, 10}, {0, 1}, c}};
         uint32_t idx[6] = {0, 1, 2, 0, 2, 3};
         Submit2D(v, 4, idx, 6, kWhiteTexture);
     });
@@ -150,7 +150,8 @@ TEST_P(GlDrawTest, InstancedDrawIsOneCallPerMaterialAndPass) {
     auto mesh = Mesh::Cube();
     auto a = std::make_shared<Material>();
     std::vector<Mat4> m;
-    for (int i = 0; i < 1000; ++i) m.push_back(math::TRS(Vec3(i % 40 - 20, 0, i / 40), Quat(1, 0, 0, 0), Vec3(0.3f)));
+    for (int i = 0; i < 1000; ++i)
+        m.push_back(math::TRS(Vec3(i % 40 - 20, 0, i / 40), Quat(1, 0, 0, 0), Vec3(0.3f)));
     world.Step();
     const int baseline = LastFrameStats().drawCalls;
     const int baselineShadow = LastFrameStats().shadowDrawCalls;

@@ -19,8 +19,8 @@ namespace {
 const char* kGolden = "tests/fixtures/render/showcase_540x960.png";
 
 struct Diff {
-    double meanAbs = 0;     // mean absolute channel difference, 0..255
-    double farShare = 0;    // share of pixels with a channel off by more than 24
+    double meanAbs = 0;   // mean absolute channel difference, 0..255
+    double farShare = 0;  // share of pixels with a channel off by more than 24
 };
 
 Diff Compare(const std::vector<uint8_t>& a, const uint8_t* b, size_t pixels) {
@@ -46,14 +46,19 @@ class GoldenImage : public ::testing::TestWithParam<bool> {};
 TEST_P(GoldenImage, ShowcaseMatchesTheStoredImage) {
     TestWorld world;
     DisplayConfig cfg;
-    cfg.mode = DisplayMode::Offscreen;
+    cfg.mode = DisplayMode::Headless;
     cfg.width = 540;
     cfg.height = 960;
-    cfg.gles = GetParam();
     ASSERT_TRUE(Install(world.engine(), cfg));
     RegisterShowcaseScene();
     world.Load("Showcase");
-    world.Step(20);  // the burst is in the air
+    // Simulate headless until the burst is in the air, then draw one frame: software
+    // rendering of the field is slow, and only the last frame is compared.
+    world.Step(24);
+    cfg.mode = DisplayMode::Offscreen;
+    cfg.gles = GetParam();
+    ASSERT_TRUE(Renderer::Get().Open(cfg));
+    world.Step();
 
     std::vector<uint8_t> rgba;
     int w = 0, h = 0;

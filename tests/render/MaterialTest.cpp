@@ -28,7 +28,7 @@ TEST(Material, NamedPropertiesMapToFieldsAndOthersAreKept) {
 }
 
 class MaterialInstances : public ::testing::Test {
-protected:
+  protected:
     MeshRenderer& Make(const char* name) {
         return *world.Create(name).AddComponent<MeshRenderer>();
     }
@@ -76,7 +76,7 @@ TEST_F(MaterialInstances, ReplacingTheListDropsInstancesAndCopiesMakeTheirOwn) {
     MeshRenderer* c = copy.GetComponent<MeshRenderer>();
     ASSERT_NE(c, nullptr);
     EXPECT_EQ(c->sharedMaterials[0].get(), &mine);  // shares what the original draws...
-    EXPECT_NE(&c->material(), &mine);              // ...until it asks for its own
+    EXPECT_NE(&c->material(), &mine);               // ...until it asks for its own
 }
 
 TEST_F(MaterialInstances, MaterialWithoutAnySlotThrowsMissingReference) {

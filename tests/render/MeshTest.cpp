@@ -46,7 +46,8 @@ TEST_P(Primitives, SizeNormalsWindingAndUVs) {
             ++degenerate;  // pole triangles of a lathe may collapse
             continue;
         }
-        EXPECT_GT(glm::dot(face, a.normal + b.normal + c.normal), 0.0f) << row.name << " tri " << i / 3;
+        EXPECT_GT(glm::dot(face, a.normal + b.normal + c.normal), 0.0f)
+            << row.name << " tri " << i / 3;
         if (row.closed) {
             Vec3 centroid = (a.position + b.position + c.position) / 3.0f;
             EXPECT_GT(glm::dot(face, centroid), 0.0f) << row.name << " tri " << i / 3;
@@ -57,13 +58,16 @@ TEST_P(Primitives, SizeNormalsWindingAndUVs) {
 
 INSTANTIATE_TEST_SUITE_P(
     All, Primitives,
-    ::testing::Values(
-        PrimitiveRow{PrimitiveType::Cube, "Cube", Vec3(-0.5f), Vec3(0.5f), true},
-        PrimitiveRow{PrimitiveType::Sphere, "Sphere", Vec3(-0.5f), Vec3(0.5f), true},
-        PrimitiveRow{PrimitiveType::Capsule, "Capsule", Vec3(-0.5f, -1, -0.5f), Vec3(0.5f, 1, 0.5f), true},
-        PrimitiveRow{PrimitiveType::Cylinder, "Cylinder", Vec3(-0.5f, -1, -0.5f), Vec3(0.5f, 1, 0.5f), true},
-        PrimitiveRow{PrimitiveType::Quad, "Quad", Vec3(-0.5f, -0.5f, 0), Vec3(0.5f, 0.5f, 0), false},
-        PrimitiveRow{PrimitiveType::Plane, "Plane", Vec3(-5, 0, -5), Vec3(5, 0, 5), false}),
+    ::testing::Values(PrimitiveRow{PrimitiveType::Cube, "Cube", Vec3(-0.5f), Vec3(0.5f), true},
+                      PrimitiveRow{PrimitiveType::Sphere, "Sphere", Vec3(-0.5f), Vec3(0.5f), true},
+                      PrimitiveRow{PrimitiveType::Capsule, "Capsule", Vec3(-0.5f, -1, -0.5f),
+                                   Vec3(0.5f, 1, 0.5f), true},
+                      PrimitiveRow{PrimitiveType::Cylinder, "Cylinder", Vec3(-0.5f, -1, -0.5f),
+                                   Vec3(0.5f, 1, 0.5f), true},
+                      PrimitiveRow{PrimitiveType::Quad, "Quad", Vec3(-0.5f, -0.5f, 0),
+                                   Vec3(0.5f, 0.5f, 0), false},
+                      PrimitiveRow{PrimitiveType::Plane, "Plane", Vec3(-5, 0, -5), Vec3(5, 0, 5),
+                                   false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Mesh, QuadFacesMinusZAndPlaneFacesUp) {

@@ -18,7 +18,7 @@ namespace eng::render {
 namespace {
 
 class RendererCpu : public ::testing::Test {
-protected:
+  protected:
     RendererCpu() : renderer(Renderer::Get()) {
         GameObject& cam = world.Create("Cam");
         cam.SetTag("MainCamera");
@@ -36,7 +36,8 @@ protected:
     TestWorld world;
     Renderer& renderer;
     std::shared_ptr<Mesh> cube = Mesh::Cube();
-    std::shared_ptr<Material> red = std::make_shared<Material>(), blue = std::make_shared<Material>();
+    std::shared_ptr<Material> red = std::make_shared<Material>(),
+                              blue = std::make_shared<Material>();
 };
 
 TEST_F(RendererCpu, SameMeshAndMaterialShareOneBatchInCreationOrder) {
@@ -118,7 +119,8 @@ TEST_F(RendererCpu, OverlayPassesRunEachFrameInOrderAndSurviveAFaultyOne) {
 }
 
 TEST_F(RendererCpu, Submit2DMergesRunsOfOneTextureAndTheQueueEmptiesEachFrame) {
-    Vertex2D v[3] = {{{0, 0}, {0, 0}, Color(1)}, {{1, 0}, {1, 0}, Color(1)}, {{0, 1}, {0, 1}, Color(1)}};
+    Vertex2D v[3] = {
+        {{0, 0}, {0, 0}, Color(1)}, {{1, 0}, {1, 0}, Color(1)}, {{0, 1}, {0, 1}, Color(1)}};
     uint32_t idx[3] = {0, 1, 2};
     size_t seenBatches = 0, seenIndices = 0;
     uint32_t secondBase = 0;
@@ -143,7 +145,7 @@ TEST_F(RendererCpu, Submit2DMergesRunsOfOneTextureAndTheQueueEmptiesEachFrame) {
 }
 
 class Marker : public Component {
-public:
+  public:
     int calls = 0;
     void OnDebugDraw(DebugDraw& d) override {
         ++calls;
@@ -169,7 +171,8 @@ TEST_F(RendererCpu, DebugHooksRunOnlyWhileTheOverlayIsOn) {
 }
 
 TEST_F(RendererCpu, TexturesAreCreatedUpdatedClippedAndFreed) {
-    EXPECT_EQ(renderer.textures().Resolve(kWhiteTexture).rgba, (std::vector<uint8_t>{255, 255, 255, 255}));
+    EXPECT_EQ(renderer.textures().Resolve(kWhiteTexture).rgba,
+              (std::vector<uint8_t>{255, 255, 255, 255}));
     std::vector<uint8_t> px(2 * 2 * 4, 10);
     TextureId id = CreateTexture(2, 2, px.data(), true);
     EXPECT_NE(id, kWhiteTexture);

@@ -18,7 +18,7 @@ class Renderer;
 namespace eng::render::detail {
 
 class Backend {
-public:
+  public:
     virtual ~Backend() = default;
     /// Draws and presents one frame at the renderer's screen size.
     virtual void Draw(const FrameData& frame, const TextureStore& textures, ScreenSize screen,

@@ -9,7 +9,7 @@
 namespace eng::render::detail {
 
 class DebugLines : public DebugDraw {
-public:
+  public:
     void Line(const Vec3& from, const Vec3& to, const Color& color) override;
     void WireSphere(const Vec3& center, float radius, const Color& color) override;
     void SolidSphere(const Vec3& center, float radius, const Color& color) override;

@@ -16,7 +16,7 @@
 namespace eng::render::detail {
 
 class GlDevice {
-public:
+  public:
     GlDevice() = default;
     ~GlDevice();
     GlDevice(const GlDevice&) = delete;
@@ -32,7 +32,7 @@ public:
     bool Read(std::vector<uint8_t>& rgba, int& w, int& h);
     bool gles() const { return gles_; }
 
-private:
+  private:
     struct Program {
         uint32_t id = 0;
         std::unordered_map<std::string, int> uniforms;

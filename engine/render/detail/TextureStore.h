@@ -18,7 +18,7 @@ struct TextureData {
 };
 
 class TextureStore {
-public:
+  public:
     TextureStore();
     TextureId Create(int w, int h, const uint8_t* rgba, bool linear);
     void Update(TextureId id, int x, int y, int w, int h, const uint8_t* rgba);
@@ -29,7 +29,7 @@ public:
     size_t size() const { return items_.size(); }
     const TextureData& at(size_t i) const { return items_[i]; }
 
-private:
+  private:
     std::vector<TextureData> items_;
     std::vector<TextureId> free_;
 };
