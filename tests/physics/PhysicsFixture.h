@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,8 @@
 #include "core/Transform.h"
 #include "physics/BoxCollider.h"
 #include "physics/CapsuleCollider.h"
+#include "physics/ConeTwistJoint.h"
+#include "physics/HingeJoint.h"
 #include "physics/Collision.h"
 #include "physics/Physics.h"
 #include "physics/PhysicsWorld.h"
