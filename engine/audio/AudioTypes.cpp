@@ -1,0 +1,55 @@
+// Reflection of the audio components and the clip asset kinds.
+#include "audio/AudioTypes.h"
+
+#include "audio/AudioListener.h"
+#include "audio/AudioSource.h"
+#include "audio/ClipLoader.h"
+#include "audio/SoundRecipe.h"
+#include "content/AssetDatabase.h"
+#include "content/ContentError.h"
+#include "content/Reflect.h"
+
+namespace eng::audio {
+
+namespace {
+
+// Clips become ValueAsset<AudioClip>, which is what a `const AudioClip*` field resolves to.
+void RegisterClipKind(const char* name, const char* folder, const char* suffix) {
+    content::AssetKind kind;
+    kind.name = name;
+    kind.folder = folder;
+    kind.suffix = suffix;
+    kind.json = false;  // recipes are parsed by the synthesizer, which names its own errors
+    kind.load = [](content::AssetLoad& load) -> std::unique_ptr<content::Asset> {
+        std::shared_ptr<AudioClip> clip;
+        try {
+            if (load.path.size() >= 5 && load.path.compare(load.path.size() - 5, 5, ".json") == 0)
+                clip = SynthesizeRecipe(load.db.ReadText(load.path), load.read.file());
+            else
+                clip = LoadClip(load.file.string());
+        } catch (const ClipError& e) {
+            throw content::ContentError(e.what());
+        }
+        auto asset = std::make_unique<content::ValueAsset<AudioClip>>();
+        asset->value = std::move(*clip);
+        return asset;
+    };
+    content::RegisterAssetKind(std::move(kind));
+}
+
+}  // namespace
+
+void RegisterAudioTypes() {
+    content::Reflect<AudioSource>()
+        .Field("volume", &AudioSource::volume)
+        .Field("mute", &AudioSource::mute)
+        .Field("spatialBlend", &AudioSource::spatialBlend)
+        .Field("minDistance", &AudioSource::minDistance)
+        .Field("maxDistance", &AudioSource::maxDistance);
+    content::Reflect<AudioListener>();
+    RegisterClipKind("AudioClip", "sounds", ".json");
+    RegisterClipKind("WavAudioClip", "", ".wav");
+    RegisterClipKind("OggAudioClip", "", ".ogg");
+}
+
+}  // namespace eng::audio
