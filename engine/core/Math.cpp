@@ -50,9 +50,9 @@ Vec3 Slerp(const Vec3& a, const Vec3& b, float t) {
     float len = la + (lb - la) * t;
     if (la < 1e-12f || lb < 1e-12f) return a + (b - a) * t;
     Vec3 da = a / la, db = b / lb;
-    float c = Clamp(glm::dot(da, db), -1.0f, 1.0f);
-    float theta = std::acos(c);
-    if (theta < 1e-6f) return (da + (db - da) * t) * len / glm::length(da + (db - da) * t);
+    // atan2 keeps small angles precise where acos of a dot near 1 is coarse.
+    float theta = std::atan2(glm::length(glm::cross(da, db)), glm::dot(da, db));
+    if (theta < 1e-7f) return da * len;
     Vec3 axis;
     if (kPi - theta < 1e-6f) {
         // Opposite directions: any perpendicular axis is an arc of the same length.
