@@ -33,8 +33,8 @@ void RegisterAnimatableProperty(const std::string& componentType, const std::str
     Put(componentType, property, AnimValueType::Vec3,
         [s = std::move(setter)](Component& c, const Vec4& v) { s(c, Vec3(v)); });
 }
-void RegisterAnimatableProperty(const std::string& componentType, const std::string& property,
-                                std::function<void(Component&, bool)> setter) {
+void RegisterAnimatableFlag(const std::string& componentType, const std::string& property,
+                            std::function<void(Component&, bool)> setter) {
     Put(componentType, property, AnimValueType::Bool,
         [s = std::move(setter)](Component& c, const Vec4& v) { s(c, v.x > 0.5f); });
 }

@@ -28,8 +28,9 @@ void RegisterAnimatableProperty(const std::string& componentType, const std::str
                                 std::function<void(Component&, const Color&)> setter);
 void RegisterAnimatableProperty(const std::string& componentType, const std::string& property,
                                 std::function<void(Component&, const Vec3&)> setter);
-void RegisterAnimatableProperty(const std::string& componentType, const std::string& property,
-                                std::function<void(Component&, bool)> setter);
+/// A true/false property (its own name: a float setter would take bools too).
+void RegisterAnimatableFlag(const std::string& componentType, const std::string& property,
+                            std::function<void(Component&, bool)> setter);
 
 /// The registered property, or nullptr.
 const AnimatableProperty* FindAnimatableProperty(const std::string& componentType,

@@ -379,10 +379,15 @@ void Animator::Advance(float dt) {
         if (st.clip) FireEvents(*st.clip, fresh ? ls.eventFrom : prev, ls.time, fresh);
         if (!registered_ || isDestroyed()) return;
         if (ls.fresh || ls.state != stateBefore) continue;  // an event played another state
-        bool switched = TryTransitions(layer, ls);
-        const AnimatorState& cur = layer.states[static_cast<size_t>(ls.state)];
-        if (cur.clip) Sample(*cur.clip, prev, ls.time, !switched && !fresh);
+        // The state's own values for this frame first (a clip that ends here shows its end),
+        // then a transition and the new state's start.
+        if (st.clip) Sample(*st.clip, fresh ? ls.eventFrom : prev, ls.time, true);
         if (!registered_ || isDestroyed()) return;
+        if (TryTransitions(layer, ls)) {
+            const AnimatorState& next = layer.states[static_cast<size_t>(ls.state)];
+            if (next.clip) Sample(*next.clip, ls.time, ls.time, false);
+            if (!registered_ || isDestroyed()) return;
+        }
     }
 }
 

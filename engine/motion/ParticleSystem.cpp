@@ -33,10 +33,13 @@ ParticleSystem::ParticleSystem(const ParticleSystem& o)
       randomSeed(o.randomSeed) {}
 
 void ParticleSystem::SeedIfNeeded() {
+    // A fixed seed takes over as soon as it is set (content sets fields after creation).
+    if (randomSeed != 0 && randomSeed != seededFrom_) {
+        rng_ = randomSeed;
+        seededFrom_ = randomSeed;
+    }
     if (rng_ != 0) return;
-    rng_ = randomSeed;
-    if (rng_ == 0)
-        if (Engine* e = Engine::TryCurrent()) rng_ = static_cast<uint32_t>(e->rng()());
+    if (Engine* e = Engine::TryCurrent()) rng_ = static_cast<uint32_t>(e->rng()());
     if (rng_ == 0) rng_ = 0x9e3779b9u;
 }
 
@@ -49,6 +52,7 @@ float ParticleSystem::Random01() {
 }
 
 void ParticleSystem::Play() {
+    if (randomSeed != 0) seededFrom_ = 0;  // each play of a fixed seed repeats the same effect
     SeedIfNeeded();
     playing_ = true;
     fresh_ = true;

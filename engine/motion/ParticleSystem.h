@@ -57,7 +57,8 @@ class ParticleSystem : public Component {
     float shapeRadius = 1.0f;
     float shapeAngle = 25.0f;  ///< cone half-angle, degrees
     Vec3 shapeBoxSize{1.0f};
-    /// Fixed seed for the particle randomness; 0 draws one from the engine's random numbers.
+    /// Fixed seed for the particle randomness (every Play repeats the same particles);
+    /// 0 draws a seed from the engine's random numbers.
     uint32_t randomSeed = 0;
 
     /// Starts (or restarts) emission from the beginning of a cycle.
@@ -96,6 +97,7 @@ class ParticleSystem : public Component {
     float cycleTime_ = 0.0f;
     float emitCarry_ = 0.0f;  // fraction of a particle owed by the rate
     uint32_t rng_ = 0;
+    uint32_t seededFrom_ = 0;
     bool fresh_ = false;  // played since the last step: bursts at time 0 are still due
 };
 

@@ -16,6 +16,8 @@ namespace {
 
 constexpr double kForever = std::numeric_limits<double>::infinity();
 uint32_t g_nextRunnerId = 1;
+// Every slot may become a sequence later, so each gets room for a few children up front.
+constexpr size_t kChildReserve = 4;
 
 Quat Power(const Quat& q, int n) {
     if (n == 0) return Quat(1, 0, 0, 0);
@@ -87,7 +89,7 @@ Tween TweenRunner::Make(Kind kind, Object& target, float seconds, Slot*& out) {
         free_.pop_back();
     } else {
         idx = static_cast<uint32_t>(slots_.size());
-        slots_.emplace_back();
+        slots_.emplace_back().children.reserve(kChildReserve);
     }
     Slot& s = slots_[idx];
     s.state = State::Live;
@@ -131,7 +133,7 @@ TweenSequence TweenRunner::MakeSequence() {
         free_.pop_back();
     } else {
         idx = static_cast<uint32_t>(slots_.size());
-        slots_.emplace_back();
+        slots_.emplace_back().children.reserve(kChildReserve);
     }
     Slot& s = slots_[idx];
     s.state = State::Live;
