@@ -1,0 +1,64 @@
+// Sprites: named regions of an atlas image. An atlas is a PNG with a JSON index
+// ("<name>.atlas.json": the image file, the regions and the inline sprite sheet of texts);
+// tools/atlas draws and packs the HUD's atlas.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/Math.h"
+
+namespace eng::ui {
+
+class SpriteAtlas;
+
+/// A region of an atlas. Pixel values count from the atlas image's lower-left corner.
+struct Sprite {
+    std::string name;
+    const SpriteAtlas* atlas = nullptr;
+    Vec2 position{0.0f};  ///< lower-left corner in the atlas, pixels
+    Vec2 size{0.0f};      ///< pixels
+    /// Slice borders in pixels: left, bottom, right, top (zero for unsliced sprites).
+    Vec4 border{0.0f};
+    /// Texture coordinates of the lower-left and upper-right corners.
+    Vec2 uvMin{0.0f}, uvMax{1.0f};
+    bool hasBorder() const { return border != Vec4(0.0f); }
+};
+
+class SpriteAtlas {
+  public:
+    /// Loads an atlas index and its image; throws std::runtime_error naming the file and the
+    /// fault (missing file, bad JSON, a region outside the image, an unknown sheet entry).
+    static std::unique_ptr<SpriteAtlas> Load(const std::string& indexPath);
+    /// An atlas over an image already in memory (RGBA8, rows bottom first).
+    SpriteAtlas(int width, int height, std::vector<uint8_t> rgba);
+
+    int width() const { return width_; }
+    int height() const { return height_; }
+    /// RGBA8 straight alpha, rows bottom first (the texture layout of the renderer).
+    const std::vector<uint8_t>& pixels() const { return pixels_; }
+
+    /// Adds a region given in pixels from the image's top-left corner (as the index stores it).
+    const Sprite& AddRegion(std::string name, int x, int yFromTop, int w, int h,
+                            Vec4 border = Vec4(0.0f));
+    /// A region by name, or nullptr.
+    const Sprite* Find(std::string_view name) const;
+    const std::vector<std::unique_ptr<Sprite>>& sprites() const { return sprites_; }
+
+    /// The inline sprite sheet: <sprite=N> in a text shows sheet entry N.
+    void SetSheet(std::vector<const Sprite*> sheet) { sheet_ = std::move(sheet); }
+    /// Sheet entry N, or nullptr when N is out of range.
+    const Sprite* SheetSprite(int index) const;
+    int sheetSize() const { return static_cast<int>(sheet_.size()); }
+
+  private:
+    int width_, height_;
+    std::vector<uint8_t> pixels_;
+    std::vector<std::unique_ptr<Sprite>> sprites_;
+    std::vector<const Sprite*> sheet_;
+};
+
+}  // namespace eng::ui

@@ -1,0 +1,282 @@
+// UiSystem: layout, pointer events and drawing of the canvases.
+#include "ui/UiSystem.h"
+
+#include <algorithm>
+#include <filesystem>
+
+#include "core/GameObject.h"
+#include "core/Guard.h"
+#include "core/Log.h"
+#include "platform/PointerInput.h"
+#include "render/Renderer.h"
+#include "render/Screen.h"
+#include "render/Texture.h"
+#include "ui/Canvas.h"
+#include "ui/CanvasGroup.h"
+#include "ui/FontAtlas.h"
+#include "ui/Graphic.h"
+#include "ui/RectTransform.h"
+#include "ui/Shadow.h"
+#include "ui/Sprite.h"
+#include "ui/Text3D.h"
+
+#ifndef MH_UI_ASSET_DIR
+#define MH_UI_ASSET_DIR "assets"
+#endif
+
+namespace eng::ui {
+
+namespace {
+
+const SpriteAtlas* LoadDefaultAtlas() {
+    static std::unique_ptr<SpriteAtlas> atlas;
+    static bool tried = false;
+    if (tried) return atlas.get();
+    tried = true;
+    for (std::string dir : {std::string("assets"), std::string(MH_UI_ASSET_DIR)}) {
+        std::string path = dir + "/sprites/ui.atlas.json";
+        if (!std::filesystem::exists(path)) continue;
+        try {
+            atlas = SpriteAtlas::Load(path);
+        } catch (const std::exception& e) {
+            log::Error(e.what());
+        }
+        return atlas.get();
+    }
+    log::Error("sprite atlas 'sprites/ui.atlas.json' not found under the asset folder");
+    return nullptr;
+}
+
+/// The first object from `go` upwards with an active component implementing H.
+template <class H>
+GameObject* FindHandler(GameObject* go) {
+    for (; go; go = go->transform().parent() ? &go->transform().parent()->gameObject() : nullptr)
+        for (const auto& c : go->components())
+            if (dynamic_cast<H*>(c.get()) && c->isActiveAndEnabled()) return go;
+    return nullptr;
+}
+
+/// Calls `fn` on every active handler H of `go` (guarded).
+template <class H, class F>
+void Send(GameObject* go, const char* hook, F fn) {
+    if (!go) return;
+    for (size_t i = 0; i < go->components().size(); ++i) {
+        Component* c = go->components()[i].get();
+        if (auto* h = dynamic_cast<H*>(c); h && c->isActiveAndEnabled())
+            Guarded(c, hook, [&] { fn(*h); });
+    }
+}
+
+bool InChain(const std::vector<Ref<GameObject>>& chain, GameObject* go) {
+    for (const auto& r : chain)
+        if (r.get() == go) return true;
+    return false;
+}
+
+}  // namespace
+
+UiSystem::UiSystem() = default;
+UiSystem::~UiSystem() = default;
+
+UiSystem* UiSystem::TryGet() {
+    Engine* e = Engine::TryCurrent();
+    return e ? e->Get<UiSystem>() : nullptr;
+}
+
+UiSystem& UiSystem::Get() {
+    Engine& e = Engine::Current();
+    if (auto* s = e.Get<UiSystem>()) return *s;
+    input::PointerInput::Get();  // so the pointer polls before the UI reads it
+    render::Renderer::Get();
+    auto& s = e.AddSubsystem<UiSystem>();
+    render::AddOverlayPass([&s] { s.DrawOverlay(); });
+    s.overlayAdded_ = true;
+    return s;
+}
+
+FontAtlas& UiSystem::font() {
+    if (!font_) font_ = std::make_unique<FontAtlas>(FontAtlas::DefaultFontPath());
+    return *font_;
+}
+
+const SpriteAtlas* UiSystem::defaultSprites() {
+    return LoadDefaultAtlas();
+}
+
+const Sprite* UiSystem::DefaultSprite(const char* name) {
+    const SpriteAtlas* a = LoadDefaultAtlas();
+    return a ? a->Find(name) : nullptr;
+}
+
+render::TextureId UiSystem::TextureOf(const SpriteAtlas* atlas) {
+    if (!atlas) return render::kWhiteTexture;
+    auto it = textures_.find(atlas);
+    if (it != textures_.end()) return it->second;
+    render::TextureId id =
+        render::CreateTexture(atlas->width(), atlas->height(), atlas->pixels().data(), true);
+    textures_.emplace(atlas, id);
+    return id;
+}
+
+render::TextureId UiSystem::FontTexture() {
+    FontAtlas& f = font();
+    if (!fontTextureMade_ || fontTexW_ != f.width() || fontTexH_ != f.height()) {
+        if (fontTextureMade_) render::DestroyTexture(fontTexture_);
+        fontTexture_ = render::CreateTexture(f.width(), f.height(), f.pixels().data(), true);
+        fontTextureMade_ = true;
+        fontTexW_ = f.width();
+        fontTexH_ = f.height();
+        fontUploaded_ = f.version();
+    } else if (fontUploaded_ != f.version()) {
+        render::UpdateTexture(fontTexture_, 0, 0, f.width(), f.height(), f.pixels().data());
+        fontUploaded_ = f.version();
+    }
+    return fontTexture_;
+}
+
+void UiSystem::CollectCanvases() {
+    Engine::Current().FindObjectsOfType(canvases_);
+    // Only root canvases lay out and draw; a canvas inside another is part of its tree.
+    canvases_.erase(std::remove_if(canvases_.begin(), canvases_.end(),
+                                   [](Canvas* c) {
+                                       if (!c->rectTransform()) return true;
+                                       for (Transform* t = c->transform().parent(); t;
+                                            t = t->parent())
+                                           if (t->gameObject().GetComponent<Canvas>()) return true;
+                                       return false;
+                                   }),
+                    canvases_.end());
+    std::stable_sort(canvases_.begin(), canvases_.end(), [](const Canvas* a, const Canvas* b) {
+        return a->sortingOrder < b->sortingOrder;
+    });
+}
+
+void UiSystem::Walk(RectTransform& rt, const Rect& parentRect, GroupState gs, DrawList* out) {
+    GameObject& go = rt.gameObject();
+    if (!go.activeSelf()) return;
+    if (!go.GetComponent<Canvas>()) rt.ResolveIn(parentRect);
+    if (auto* g = go.GetComponent<CanvasGroup>(); g && g->enabled()) {
+        if (g->ignoreParentGroups) gs = GroupState{};
+        gs.alpha *= g->alpha;
+        gs.blocks = gs.blocks && g->blocksRaycasts;
+    }
+    if (Graphic* g = go.GetComponent<Graphic>(); g && g->enabled()) {
+        if (g->raycastTarget && gs.blocks) hits_.push_back({g, &rt});
+        if (out && gs.alpha > 0.0f) {
+            const Mat4& m = rt.localToWorldMatrix();
+            scratch_.Clear();
+            DrawContext ctx{*this, glm::length(Vec3(m[0])), m};
+            Guarded(g, "Populate", [&] { g->Populate(scratch_, ctx); });
+            Color tint = g->tint() * Color(1.0f, 1.0f, 1.0f, gs.alpha);
+            if (auto* sh = go.GetComponent<Shadow>(); sh && sh->enabled())
+                out->Append(scratch_, m, sh->effectDistance, tint, &sh->effectColor,
+                            sh->useGraphicAlpha);
+            out->Append(scratch_, m, Vec2(0.0f), tint);
+        }
+    }
+    const Rect& mine = rt.lastRect();
+    for (Transform* child : rt.children())
+        if (auto* crt = dynamic_cast<RectTransform*>(child)) Walk(*crt, mine, gs, out);
+}
+
+void UiSystem::Layout() {
+    CollectCanvases();
+    hits_.clear();
+    render::ScreenSize screen = render::Screen();
+    for (Canvas* c : canvases_) {
+        c->FitScreen(screen.width, screen.height);
+        RectTransform& rt = *c->rectTransform();
+        Walk(rt, rt.ParentRect(), GroupState{}, nullptr);
+    }
+}
+
+void UiSystem::BuildDrawList(DrawList& out) {
+    out.Clear();
+    CollectCanvases();
+    hits_.clear();
+    render::ScreenSize screen = render::Screen();
+    for (Canvas* c : canvases_) {
+        c->FitScreen(screen.width, screen.height);
+        RectTransform& rt = *c->rectTransform();
+        Walk(rt, rt.ParentRect(), GroupState{}, &out);
+    }
+}
+
+Graphic* UiSystem::Raycast(Vec2 screen) {
+    for (auto it = hits_.rbegin(); it != hits_.rend(); ++it)
+        if (it->rect->ContainsScreenPoint(screen)) return it->graphic;
+    return nullptr;
+}
+
+void UiSystem::UpdateHover(GameObject* over) {
+    nextHover_.clear();
+    for (GameObject* go = over; go;
+         go = go->transform().parent() ? &go->transform().parent()->gameObject() : nullptr)
+        nextHover_.push_back(go);
+    PointerEventData data;
+    data.position = input::PointerInput::Get().position();
+    data.pointerCurrentRaycast = over;
+    for (const auto& old : hoverChain_)
+        if (GameObject* go = old.get(); go && !InChain(nextHover_, go))
+            Send<IPointerExitHandler>(go, "OnPointerExit",
+                                      [&](IPointerExitHandler& h) { h.OnPointerExit(data); });
+    for (const auto& now : nextHover_)
+        if (GameObject* go = now.get(); go && !InChain(hoverChain_, go))
+            Send<IPointerEnterHandler>(go, "OnPointerEnter",
+                                       [&](IPointerEnterHandler& h) { h.OnPointerEnter(data); });
+    std::swap(hoverChain_, nextHover_);
+}
+
+void UiSystem::PollInput() {
+    input::PointerInput& in = input::PointerInput::Get();
+    Layout();
+    Graphic* hover = Raycast(in.position());
+    UpdateHover(hover ? &hover->gameObject() : nullptr);
+    for (const input::PointerEvent& e : in.lastEvents()) {
+        if (e.type == input::PointerEventType::Move) continue;
+        Graphic* hit = Raycast(e.position);
+        GameObject* over = hit ? &hit->gameObject() : nullptr;
+        PointerEventData data;
+        data.position = e.position;
+        data.pointerCurrentRaycast = over;
+        if (e.type == input::PointerEventType::Down) {
+            GameObject* target = FindHandler<IPointerDownHandler>(over);
+            if (!target) target = FindHandler<IPointerClickHandler>(over);
+            press_ = target;
+            pressPosition_ = e.position;
+            data.pressPosition = e.position;
+            data.pointerPress = target;
+            Send<IPointerDownHandler>(target, "OnPointerDown",
+                                      [&](IPointerDownHandler& h) { h.OnPointerDown(data); });
+        } else {
+            GameObject* pressed = press_.get();
+            press_.reset();
+            if (!pressed) continue;
+            data.pressPosition = pressPosition_;
+            data.pointerPress = pressed;
+            Send<IPointerUpHandler>(pressed, "OnPointerUp",
+                                    [&](IPointerUpHandler& h) { h.OnPointerUp(data); });
+            if (FindHandler<IPointerClickHandler>(over) == pressed)
+                Send<IPointerClickHandler>(pressed, "OnPointerClick", [&](IPointerClickHandler& h) {
+                    h.OnPointerClick(data);
+                });
+        }
+    }
+}
+
+void UiSystem::SceneUnloading(Scene&) {
+    canvases_.clear();
+    hits_.clear();
+    hoverChain_.clear();
+    press_.reset();
+}
+
+void UiSystem::DrawOverlay() {
+    BuildDrawList(frame_);
+    frame_.Submit();
+    static thread_local std::vector<Text3D*> texts;
+    Engine::Current().FindObjectsOfType(texts);
+    for (Text3D* t : texts) Guarded(t, "Submit", [&] { t->Submit(*this); });
+}
+
+}  // namespace eng::ui

@@ -1,0 +1,94 @@
+// UiSystem: the engine subsystem behind every canvas. Each frame it
+//   - in the input slot (right after the pointer's poll, before any Update): lays the canvases
+//     out and sends pointer enter, exit, down, up and click to UI elements; it only reads the
+//     pointer, so the game's own input sees every press as well;
+//   - in the renderer's overlay pass: lays out again (Updates may have moved things), fills
+//     the frame's draw list in hierarchy order and submits it, then the world-space texts.
+// It owns the glyph atlas and the UI textures of its engine. Created on first use.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "core/Engine.h"
+#include "ui/DrawList.h"
+#include "ui/PointerEvents.h"
+#include "ui/RectTransform.h"
+
+namespace eng::ui {
+
+class Canvas;
+class FontAtlas;
+class Graphic;
+class RectTransform;
+class SpriteAtlas;
+struct Sprite;
+
+class UiSystem : public Subsystem {
+  public:
+    UiSystem();
+    ~UiSystem() override;
+
+    /// The current engine's UI system, added (after the pointer input) on first use. Not from
+    /// inside another subsystem's callback.
+    static UiSystem& Get();
+    static UiSystem* TryGet();
+
+    FontAtlas& font();
+    /// The HUD atlas (assets/sprites/ui.atlas.json), loaded once per process; null (after an
+    /// error in the log) when it cannot be read.
+    const SpriteAtlas* defaultSprites();
+    /// A sprite of the default atlas by name, or nullptr.
+    static const Sprite* DefaultSprite(const char* name);
+
+    /// The renderer texture of an atlas (uploaded on first use).
+    render::TextureId TextureOf(const SpriteAtlas* atlas);
+    /// The glyph atlas texture, brought up to date with the glyphs made so far.
+    render::TextureId FontTexture();
+
+    /// Fits every canvas to the screen and resolves every rectangle (top-down).
+    void Layout();
+    /// Lays out and fills `out` with this frame's UI, in drawing order.
+    void BuildDrawList(DrawList& out);
+    /// The top-most graphic under a screen point that takes pointer hits, or nullptr.
+    /// Valid until objects change; call after Layout().
+    Graphic* Raycast(Vec2 screen);
+    /// The draw list of the last overlay pass.
+    const DrawList& lastDrawList() const { return frame_; }
+
+    void PollInput() override;
+    void SceneUnloading(Scene& scene) override;
+
+  private:
+    struct Hit {
+        Graphic* graphic;
+        RectTransform* rect;
+    };
+    struct GroupState {
+        float alpha = 1.0f;
+        bool blocks = true;
+    };
+    void CollectCanvases();
+    void Walk(RectTransform& rt, const Rect& parentRect, GroupState gs, DrawList* out);
+    void UpdateHover(GameObject* over);
+    void DrawOverlay();
+
+    std::unique_ptr<FontAtlas> font_;
+    render::TextureId fontTexture_ = 0;
+    bool fontTextureMade_ = false;
+    int fontTexW_ = 0, fontTexH_ = 0;
+    uint64_t fontUploaded_ = 0;
+    std::unordered_map<const SpriteAtlas*, render::TextureId> textures_;
+
+    std::vector<Canvas*> canvases_;
+    std::vector<Hit> hits_;
+    DrawList frame_, scratch_;
+    std::vector<Ref<GameObject>> hoverChain_, nextHover_;
+    Ref<GameObject> press_;
+    Vec2 pressPosition_{0.0f};
+    bool overlayAdded_ = false;
+};
+
+}  // namespace eng::ui
