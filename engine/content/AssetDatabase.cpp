@@ -52,6 +52,8 @@ std::vector<const AssetKind*> AssetKinds() {
 }
 
 AssetDatabase::AssetDatabase(std::string root) : root_(std::move(root)) {
+    static uint64_t serials = 0;
+    serial_ = ++serials;
     while (root_.size() > 1 && root_.back() == '/') root_.pop_back();
     rootPath_ = root_;
 }

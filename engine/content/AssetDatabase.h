@@ -55,6 +55,8 @@ public:
     ~AssetDatabase() override;
 
     const std::string& root() const { return root_; }
+    /// Unique per database made in this process (caches elsewhere tell databases apart by it).
+    uint64_t serial() const { return serial_; }
     /// "assets/levels/level03.json" for "levels/level03.json".
     std::string DisplayName(std::string_view path) const;
 
@@ -101,6 +103,7 @@ private:
     };
     std::string root_;
     std::filesystem::path rootPath_;
+    uint64_t serial_;
     std::map<std::string, Entry, std::less<>> entries_;
     std::map<std::string, Json, std::less<>> documents_;
     std::vector<std::string> loadingStack_;

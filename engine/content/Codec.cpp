@@ -110,6 +110,7 @@ Json Codec<Quat>::Write(const Quat& v, WriteContext&) {
     for (int i = 0; i < 3; ++i) {
         e[i] = std::round(e[i] * 1000.0f) / 1000.0f;
         if (e[i] >= 360.0f) e[i] -= 360.0f;
+        if (e[i] == 0.0f) e[i] = 0.0f;  // no "-0" in files
     }
     return detail::FloatsJson(&e[0], 3);
 }

@@ -36,6 +36,12 @@ std::string Reason(const std::string& what) {
 }  // namespace
 
 Json ParseJson(std::string_view text, const std::string& file) {
+    // The parser stops quietly at a NUL; a text file never holds one, so it is damage.
+    if (size_t nul = text.find('\0'); nul != std::string_view::npos) {
+        size_t line, column;
+        LineColumn(text, nul, line, column);
+        throw ContentError(fmt::format("{}:{}:{}: a NUL byte in a text file", file, line, column));
+    }
     try {
         return Json::parse(text.begin(), text.end());
     } catch (const Json::parse_error& e) {

@@ -100,6 +100,8 @@ Json WriteValue(const TypeReflection& type, const void* value, AssetDatabase* as
 
 void SaveDocument(AssetDatabase& assets, const std::string& path, const Json& doc) {
     std::filesystem::path file = assets.FileOf(path);
+    std::error_code dirError;
+    std::filesystem::create_directories(file.parent_path(), dirError);
     std::filesystem::path temp = file;
     temp += ".tmp";
     {
