@@ -353,7 +353,7 @@ void Renderer::Render() {
     lastFrameTime_ = start;
     RunOverlayPasses();
     const bool draw = backend_ && !backend_->paused();
-    if (draw) GatherScene();
+    if (draw || gatherWithoutDevice) GatherScene();
     GatherDebug();
     if (draw) {
         stats_.drawCalls = stats_.shadowDrawCalls = stats_.instances = 0;

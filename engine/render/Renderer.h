@@ -43,6 +43,8 @@ class Renderer : public Subsystem {
     /// True when frames are drawn through GL (windowed or offscreen).
     bool hasDevice() const;
     bool debugOverlay = false;
+    /// Gathers the scene every frame even without a device (measuring the CPU half headless).
+    bool gatherWithoutDevice = false;
 
     // Submission (valid until this frame's Render).
     void DrawMeshInstanced(const Mesh& mesh, int subMesh, const Material& material,
