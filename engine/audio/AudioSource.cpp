@@ -12,6 +12,11 @@ void AudioSource::PlayOneShot(const AudioClip* clip, float volumeScale) const {
         log::Warning(fmt::format("PlayOneShot on '{}' was given no clip.", gameObject().Path()));
         return;
     }
+    if (!isActiveAndEnabled()) {
+        log::Warning(
+            fmt::format("Cannot play a disabled audio source on '{}'.", gameObject().Path()));
+        return;
+    }
     audio::System().PlayOneShot(*this, *clip, volumeScale);
 }
 

@@ -20,7 +20,7 @@ class AudioSource : public Component {
     float maxDistance = 50.0f;
 
     /// Plays the clip once at volume x volumeScale, over whatever this source already plays.
-    /// A missing clip logs a warning and plays nothing.
+    /// A missing clip, or a disabled source or inactive object, logs a warning and plays nothing.
     /// Clip fields of components are `const AudioClip*` (assets live as long as the engine).
     void PlayOneShot(const AudioClip* clip, float volumeScale = 1.0f) const;
     void PlayOneShot(const ClipRef& clip, float volumeScale = 1.0f) const {

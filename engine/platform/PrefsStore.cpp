@@ -108,6 +108,13 @@ int32_t PrefsStore::GetInt(const std::string& key, int32_t defaultValue) const {
 }
 
 bool PrefsStore::SetInt(const std::string& key, int32_t value) {
+    try {
+        (void)nlohmann::json(key).dump();
+    } catch (const nlohmann::json::exception&) {
+        // Such a key could not be written, and would poison every later save.
+        log::Error(fmt::format("Preference key '{}' is not valid UTF-8; not stored.", key));
+        return false;
+    }
     values_[key] = value;
     return Write();
 }

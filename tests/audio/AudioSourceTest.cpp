@@ -154,11 +154,21 @@ TEST_F(AudioSourceTest, WithoutAListenerSpatialSourcesPlayAtFullVolume) {
     EXPECT_FLOAT_EQ(rec->played().back().volume, 1.0f);
 }
 
-TEST_F(AudioSourceTest, AMissingClipWarnsAndPlaysNothing) {
-    auto* src = w.Create("Quiet").AddComponent<AudioSource>();
+TEST_F(AudioSourceTest, AMissingClipOrADisabledSourceWarnsAndPlaysNothing) {
+    GameObject& go = w.Create("Quiet");
+    auto* src = go.AddComponent<AudioSource>();
     src->PlayOneShot(nullptr);
-    EXPECT_TRUE(rec->played().empty());
     EXPECT_EQ(w.LogCount("PlayOneShot on 'Quiet' was given no clip."), 1);
+    src->SetEnabled(false);
+    src->PlayOneShot(coin);
+    src->SetEnabled(true);
+    go.SetActive(false);
+    src->PlayOneShot(coin);
+    EXPECT_EQ(w.LogCount("Cannot play a disabled audio source on 'Quiet'."), 2);
+    EXPECT_TRUE(rec->played().empty());
+    go.SetActive(true);
+    src->PlayOneShot(coin);
+    EXPECT_EQ(rec->played().size(), 1u);
 }
 
 TEST_F(AudioSourceTest, PlayingAllocatesNothing) {

@@ -21,25 +21,33 @@ namespace fs = std::filesystem;
 namespace {
 
 // The child's loop: "n" counts up, "twice" follows it one save behind, and "k<n%4>" keys come
-// and go, so a file that mixed two saves, or lost one, breaks an invariant.
-[[noreturn]] void SaveForever(const std::string& file) {
+// and go, so a file that mixed two saves, or lost one, breaks an invariant. After each completed
+// save it writes a byte to `ready`.
+[[noreturn]] void SaveForever(const std::string& file, int ready) {
     prctl(PR_SET_PDEATHSIG, SIGKILL);
     eng::log::SetEcho(false);
     eng::PrefsStore s(file);
     if (!s.movedAsidePath().empty()) _exit(3);  // the file left by the last kill was damaged
-    // Finish the save sequence the last kill interrupted, then go on counting: every file
-    // written is then a prefix of one long sequence of saves.
+    auto saved = [&](bool ok) {
+        if (!ok) _exit(4);
+        char c = 1;
+        if (::write(ready, &c, 1) != 1) _exit(6);
+    };
+    // Steps the last kill left done are skipped, so every file written is a prefix of one long
+    // sequence of saves and every completed save is progress.
     int32_t n = s.GetInt("n", 0);
     bool resume = n > 0;
     for (int i = 0; i < 1000000; ++i) {
         if (!resume) {
             ++n;
-            if (!s.SetInt("n", n)) _exit(4);
+            saved(s.SetInt("n", n));
         }
+        const std::string set = "k" + std::to_string(n % 4);
+        const std::string gone = "k" + std::to_string((n + 2) % 4);
+        if (!resume || s.GetInt("twice", -1) != 2 * n) saved(s.SetInt("twice", 2 * n));
+        if (!resume || s.GetInt(set, -1) != n) saved(s.SetInt(set, n));
+        if (s.HasKey(gone)) saved(s.DeleteKey(gone));
         resume = false;
-        if (!s.SetInt("twice", 2 * n)) _exit(4);
-        if (!s.SetInt("k" + std::to_string(n % 4), n)) _exit(4);
-        if (!s.DeleteKey("k" + std::to_string((n + 2) % 4))) _exit(4);
     }
     _exit(5);
 }
@@ -96,22 +104,35 @@ TEST(PrefsCrashTest, KilledAtRandomMomentsTheFileIsAlwaysWhole) {
     const int kKills = 220;
     int32_t n = 0;
     for (int k = 0; k < kKills; ++k) {
+        int pipeFds[2];
+        ASSERT_EQ(pipe(pipeFds), 0);
         pid_t pid = fork();
         ASSERT_GE(pid, 0);
-        if (pid == 0) SaveForever(file);
+        if (pid == 0) {
+            close(pipeFds[0]);
+            SaveForever(file, pipeFds[1]);
+        }
+        close(pipeFds[1]);
+        // Most kills come after the child's first save of this life (so it makes progress
+        // however slow the disk); every eighth may land while it is still starting.
+        if (k % 8 != 0) {
+            char c;
+            ASSERT_EQ(read(pipeFds[0], &c, 1), 1) << "the child ended before saving";
+        }
         std::this_thread::sleep_for(std::chrono::microseconds(delay(rng)));
         ASSERT_EQ(kill(pid, SIGKILL), 0);
         int status = 0;
         ASSERT_EQ(waitpid(pid, &status, 0), pid);
         ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
             << "the child ended by itself with status " << WEXITSTATUS(status) << " at kill " << k;
+        close(pipeFds[0]);
         n = CheckFile(file, n);
         if (::testing::Test::HasFailure()) FAIL() << "after kill " << k;
     }
     for (const auto& e : fs::directory_iterator(dir.path()))
         EXPECT_EQ(e.path().filename().string().find(".bad-"), std::string::npos);
     // The kills must have interrupted real work, not idle children.
-    EXPECT_GT(n, kKills / 4);
+    EXPECT_GT(n, kKills / 4);  // a count needs up to four saves
     RecordProperty("saves", n);
 }
 

@@ -175,6 +175,14 @@ TEST_F(PrefsStoreTest, AFailedWriteIsReportedAndTheValueKeptInMemory) {
     EXPECT_EQ(eng::log::CountContaining("Could not save preferences", &level), 1);
 }
 
+TEST_F(PrefsStoreTest, KeysThatCannotBeWrittenAreRefusedAndLaterSavesGoOn) {
+    PrefsStore s(file);
+    EXPECT_FALSE(s.SetInt(std::string("bad\xff", 4), 1));
+    EXPECT_FALSE(s.HasKey(std::string("bad\xff", 4)));
+    EXPECT_TRUE(s.SetInt("caf\xc3\xa9", 2));  // valid UTF-8 is fine
+    EXPECT_EQ(PrefsStore(file).GetInt("caf\xc3\xa9"), 2);
+}
+
 TEST_F(PrefsStoreTest, InMemoryStoreTouchesNoFile) {
     PrefsStore s("");
     EXPECT_TRUE(s.SetInt("level", 3));
