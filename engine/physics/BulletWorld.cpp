@@ -41,6 +41,9 @@ struct BodyRec {
     std::unique_ptr<btRigidBody> rb;
     std::unique_ptr<btCompoundShape> compound;
     std::vector<uint32_t> parts;  // collider slots in compound child order
+    // One part at the body's origin is the body's shape itself: Bullet's compound algorithms
+    // allocate whenever a new pair starts, plain shapes never do.
+    bool direct = false;
     std::vector<uint32_t> triggers;
     std::vector<uint32_t> joints;
     float mass = 1, drag = 0, angularDrag = 0.05f;
@@ -152,6 +155,10 @@ struct PairFilter : btOverlapFilterCallback {
 float DampingFor(float drag, float dt) {
     if (drag <= 0.0f || dt <= 0.0f) return 0.0f;
     return glm::clamp(1.0f - std::pow(1.0f + dt * drag, -1.0f / dt), 0.0f, 1.0f);
+}
+
+bool IsIdentity(const Pose& p) {
+    return glm::dot(p.position, p.position) < 1e-12f && std::abs(p.rotation.w) > 1.0f - 1e-7f;
 }
 
 struct RawPoint {
@@ -272,7 +279,7 @@ struct BulletWorld::Impl {
             if (b.parts.empty())
                 inertia.setValue(0.1f * m, 0.1f * m, 0.1f * m);
             else
-                b.compound->calculateLocalInertia(m, inertia);
+                rb.getCollisionShape()->calculateLocalInertia(m, inertia);
             rb.setMassProps(m, inertia);
             rb.setCollisionFlags(flags);
         }
@@ -341,8 +348,13 @@ struct BulletWorld::Impl {
     void ShapeChanged(BodyRec& b) {
         world->removeRigidBody(b.rb.get());
         b.compound->recalculateLocalAabb();
-        b.rb->setCollisionShape(b.parts.empty() ? static_cast<btCollisionShape*>(&emptyShape)
-                                                : b.compound.get());
+        b.direct = b.parts.size() == 1 && IsIdentity(ColliderAt(b.parts[0]).pose);
+        btCollisionShape* shape = &emptyShape;
+        if (b.direct)
+            shape = ColliderAt(b.parts[0]).shape.get();
+        else if (!b.parts.empty())
+            shape = b.compound.get();
+        b.rb->setCollisionShape(shape);
         b.rec.solid = !b.parts.empty();
         ApplyMass(b);
         AddBodyToWorld(b);
@@ -420,6 +432,7 @@ struct BulletWorld::Impl {
         if (!rec) return 0;
         if (rec->kind == ObjRec::kCollider) return rec->index;
         const BodyRec& b = BodyAt(rec->index);
+        if (b.direct) return b.parts.empty() ? 0 : b.parts[0];
         if (childIndex < 0 || childIndex >= static_cast<int>(b.parts.size())) return 0;
         return b.parts[childIndex];
     }
@@ -843,7 +856,11 @@ void BulletWorld::SetColliderPose(ColliderId id, const Pose& pose) {
     } else {
         BodyRec& b = w.BodyAt(c->body);
         b.compound->updateChildTransform(c->child, Bt(pose), true);
-        w.world->updateSingleAabb(b.rb.get());
+        bool direct = b.parts.size() == 1 && IsIdentity(pose);
+        if (direct != b.direct)
+            w.ShapeChanged(b);
+        else
+            w.world->updateSingleAabb(b.rb.get());
     }
 }
 
