@@ -273,6 +273,38 @@ TEST_F(TweenTest, DestroyedTargetEndsQuietly) {
     EXPECT_EQ(tween::ActiveCount(), 0);
 }
 
+TEST_F(TweenTest, RunsOnAnInactiveObjectWhoseStartSwitchesItOn) {
+    // A prompt fades in from hidden: the tween runs while the object is off and the start
+    // notification switches it on.
+    auto* f = go.AddComponent<Fader>();
+    f->alpha = 0.0f;
+    go.SetActive(false);
+    tween::To([f] { return f->alpha; }, [f](float a) { f->alpha = a; }, 1.0f, 0.5f, *f)
+        .OnStart([this] { go.SetActive(true); });
+    w.Step();
+    EXPECT_TRUE(go.activeSelf());
+    go.SetActive(false);
+    w.Advance(0.5f);
+    EXPECT_FLOAT_EQ(f->alpha, 1.0f);
+}
+
+TEST_F(TweenTest, KillingFromInsideCallbacksIsSafe) {
+    Transform& other = w.Create("Other").transform();
+    int otherUpdates = 0;
+    Tween self = tween::LocalMoveX(t, 1.0f, 1.0f);
+    self.OnUpdate([&] {
+        self.Kill();                       // its own handle, mid-update
+        tween::KillAll();                  // and everything else of this frame
+        tween::LocalMoveX(t, 5.0f, 0.1f);  // a new one starts next frame
+    });
+    tween::LocalMoveY(other, 1.0f, 1.0f).OnUpdate([&] { ++otherUpdates; });
+    w.Step();
+    EXPECT_EQ(otherUpdates, 0);
+    EXPECT_EQ(tween::ActiveCount(), 1);
+    w.Advance(0.2f);
+    EXPECT_FLOAT_EQ(t.localPosition().x, 5.0f);
+}
+
 TEST_F(TweenTest, HandlesToFinishedTweensStaySafe) {
     Tween first = tween::LocalMoveX(t, 1.0f, 0.1f);
     w.Advance(0.2f);
