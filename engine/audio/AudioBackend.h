@@ -12,14 +12,16 @@
 namespace eng {
 
 class GameObject;
+class AudioSource;
 
 /// One play request, as the backend receives it.
 struct OneShot {
-    double time = 0;                  ///< game time of the request, seconds
-    Ref<GameObject> source;           ///< the object of the playing AudioSource (may be missing)
-    const AudioClip* clip = nullptr;  ///< never null
-    float volumeScale = 1;            ///< as passed to PlayOneShot
-    float volume = 1;                 ///< final 0..1: source volume x scale x master x distance
+    double time = 0;                     ///< game time of the request, seconds
+    Ref<GameObject> source;              ///< the object of the playing AudioSource (may be missing)
+    const AudioSource* owner = nullptr;  ///< identity only: StopSource matches on it
+    const AudioClip* clip = nullptr;     ///< never null
+    float volumeScale = 1;               ///< as passed to PlayOneShot
+    float volume = 1;                    ///< final 0..1: source volume x scale x master x distance
 };
 
 class AudioBackend {
@@ -28,8 +30,10 @@ class AudioBackend {
     virtual const char* name() const = 0;
     /// Starts the clip; overlapping plays mix. Must not allocate once the clip has played once.
     virtual void Play(const OneShot& shot) = 0;
-    /// Stops everything playing (mute, scene teardown).
+    /// Stops everything playing (mute).
     virtual void StopAll() {}
+    /// Stops the sounds a source started (it is being destroyed).
+    virtual void StopSource(const AudioSource& source) { (void)source; }
     /// Sounds audible right now (0 for backends without output).
     virtual int PlayingCount() const { return 0; }
 };

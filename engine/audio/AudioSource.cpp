@@ -20,6 +20,11 @@ void AudioSource::PlayOneShot(const AudioClip* clip, float volumeScale) const {
     audio::System().PlayOneShot(*this, *clip, volumeScale);
 }
 
+void AudioSource::OnDestroy() {
+    Engine* engine = Engine::TryCurrent();
+    if (AudioSystem* s = engine ? engine->Get<AudioSystem>() : nullptr) s->StopSource(*this);
+}
+
 void AudioListener::OnEnable() {
     audio::System().SetListener(this);
 }

@@ -26,6 +26,9 @@ class AudioSource : public Component {
     void PlayOneShot(const ClipRef& clip, float volumeScale = 1.0f) const {
         PlayOneShot(clip.get(), volumeScale);
     }
+
+    /// Its sounds stop with it (a scene load ends the old scene's sounds this way).
+    void OnDestroy() override;
 };
 
 }  // namespace eng

@@ -32,6 +32,7 @@ void AudioSystem::PlayOneShot(const AudioSource& source, const AudioClip& clip, 
     Engine* engine = Engine::TryCurrent();
     shot.time = engine ? engine->time().time : 0.0;
     shot.source = &source.gameObject();
+    shot.owner = &source;
     shot.clip = &clip;
     shot.volumeScale = volumeScale;
     shot.volume = std::clamp(volume, 0.0f, 1.0f);
@@ -45,12 +46,6 @@ void AudioSystem::SetMasterVolume(float volume) {
 void AudioSystem::SetMuted(bool muted) {
     if (muted && !muted_) backend_->StopAll();
     muted_ = muted;
-}
-
-void AudioSystem::SceneUnloading(Scene& scene) {
-    (void)scene;
-    // One-shots of the old scene would otherwise ring on into the next attempt.
-    backend_->StopAll();
 }
 
 namespace audio {

@@ -28,6 +28,8 @@ class AudioSystem : public Subsystem {
     /// Plays `clip` once from `source`; overlaps whatever the source already plays.
     /// Allocates nothing once the clip has played once.
     void PlayOneShot(const AudioSource& source, const AudioClip& clip, float volumeScale);
+    /// Stops what `source` plays (a destroyed source falls silent; others play on).
+    void StopSource(const AudioSource& source) { backend_->StopSource(source); }
 
     /// 0..1, multiplies every sound.
     float masterVolume() const { return masterVolume_; }
@@ -39,8 +41,6 @@ class AudioSystem : public Subsystem {
     /// The listener distances are measured from (the last enabled one).
     AudioListener* listener() const { return listener_.get(); }
     void SetListener(AudioListener* listener) { listener_ = listener; }
-
-    void SceneUnloading(Scene& scene) override;
 
   private:
     std::unique_ptr<AudioBackend> backend_;

@@ -26,6 +26,7 @@ class RecordingAudioBackend : public AudioBackend {
         played_.push_back({shot.time, shot.source, shot.clip, shot.volumeScale, shot.volume});
     }
     void StopAll() override { ++stops_; }
+    void StopSource(const AudioSource& source) override { stoppedSources_.push_back(&source); }
 
     const std::vector<Played>& played() const { return played_; }
     /// Plays of the clip with this name (its asset path).
@@ -35,11 +36,14 @@ class RecordingAudioBackend : public AudioBackend {
         return n;
     }
     int stops() const { return stops_; }
+    /// Sources whose sounds were stopped (identity only: they are usually destroyed by now).
+    const std::vector<const AudioSource*>& stoppedSources() const { return stoppedSources_; }
     void Clear() { played_.clear(); }
 
   private:
     std::vector<Played> played_;
     int stops_ = 0;
+    std::vector<const AudioSource*> stoppedSources_;
 };
 
 }  // namespace eng

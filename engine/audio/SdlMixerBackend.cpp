@@ -42,6 +42,7 @@ std::unique_ptr<SdlMixerBackend> SdlMixerBackend::Open(const Settings& s, std::s
     Mix_QuerySpec(&b->frequency_, &b->format_, &channels);
     b->outputChannels_ = channels;
     b->mixChannels_ = Mix_AllocateChannels(s.channels);
+    b->channelOwner_.assign(size_t(b->mixChannels_), nullptr);
     return b;
 }
 
@@ -90,8 +91,17 @@ void SdlMixerBackend::Play(const OneShot& shot) {
         Mix_HaltChannel(channel);
         ++steals_;
     }
+    channelOwner_[size_t(channel)] = shot.owner;
     Mix_Volume(channel, int(shot.volume * MIX_MAX_VOLUME + 0.5f));
     Mix_PlayChannel(channel, voice->chunk, 0);
+}
+
+void SdlMixerBackend::StopSource(const AudioSource& source) {
+    for (size_t ch = 0; ch < channelOwner_.size(); ++ch) {
+        if (channelOwner_[ch] != &source) continue;
+        Mix_HaltChannel(int(ch));
+        channelOwner_[ch] = nullptr;
+    }
 }
 
 void SdlMixerBackend::StopAll() {

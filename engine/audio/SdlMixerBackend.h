@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "audio/AudioBackend.h"
 
@@ -25,6 +26,7 @@ class SdlMixerBackend : public AudioBackend {
     const char* name() const override { return "sdl_mixer"; }
     void Play(const OneShot& shot) override;
     void StopAll() override;
+    void StopSource(const AudioSource& source) override;
     int PlayingCount() const override;
 
     int deviceFrequency() const { return frequency_; }
@@ -42,6 +44,7 @@ class SdlMixerBackend : public AudioBackend {
     int frequency_ = 0, outputChannels_ = 0, mixChannels_ = 0;
     uint16_t format_ = 0;
     int64_t steals_ = 0;
+    std::vector<const AudioSource*> channelOwner_;  // who started each channel's sound
 };
 
 }  // namespace eng

@@ -108,17 +108,31 @@ TEST_F(AudioSourceTest, MasterVolumeAndMuteApplyToEveryPlay) {
     EXPECT_EQ(rec->played().size(), std::size(cases));
 }
 
-TEST_F(AudioSourceTest, MutingStopsWhatPlaysOnceAndAnUnloadStopsEverything) {
+TEST_F(AudioSourceTest, MutingStopsWhatPlaysOnce) {
     audio::SetMuted(true);
     audio::SetMuted(true);
     EXPECT_TRUE(audio::Muted());
     EXPECT_EQ(rec->stops(), 1);
     audio::SetMuted(false);
     EXPECT_EQ(rec->stops(), 1);
+}
+
+TEST_F(AudioSourceTest, DestroyedSourcesFallSilentAndPersistentOnesPlayOn) {
+    GameObject& persistent = w.Create("Music");
+    persistent.AddComponent<AudioSource>();
+    scenes::SurviveLoads(persistent);
+    auto* gone = w.Create("Level").AddComponent<AudioSource>();
+    GameObject& effect = w.Create("Effect");
+    auto* early = effect.AddComponent<AudioSource>();
+
+    Destroy(effect);
+    w.Step();
+    EXPECT_EQ(rec->stoppedSources(), (std::vector<const AudioSource*>{early}));
 
     scenes::Register("Other", [] {});
     w.Load("Other");
-    EXPECT_EQ(rec->stops(), 2);
+    EXPECT_EQ(rec->stoppedSources(), (std::vector<const AudioSource*>{early, gone}));
+    EXPECT_EQ(rec->stops(), 0);
 }
 
 TEST_F(AudioSourceTest, SpatialSourcesFadeWithDistanceToTheListener) {

@@ -120,6 +120,12 @@ TEST(SdlMixerBackend, InstalledAsTheDeviceBackendInAnEngine) {
     src->PlayOneShot(clip);
     src->PlayOneShot(clip, 0.5f);
     EXPECT_EQ(s.backend().PlayingCount(), 2);
+    GameObject& other = w.Create("Other");
+    other.AddComponent<AudioSource>()->PlayOneShot(clip);
+    EXPECT_EQ(s.backend().PlayingCount(), 3);
+    Destroy(other);
+    w.Step();
+    EXPECT_EQ(s.backend().PlayingCount(), 2);  // only the destroyed source's sound stopped
     audio::SetMuted(true);
     EXPECT_EQ(s.backend().PlayingCount(), 0);
     src->PlayOneShot(clip);
