@@ -2,6 +2,10 @@
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
+#include <algorithm>
+#include <chrono>
+#include <vector>
+
 #include "audio/AudioSource.h"
 #include "audio/AudioSystem.h"
 #include "audio/ClipLoader.h"
@@ -18,7 +22,8 @@ ClipRef Clip() {
     return std::make_shared<AudioClip>("tone", 44100, 1, std::vector<int16_t>(8820, 1000));
 }
 
-void RunOneShots(benchmark::State& state, std::unique_ptr<AudioBackend> backend) {
+void RunOneShots(benchmark::State& state, std::unique_ptr<AudioBackend> backend,
+                 bool timeEach = false) {
     Engine engine;
     AudioSystem& audio = audio::Install(engine, std::move(backend));
     GameObject& go = engine.CreateObject("Source", nullptr, nullptr);
@@ -27,14 +32,32 @@ void RunOneShots(benchmark::State& state, std::unique_ptr<AudioBackend> backend)
     src->PlayOneShot(clip);  // first play prepares the clip for the device
     auto* rec = audio.backendAs<RecordingAudioBackend>();
     int n = 0;
+    // Each call is timed too: the mixer thread holds the device lock while it mixes, so the
+    // tail matters more than the mean.
+    std::vector<float> ns;
+    if (timeEach) ns.reserve(1 << 20);
     for (auto _ : state) {
-        src->PlayOneShot(clip, 0.8f);
+        if (!timeEach) {
+            src->PlayOneShot(clip, 0.8f);
+        } else {
+            auto t0 = std::chrono::steady_clock::now();
+            src->PlayOneShot(clip, 0.8f);
+            auto t1 = std::chrono::steady_clock::now();
+            if (ns.size() < ns.capacity())
+                ns.push_back(std::chrono::duration<float, std::nano>(t1 - t0).count());
+        }
         if (rec && ++n == 1 << 16) {  // keep the record inside its reserved room
             state.PauseTiming();
             rec->Clear();
             n = 0;
             state.ResumeTiming();
         }
+    }
+    std::sort(ns.begin(), ns.end());
+    if (!ns.empty()) {
+        state.counters["p99_ns"] = ns[size_t(0.99 * double(ns.size()))];
+        state.counters["p9999_ns"] = ns[size_t(0.9999 * double(ns.size()))];
+        state.counters["max_ns"] = ns.back();
     }
 }
 
@@ -58,7 +81,7 @@ void PlayOneShotSdlMixer(benchmark::State& state) {
         state.SkipWithError(error.c_str());
         return;
     }
-    RunOneShots(state, std::move(b));
+    RunOneShots(state, std::move(b), /*timeEach=*/true);
 }
 BENCHMARK(PlayOneShotSdlMixer);
 
