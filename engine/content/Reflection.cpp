@@ -89,9 +89,11 @@ struct Registry {
     std::unordered_map<std::type_index, TypeReflection*> byType;
     std::unordered_map<std::type_index, EnumInfo> enums;
 };
+// Never destroyed: default values of component types hold engine handles, and the handle table
+// may be gone by the time statics are torn down at exit.
 Registry& registry() {
-    static Registry r;
-    return r;
+    static Registry* r = new Registry;
+    return *r;
 }
 }  // namespace
 
