@@ -1,0 +1,215 @@
+// Reflection of the render components, and the material and mesh asset kinds.
+#include "render/RenderTypes.h"
+
+#include <fmt/format.h>
+
+#include <string>
+#include <vector>
+
+#include "content/AssetDatabase.h"
+#include "content/Reflect.h"
+#include "render/Camera.h"
+#include "render/Light.h"
+#include "render/MeshFilter.h"
+#include "render/MeshRenderer.h"
+#include "render/SceneLighting.h"
+
+namespace eng::render {
+namespace {
+
+struct MeshPart {
+    std::string primitive = "Cube";
+    Vec3 position{0.0f};
+    Quat rotation{1, 0, 0, 0};
+    Vec3 scale{1.0f};
+};
+
+struct MeshDefinition {
+    std::vector<MeshPart> parts;
+};
+
+class MaterialAsset : public content::Asset {
+  public:
+    std::shared_ptr<Material> material = std::make_shared<Material>();
+    const void* target() const override { return material.get(); }
+};
+
+class MeshAsset : public content::Asset {
+  public:
+    std::shared_ptr<Mesh> mesh;
+    const void* target() const override { return mesh.get(); }
+};
+
+const std::pair<const char*, PrimitiveType> kPrimitives[] = {
+    {"Cube", PrimitiveType::Cube},       {"Sphere", PrimitiveType::Sphere},
+    {"Capsule", PrimitiveType::Capsule}, {"Cylinder", PrimitiveType::Cylinder},
+    {"Quad", PrimitiveType::Quad},       {"Plane", PrimitiveType::Plane},
+};
+
+bool PrimitiveNamed(const std::string& name, PrimitiveType& out) {
+    for (const auto& [n, t] : kPrimitives)
+        if (name == n) {
+            out = t;
+            return true;
+        }
+    return false;
+}
+
+[[noreturn]] void UnknownPrimitive(const std::string& name, content::ReadContext& c) {
+    c.Fail(
+        fmt::format("unknown primitive '{}' (expected Cube, Sphere, Capsule, Cylinder, Quad or "
+                    "Plane)",
+                    name));
+}
+
+std::shared_ptr<Mesh> BuildMesh(const content::Json& j, content::ReadContext& c) {
+    MeshDefinition def;
+    content::Codec<MeshDefinition>::Read(j, def, c);
+    if (def.parts.empty()) c.Fail("a mesh needs at least one part");
+    auto mesh = std::make_shared<Mesh>();
+    for (size_t i = 0; i < def.parts.size(); ++i) {
+        const MeshPart& p = def.parts[i];
+        PrimitiveType type;
+        if (!PrimitiveNamed(p.primitive, type)) {
+            content::PathStep parts(c, "parts");
+            content::PathStep step(c, i);
+            UnknownPrimitive(p.primitive, c);
+        }
+        mesh->AppendSubMesh(*Mesh::Shared(type), math::TRS(p.position, p.rotation, p.scale));
+    }
+    return mesh;
+}
+
+}  // namespace
+
+void RegisterRenderTypes() {
+    using content::FieldHint;
+    content::ReflectEnum<CameraClearFlags>(
+        {{"Skybox", CameraClearFlags::Skybox}, {"SolidColor", CameraClearFlags::SolidColor}});
+    content::ReflectEnum<FogMode>({{"Linear", FogMode::Linear},
+                                   {"Exponential", FogMode::Exponential},
+                                   {"ExponentialSquared", FogMode::ExponentialSquared}});
+    content::Reflect<Material>()
+        .Field("color", &Material::color, FieldHint::Color)
+        .Field("emissionColor", &Material::emissionColor, FieldHint::Color)
+        .Field("mainTextureScale", &Material::mainTextureScale)
+        .Field("mainTextureOffset", &Material::mainTextureOffset)
+        .Field("transparent", &Material::transparent)
+        .Field("unlit", &Material::unlit)
+        .Field("smoothness", &Material::smoothness);
+    content::Reflect<MeshPart>("MeshPart")
+        .Field("primitive", &MeshPart::primitive)
+        .Field("position", &MeshPart::position)
+        .Field("rotation", &MeshPart::rotation)
+        .Field("scale", &MeshPart::scale);
+    content::Reflect<MeshDefinition>("Mesh").Field("parts", &MeshDefinition::parts);
+
+    content::Reflect<Camera>()
+        .Field("fieldOfView", &Camera::fieldOfView)
+        .Field("nearClipPlane", &Camera::nearClipPlane)
+        .Field("farClipPlane", &Camera::farClipPlane)
+        .Field("clearFlags", &Camera::clearFlags)
+        .Field("backgroundColor", &Camera::backgroundColor, FieldHint::Color)
+        .Field("skyTopColor", &Camera::skyTopColor, FieldHint::Color)
+        .Field("skyHorizonColor", &Camera::skyHorizonColor, FieldHint::Color)
+        .Field("skyBottomColor", &Camera::skyBottomColor, FieldHint::Color)
+        .Field("depthTextureMode", &Camera::depthTextureMode);
+    content::Reflect<Light>()
+        .Field("color", &Light::color, FieldHint::Color)
+        .Field("intensity", &Light::intensity)
+        .Field("shadows", &Light::shadows)
+        .Field("shadowStrength", &Light::shadowStrength)
+        .Field("shadowBias", &Light::shadowBias);
+    content::Reflect<MeshFilter>().Field("sharedMesh", &MeshFilter::sharedMesh);
+    content::Reflect<MeshRenderer>()
+        .Field("sharedMaterials", &MeshRenderer::sharedMaterials)
+        .Field("castShadows", &MeshRenderer::castShadows)
+        .Field("receiveShadows", &MeshRenderer::receiveShadows);
+    content::Reflect<SceneLighting>()
+        .Field("ambientSkyColor", &SceneLighting::ambientSkyColor, FieldHint::Color)
+        .Field("ambientGroundColor", &SceneLighting::ambientGroundColor, FieldHint::Color)
+        .Field("ambientIntensity", &SceneLighting::ambientIntensity)
+        .Field("fog", &SceneLighting::fog)
+        .Field("fogMode", &SceneLighting::fogMode)
+        .Field("fogColor", &SceneLighting::fogColor, FieldHint::Color)
+        .Field("fogDensity", &SceneLighting::fogDensity)
+        .Field("fogStartDistance", &SceneLighting::fogStartDistance)
+        .Field("fogEndDistance", &SceneLighting::fogEndDistance);
+
+    content::AssetKind material;
+    material.name = "Material";
+    material.folder = "materials";
+    material.suffix = ".material.json";
+    material.load = [](content::AssetLoad& load) -> std::unique_ptr<content::Asset> {
+        auto asset = std::make_unique<MaterialAsset>();
+        content::Codec<Material>::Read(*load.document, *asset->material, load.read);
+        asset->material->name = load.path;
+        return asset;
+    };
+    content::RegisterAssetKind(std::move(material));
+
+    content::AssetKind mesh;
+    mesh.name = "Mesh";
+    mesh.folder = "meshes";
+    mesh.suffix = ".mesh.json";
+    mesh.load = [](content::AssetLoad& load) -> std::unique_ptr<content::Asset> {
+        auto asset = std::make_unique<MeshAsset>();
+        asset->mesh = BuildMesh(*load.document, load.read);
+        asset->mesh->name = load.path;
+        return asset;
+    };
+    content::RegisterAssetKind(std::move(mesh));
+}
+
+}  // namespace eng::render
+
+namespace eng::content {
+
+void Codec<std::shared_ptr<Material>>::Read(const Json& j, std::shared_ptr<Material>& v,
+                                            ReadContext& c) {
+    if (j.is_null()) {
+        v = nullptr;
+    } else if (j.is_object()) {
+        v = std::make_shared<Material>();
+        Codec<Material>::Read(j, *v, c);
+    } else {
+        const Asset* a = detail::LoadAssetAt(j, c);
+        auto* m = dynamic_cast<const render::MaterialAsset*>(a);
+        if (!m) c.Fail(fmt::format("'{}' is not a material", j.get<std::string>()));
+        v = m->material;
+    }
+}
+
+Json Codec<std::shared_ptr<Material>>::Write(const std::shared_ptr<Material>& v, WriteContext& w) {
+    if (!v) return nullptr;
+    Json path = detail::AssetPathJson(v.get(), w);
+    return path.is_null() ? Codec<Material>::Write(*v, w) : path;
+}
+
+void Codec<std::shared_ptr<Mesh>>::Read(const Json& j, std::shared_ptr<Mesh>& v, ReadContext& c) {
+    if (j.is_null()) {
+        v = nullptr;
+    } else if (j.is_object()) {
+        v = render::BuildMesh(j, c);
+    } else if (j.is_string() && detail::LooksLikeAssetPath(j.get_ref<const std::string&>())) {
+        auto* m = dynamic_cast<const render::MeshAsset*>(detail::LoadAssetAt(j, c));
+        if (!m) c.Fail(fmt::format("'{}' is not a mesh", j.get<std::string>()));
+        v = m->mesh;
+    } else if (j.is_string()) {
+        PrimitiveType type;
+        if (!render::PrimitiveNamed(j.get<std::string>(), type))
+            render::UnknownPrimitive(j.get<std::string>(), c);
+        v = Mesh::Shared(type);
+    } else {
+        detail::Expected(c, "a primitive name, a mesh asset path or a mesh", j);
+    }
+}
+
+Json Codec<std::shared_ptr<Mesh>>::Write(const std::shared_ptr<Mesh>& v, WriteContext& w) {
+    if (!v) return nullptr;
+    for (const auto& [name, type] : render::kPrimitives)
+        if (Mesh::Shared(type) == v) return name;
+    return detail::AssetPathJson(v.get(), w);
+}
+
+}  // namespace eng::content

@@ -1,0 +1,129 @@
+// Render components, materials and meshes from files.
+#include "render/RenderTypes.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "content/Content.h"
+#include "core/TestWorld.h"
+#include "render/Camera.h"
+#include "render/Light.h"
+#include "render/MeshFilter.h"
+#include "render/MeshRenderer.h"
+#include "render/Renderer.h"
+#include "render/SceneLighting.h"
+
+namespace eng::render {
+namespace {
+
+namespace fs = std::filesystem;
+
+class RenderTypes : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        RegisterRenderTypes();
+        root = fs::temp_directory_path() / ("mh_render_assets_" + std::to_string(getpid()));
+        fs::remove_all(root);
+        for (const char* d : {"scenes", "materials", "meshes"}) fs::create_directories(root / d);
+        Write("materials/red.material.json",
+              R"({"color": [0.9, 0.2, 0.2], "emissionColor": "#331100", "smoothness": 0.7})");
+        Write("meshes/tree.mesh.json", R"({"parts": [
+            {"primitive": "Cylinder", "scale": [0.2, 0.5, 0.2]},
+            {"primitive": "Sphere", "position": [0, 1, 0]}]})");
+        log::SetEcho(false);
+    }
+    void TearDown() override {
+        log::SetEcho(true);
+        fs::remove_all(root);
+    }
+    void Write(const std::string& path, const std::string& text) {
+        std::ofstream(root / path) << text;
+    }
+    fs::path root;
+};
+
+TEST_F(RenderTypes, SceneFileSetsComponentsMaterialsAndMeshes) {
+    Write("scenes/Look.scene.json", R"({"objects": [
+      {"name": "Cam", "tag": "MainCamera", "components": [
+        {"type": "Camera", "fieldOfView": 40, "clearFlags": "SolidColor",
+         "backgroundColor": [0, 0, 1], "depthTextureMode": 1}]},
+      {"name": "Sun", "components": [{"type": "Light", "intensity": 1.5, "shadows": false}]},
+      {"name": "Env", "components": [{"type": "SceneLighting", "fog": true, "fogMode": "Linear",
+         "fogEndDistance": 40}]},
+      {"name": "A", "components": [
+        {"type": "MeshFilter", "sharedMesh": "Sphere"},
+        {"type": "MeshRenderer", "sharedMaterials": ["materials/red.material.json",
+           {"color": [0, 1, 0], "transparent": true}], "castShadows": false}]},
+      {"name": "B", "components": [
+        {"type": "MeshFilter", "sharedMesh": "meshes/tree.mesh.json"},
+        {"type": "MeshRenderer", "sharedMaterials": ["materials/red.material.json"]}]}]})");
+    TestWorld w;
+    content::Install(w.engine(), root.string());
+    w.Load("Look");
+
+    Camera* cam = Camera::main();
+    ASSERT_NE(cam, nullptr);
+    EXPECT_FLOAT_EQ(cam->fieldOfView, 40);
+    EXPECT_EQ(cam->clearFlags, CameraClearFlags::SolidColor);
+    EXPECT_EQ(cam->depthTextureMode, kDepthTextureDepth);
+    EXPECT_FLOAT_EQ(cam->nearClipPlane, 0.3f);  // not in the file: the initialiser's value
+    Light* sun = Light::main();
+    ASSERT_NE(sun, nullptr);
+    EXPECT_FALSE(sun->shadows);
+    EXPECT_TRUE(Settings().fog);
+    EXPECT_EQ(Settings().fogMode, FogMode::Linear);
+    EXPECT_FLOAT_EQ(Settings().fogEndDistance, 40);
+
+    GameObject* a = w.engine().activeScene().Find("A");
+    GameObject* b = w.engine().activeScene().Find("B");
+    ASSERT_TRUE(a && b);
+    EXPECT_EQ(a->GetComponent<MeshFilter>()->sharedMesh, Mesh::Shared(PrimitiveType::Sphere));
+    auto* ra = a->GetComponent<MeshRenderer>();
+    ASSERT_EQ(ra->sharedMaterials.size(), 2u);
+    EXPECT_FALSE(ra->castShadows);
+    EXPECT_NEAR(ra->sharedMaterials[0]->color.r, 0.9f, 1e-6f);
+    EXPECT_NEAR(ra->sharedMaterials[0]->emissionColor.r, 0x33 / 255.0f, 1e-3f);
+    EXPECT_TRUE(ra->sharedMaterials[1]->transparent);
+    // One asset, one material: both objects share it until one asks for its own.
+    auto* rb = b->GetComponent<MeshRenderer>();
+    EXPECT_EQ(rb->sharedMaterials[0], ra->sharedMaterials[0]);
+    const auto& tree = b->GetComponent<MeshFilter>()->sharedMesh;
+    ASSERT_NE(tree, nullptr);
+    EXPECT_EQ(tree->subMeshCount(), 2);
+    EXPECT_NEAR(tree->boundsMax.y, 1.5f, 1e-5f);
+}
+
+TEST_F(RenderTypes, BadValuesNameTheFileThePlaceAndWhatWasExpected) {
+    struct Row {
+        const char* component;
+        const char* error;
+    } rows[] = {
+        {R"({"type": "MeshFilter", "sharedMesh": "Cone"})",
+         "/objects/0/components/0/sharedMesh: unknown primitive 'Cone'"},
+        {R"({"type": "MeshFilter", "sharedMesh": {"parts": [{"primitive": "Disc"}]}})",
+         "sharedMesh/parts/0: unknown primitive 'Disc'"},
+        {R"({"type": "MeshFilter", "sharedMesh": {"parts": []}})", "needs at least one part"},
+        {R"({"type": "MeshRenderer", "sharedMaterials": ["meshes/tree.mesh.json"]})",
+         "sharedMaterials/0: 'meshes/tree.mesh.json' is not a material"},
+        {R"({"type": "MeshRenderer", "sharedMaterials": ["materials/none.material.json"]})",
+         "sharedMaterials/0"},
+    };
+    for (const Row& r : rows) {
+        Write("scenes/Bad.scene.json",
+              std::string(R"({"objects": [{"name": "X", "components": [)") + r.component + "]}]}");
+        TestWorld w;
+        content::Install(w.engine(), root.string());
+        log::ClearCaptured();
+        w.Load("Bad");
+        EXPECT_EQ(w.LogCount(r.error), 1)
+            << r.component
+            << "\nlog: " << (log::Captured().empty() ? "" : log::Captured().back().message);
+        EXPECT_EQ(w.LogCount("Bad.scene.json"), 1);
+    }
+}
+
+}  // namespace
+}  // namespace eng::render
