@@ -320,14 +320,19 @@ class NoiseSource {
 // Trapezoidal state-variable filter: stable under fast cutoff sweeps.
 class StateVariableFilter {
   public:
-    double Process(double in, Filter type, double cutoff, double q, double sampleRate) {
+    void SetCutoff(double cutoff, double q, double sampleRate) {
+        if (cutoff == cutoff_) return;
+        cutoff_ = cutoff;
         double g = std::tan(kPi * std::min(cutoff, 0.45 * sampleRate) / sampleRate);
-        double k = 1.0 / q;
-        double a1 = 1.0 / (1.0 + g * (g + k));
-        double a2 = g * a1, a3 = g * a2;
+        k_ = 1.0 / q;
+        a1_ = 1.0 / (1.0 + g * (g + k_));
+        a2_ = g * a1_;
+        a3_ = g * a2_;
+    }
+    double Process(double in, Filter type) {
         double v3 = in - ic2_;
-        double v1 = a1 * ic1_ + a2 * v3;
-        double v2 = ic2_ + a2 * ic1_ + a3 * v3;
+        double v1 = a1_ * ic1_ + a2_ * v3;
+        double v2 = ic2_ + a2_ * ic1_ + a3_ * v3;
         ic1_ = 2.0 * v1 - ic1_;
         ic2_ = 2.0 * v2 - ic2_;
         switch (type) {
@@ -336,7 +341,7 @@ class StateVariableFilter {
             case Filter::Bandpass:
                 return v1;
             case Filter::Highpass:
-                return in - k * v1 - v2;
+                return in - k_ * v1 - v2;
             case Filter::None:
                 break;
         }
@@ -344,6 +349,7 @@ class StateVariableFilter {
     }
 
   private:
+    double cutoff_ = -1, k_ = 1, a1_ = 0, a2_ = 0, a3_ = 0;
     double ic1_ = 0, ic2_ = 0;
 };
 
@@ -377,8 +383,11 @@ void RenderLayer(const Layer& l, double sampleRate, std::vector<double>& out) {
             v /= partialSum;
             phase = std::fmod(phase + dt, 1.0);
         }
-        if (l.filter != Filter::None)
-            v = filter.Process(v, l.filter, Lerp(l.cutoff, u, true), l.resonance, sampleRate);
+        if (l.filter != Filter::None) {
+            // Sweeping cutoffs move in steps of 16 samples (a third of a millisecond).
+            if (i % 16 == 0) filter.SetCutoff(Lerp(l.cutoff, u, true), l.resonance, sampleRate);
+            v = filter.Process(v, l.filter);
+        }
         out[first + i] += l.volume * EnvelopeAt(l.envelope, t, l.length) * v;
     }
 }
