@@ -1,6 +1,7 @@
 // CPU particle simulation: emission (rate, bursts, shapes), gravity, ageing.
 #include "motion/ParticleSystem.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/Engine.h"

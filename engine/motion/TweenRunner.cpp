@@ -1,6 +1,7 @@
 // The tween pool: making, advancing, sequencing and killing tweens.
 #include "motion/TweenRunner.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
