@@ -146,9 +146,11 @@ void UiSystem::CollectCanvases() {
                                        return false;
                                    }),
                     canvases_.end());
-    std::stable_sort(canvases_.begin(), canvases_.end(), [](const Canvas* a, const Canvas* b) {
-        return a->sortingOrder < b->sortingOrder;
-    });
+    // Insertion sort: stable, and no temporary buffer (std::stable_sort allocates one).
+    for (size_t i = 1; i < canvases_.size(); ++i)
+        for (size_t k = i; k > 0 && canvases_[k - 1]->sortingOrder > canvases_[k]->sortingOrder;
+             --k)
+            std::swap(canvases_[k - 1], canvases_[k]);
 }
 
 void UiSystem::Walk(RectTransform& rt, const Rect& parentRect, GroupState gs, DrawList* out) {
