@@ -144,9 +144,17 @@ TEST_F(TweenTest, GetterSetterTweensOfFloatsColoursAndAlpha) {
     w.Advance(0.2f);
     f->color.g = 1.0f;  // another writer changes the colour; the alpha tween keeps it
     EXPECT_NEAR(f->alpha, 0.5f, kEps);
-    w.Advance(0.2f);
+    Vec2 anchored(10, 20);  // an anchored position, as the UI's wrapper tweens it
+    tween::To([&] { return anchored; }, [&](const Vec2& v) { anchored = v; }, Vec2(30, -20), 0.2f,
+              *f)
+        .SetEase(Ease::Linear);
+    w.Advance(0.1f);
+    EXPECT_NEAR(anchored.x, 20.0f, kEps);
+    EXPECT_NEAR(anchored.y, 0.0f, kEps);
+    w.Advance(0.1f);
     EXPECT_FLOAT_EQ(f->alpha, 0.0f);
     EXPECT_EQ(f->color, Color(1, 1, 0, 0));
+    EXPECT_EQ(anchored, Vec2(30, -20));
 }
 
 struct LoopCase {
