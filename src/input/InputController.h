@@ -7,10 +7,10 @@
 
 class InputController : public eng::Component {
 public:
-    using OnPointerDown = input::Listeners<eng::Vec2>;
-    using OnPointerUp = input::Listeners<eng::Vec2>;
+    using OnPointerDown = inputhub::Listeners<eng::Vec2>;
+    using OnPointerUp = inputhub::Listeners<eng::Vec2>;
     /// Motion axes "Mouse X", "Mouse Y" and the pointer position (pixels, depth 0).
-    using OnPointerMove = input::Listeners<float, float, eng::Vec3>;
+    using OnPointerMove = inputhub::Listeners<float, float, eng::Vec3>;
 
     OnPointerDown pointerDown;
     OnPointerUp pointerUp;

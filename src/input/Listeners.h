@@ -6,7 +6,7 @@
 #include <functional>
 #include <vector>
 
-namespace input {
+namespace inputhub {
 
 template <class... Args>
 class Listeners {
@@ -58,4 +58,4 @@ private:
     std::vector<Entry> dispatching_;
 };
 
-}  // namespace input
+}  // namespace inputhub
