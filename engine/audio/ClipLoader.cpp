@@ -85,6 +85,37 @@ std::shared_ptr<AudioClip> LoadOgg(const std::string& path) {
     return std::make_shared<AudioClip>(path, rate, channels, std::move(samples));
 }
 
+void SaveWav(const AudioClip& clip, const std::string& path) {
+    std::ofstream f(path, std::ios::binary);
+    auto u32 = [&](uint32_t v) {
+        const unsigned char b[4] = {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16),
+                                    uint8_t(v >> 24)};
+        f.write(reinterpret_cast<const char*>(b), 4);
+    };
+    auto u16 = [&](uint16_t v) {
+        const unsigned char b[2] = {uint8_t(v), uint8_t(v >> 8)};
+        f.write(reinterpret_cast<const char*>(b), 2);
+    };
+    const uint32_t dataBytes = uint32_t(clip.samples().size() * 2);
+    const uint16_t channels = uint16_t(clip.channels());
+    const uint32_t rate = uint32_t(clip.sampleRate());
+    f.write("RIFF", 4);
+    u32(36 + dataBytes);
+    f.write("WAVEfmt ", 8);
+    u32(16);
+    u16(1);  // PCM
+    u16(channels);
+    u32(rate);
+    u32(rate * channels * 2);
+    u16(uint16_t(channels * 2));
+    u16(16);
+    f.write("data", 4);
+    u32(dataBytes);
+    for (int16_t s : clip.samples()) u16(uint16_t(s));  // little-endian whatever the host
+    if (!f.flush())
+        throw ClipError(fmt::format("{}: cannot write: {}", path, std::strerror(errno)));
+}
+
 std::shared_ptr<AudioClip> LoadRecipe(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) throw ClipError(fmt::format("{}: cannot open: {}", path, std::strerror(errno)));

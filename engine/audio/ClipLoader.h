@@ -19,4 +19,8 @@ std::shared_ptr<AudioClip> LoadOgg(const std::string& path);
 /// A sound recipe file (see audio/SoundRecipe.h).
 std::shared_ptr<AudioClip> LoadRecipe(const std::string& path);
 
+/// Writes the clip as a 16-bit PCM WAV (to listen to a recipe, or hand it to other tools).
+/// Throws ClipError when the file cannot be written.
+void SaveWav(const AudioClip& clip, const std::string& path);
+
 }  // namespace eng::audio

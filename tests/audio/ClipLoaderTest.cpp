@@ -78,6 +78,20 @@ TEST_F(ClipLoaderTest, WavFormatsBecomeSixteenBitSamples) {
     EXPECT_NEAR(float32->samples()[1], -8192, 2);
 }
 
+TEST_F(ClipLoaderTest, SavedWavLoadsBackTheSameSamples) {
+    auto coin = audio::LoadClip("assets/sounds/coin.json");
+    audio::SaveWav(*coin, dir_ + "/coin.wav");
+    auto back = audio::LoadClip(dir_ + "/coin.wav");
+    EXPECT_EQ(back->sampleRate(), coin->sampleRate());
+    EXPECT_EQ(back->channels(), 1);
+    EXPECT_EQ(back->samples(), coin->samples());
+
+    eng::AudioClip stereo("s", 8000, 2, {1, -1, 32767, -32768});
+    audio::SaveWav(stereo, dir_ + "/s.wav");
+    EXPECT_EQ(audio::LoadWav(dir_ + "/s.wav")->samples(), stereo.samples());
+    EXPECT_THROW(audio::SaveWav(stereo, dir_ + "/no/such/dir/x.wav"), ClipError);
+}
+
 TEST_F(ClipLoaderTest, OggDecodes) {
     auto clip = audio::LoadClip("tests/audio/data/tone440.ogg");
     EXPECT_EQ(clip->channels(), 1);
