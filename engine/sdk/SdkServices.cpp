@@ -6,7 +6,9 @@
 namespace eng::sdk {
 
 SdkServices::SdkServices(SdkSettings settings)
-    : settings_(std::move(settings)), log_(settings_.analyticsPath) {}
+    : settings_(std::move(settings)), log_(settings_.analyticsPath) {
+    if (settings_.appVersion.empty()) settings_.appVersion = MH_BUILD_VERSION;
+}
 
 SdkServices& Install(Engine& engine, SdkSettings settings) {
     if (engine.Get<SdkServices>())

@@ -1,6 +1,6 @@
 // The state behind the SDK stand-ins, one per engine: the analytics record, the app version,
 // which SDKs were initialised and in what order. The app installs it with its settings; made
-// lazily (memory only, no version) when the game starts without it, as in tests.
+// lazily (memory only, the build's version) when the game starts without it, as in tests.
 #pragma once
 
 #include <memory>
@@ -15,7 +15,7 @@ namespace eng::sdk {
 struct SdkSettings {
     /// Where analytics lines go; empty keeps them in memory only.
     std::string analyticsPath;
-    /// The application's version string (the build's project version).
+    /// The application's version string; empty: the build's project version.
     std::string appVersion;
 };
 
@@ -42,7 +42,7 @@ class SdkServices : public Subsystem {
 SdkServices& Install(Engine& engine, SdkSettings settings);
 /// The current engine's SDK state, made in memory on first use when none was installed.
 SdkServices& Services();
-/// The application's version string as the app installed it ("" when it did not).
+/// The application's version string (the build's project version unless the app gave one).
 const std::string& AppVersion();
 
 }  // namespace eng::sdk

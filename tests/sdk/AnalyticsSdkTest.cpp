@@ -175,7 +175,8 @@ TEST_F(AnalyticsSdkTest, WithoutInstallationEventsStayInMemory) {
     AnalyticsSdk::CreateOnNewObject();
     AnalyticsSdk::Initialize();
     AnalyticsSdk::AddProgressionEvent(ProgressionStatus::Start, "v", "00000");
-    EXPECT_EQ(AppVersion(), "");
+    EXPECT_EQ(AppVersion(), MH_BUILD_VERSION);
+    EXPECT_FALSE(AppVersion().empty());
     EXPECT_EQ(Services().analytics().events().size(), 2u);
     EXPECT_TRUE(Services().analytics().path().empty());
     EXPECT_THROW(InstallHere(), std::logic_error);
