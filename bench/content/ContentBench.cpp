@@ -13,24 +13,31 @@
 namespace eng::testing {
 namespace {
 
-std::string Probe(const std::string& fields) { return R"({"type": "Probe")" + fields + "}"; }
+std::string Probe(const std::string& fields) {
+    return R"({"type": "Probe")" + fields + "}";
+}
 
 // "Main": a controller, a HUD canvas of 30 elements with references between them, and helpers.
 std::string MainScene() {
     std::string hud;
     for (int i = 0; i < 30; ++i) {
         if (i) hud += ",";
-        hud += R"({"name": "Item)" + std::to_string(i) + R"(", "transform": {"position": [0, )" + std::to_string(i * 10) +
-               R"(, 0]}, "components": [)" + Probe(R"(, "label": "item", "target": "Canvas/Item0", "tint": "#ffcc00")") + "]}";
+        hud += R"({"name": "Item)" + std::to_string(i) + R"(", "transform": {"position": [0, )" +
+               std::to_string(i * 10) + R"(, 0]}, "components": [)" +
+               Probe(R"(, "label": "item", "target": "Canvas/Item0", "tint": "#ffcc00")") + "]}";
     }
     return R"({"objects": [
       {"name": "GameController", "components": [)" +
-           Probe(R"(, "count": 4, "target": "Canvas/Item3", "peer": "Canvas/Item7", "template": "prefabs/level.prefab.json",
+           Probe(
+               R"(, "count": 4, "target": "Canvas/Item3", "peer": "Canvas/Item7", "template": "prefabs/level.prefab.json",
                     "onHit": [{"target": "Canvas/Item1", "component": "Probe", "method": "Ping"}])") +
            R"(]},
-      {"name": "InputHub", "components": [)" + Probe("") + R"(]},
-      {"name": "Pool", "components": [)" + Probe(R"(, "template": "prefabs/coin.prefab.json")") + R"(]},
-      {"name": "Canvas", "layer": "UI", "children": [)" + hud + R"(]},
+      {"name": "InputHub", "components": [)" +
+           Probe("") + R"(]},
+      {"name": "Pool", "components": [)" +
+           Probe(R"(, "template": "prefabs/coin.prefab.json")") + R"(]},
+      {"name": "Canvas", "layer": "UI", "children": [)" +
+           hud + R"(]},
       {"name": "Light", "transform": {"rotation": [50, -30, 0]}},
       {"name": "Camera", "tag": "MainCamera", "transform": {"position": [0, 5, -10]}}
     ]})";
@@ -40,10 +47,12 @@ std::string MainScene() {
 std::string LevelPrefab() {
     std::string children = R"({"name": "Ragdoll", "children": [{"name": "Head"}]})";
     for (int i = 0; i < 100; ++i)
-        children += R"(, {"prefab": "prefabs/coin.prefab.json", "transform": {"position": [)" + std::to_string(i) +
+        children += R"(, {"prefab": "prefabs/coin.prefab.json", "transform": {"position": [)" +
+                    std::to_string(i) +
                     R"(, 1, 0]}, "overrides": {"": {"components": {"Probe": {"count": 2}}}}})";
     for (int i = 0; i < 98; ++i)
-        children += R"(, {"name": "Piece)" + std::to_string(i) + R"(", "layer": "StickableRed", "transform": {"position": [)" +
+        children += R"(, {"name": "Piece)" + std::to_string(i) +
+                    R"(", "layer": "StickableRed", "transform": {"position": [)" +
                     std::to_string(i) + R"(, 0, 0], "rotation": [0, 0, 30]}, "components": [)" +
                     Probe(R"(, "mask": ["StickableRed"], "peer": "Level/Piece0")") + "]}";
     return R"({"root": {"name": "Level", "children": [)" + children + "]}}";

@@ -13,7 +13,7 @@ class GameObject;
 namespace eng::content {
 
 class Asset {
-public:
+  public:
     virtual ~Asset() = default;
     /// The path relative to the asset root it was loaded from ("levels/level01.json").
     const std::string& path() const { return path_; }
@@ -22,21 +22,21 @@ public:
     /// What fields point at: the asset itself, or a ValueAsset's value.
     virtual const void* target() const { return this; }
 
-private:
+  private:
     friend class AssetDatabase;
     std::string path_, kind_;
 };
 
 /// A prefab: its root object lives in the engine's template scene (never live).
 class PrefabAsset : public Asset {
-public:
+  public:
     Ref<GameObject> root;
 };
 
 /// An asset that is a plain reflected value (a material, a clip); fields name it as `const T*`.
 template <class T>
 class ValueAsset : public Asset {
-public:
+  public:
     T value{};
     const void* target() const override { return &value; }
 };

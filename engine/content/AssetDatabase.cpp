@@ -60,9 +60,13 @@ AssetDatabase::AssetDatabase(std::string root) : root_(std::move(root)) {
 
 AssetDatabase::~AssetDatabase() = default;
 
-std::string AssetDatabase::DisplayName(std::string_view path) const { return root_ + "/" + std::string(path); }
+std::string AssetDatabase::DisplayName(std::string_view path) const {
+    return root_ + "/" + std::string(path);
+}
 
-std::filesystem::path AssetDatabase::FileOf(std::string_view path) const { return ConfinePath(rootPath_, path); }
+std::filesystem::path AssetDatabase::FileOf(std::string_view path) const {
+    return ConfinePath(rootPath_, path);
+}
 
 bool AssetDatabase::Exists(std::string_view path) const {
     try {
@@ -76,7 +80,8 @@ bool AssetDatabase::Exists(std::string_view path) const {
 std::string AssetDatabase::ReadText(std::string_view path) const {
     std::filesystem::path file = FileOf(path);
     std::error_code ec;
-    if (!std::filesystem::is_regular_file(file, ec)) throw ContentError(fmt::format("no asset '{}'", path));
+    if (!std::filesystem::is_regular_file(file, ec))
+        throw ContentError(fmt::format("no asset '{}'", path));
     std::ifstream in(file, std::ios::binary);
     if (!in) throw ContentError(fmt::format("asset '{}' cannot be read", path));
     std::ostringstream s;
@@ -121,7 +126,8 @@ const Asset* AssetDatabase::LoadOrThrow(std::string_view path) {
         if (!kind) throw ContentError(fmt::format("no asset kind loads '{}'", norm));
         std::filesystem::path file = FileOf(norm);
         std::error_code ec;
-        if (!std::filesystem::is_regular_file(file, ec)) throw ContentError(fmt::format("no asset '{}'", norm));
+        if (!std::filesystem::is_regular_file(file, ec))
+            throw ContentError(fmt::format("no asset '{}'", norm));
         entry.loading = true;
         loadingStack_.push_back(norm);
         struct Unwind {
@@ -162,14 +168,15 @@ const std::string* AssetDatabase::PathOf(const void* assetOrValue) const {
     return it == pathOf_.end() ? nullptr : &it->second;
 }
 
-std::vector<std::string> AssetDatabase::Files(std::string_view folder, std::string_view suffix) const {
+std::vector<std::string> AssetDatabase::Files(std::string_view folder,
+                                              std::string_view suffix) const {
     namespace fs = std::filesystem;
     std::vector<std::string> out;
     std::error_code ec;
     fs::path base = rootPath_ / std::string(folder);
     if (!fs::is_directory(base, ec)) return out;
-    for (auto it = fs::recursive_directory_iterator(base, ec); !ec && it != fs::recursive_directory_iterator();
-         it.increment(ec)) {
+    for (auto it = fs::recursive_directory_iterator(base, ec);
+         !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
         if (!it->is_regular_file(ec)) continue;
         std::string rel = fs::relative(it->path(), rootPath_, ec).generic_string();
         if (EndsWith(rel, suffix)) out.push_back(rel);

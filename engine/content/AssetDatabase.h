@@ -49,7 +49,7 @@ const AssetKind* FindAssetKind(std::string_view path);
 std::vector<const AssetKind*> AssetKinds();
 
 class AssetDatabase : public Subsystem {
-public:
+  public:
     /// root: the asset folder as the user named it; messages start file names with it.
     explicit AssetDatabase(std::string root);
     ~AssetDatabase() override;
@@ -68,7 +68,8 @@ public:
         const Asset* a = Load(path, error);
         if (!a) return nullptr;
         const T* t = dynamic_cast<const T*>(a);
-        if (!t && error) *error = "asset '" + a->path() + "' is a " + a->kind() + ", not a " + TypeNameOf<T>();
+        if (!t && error)
+            *error = "asset '" + a->path() + "' is a " + a->kind() + ", not a " + TypeNameOf<T>();
         return t;
     }
     /// As Load, but throws ContentError ("no asset 'x'", "asset 'x' failed: ...", cycles).
@@ -95,7 +96,7 @@ public:
     /// Forgets failures and parsed documents (not loaded assets): for tools that edit files.
     void ForgetFailures();
 
-private:
+  private:
     struct Entry {
         std::unique_ptr<Asset> asset;
         std::string error;

@@ -9,8 +9,10 @@ namespace eng::content {
 std::string NormalizeAssetPath(std::string_view path) {
     if (path.empty()) throw ContentError("empty asset path");
     if (path.front() == '/' || path.front() == '\\' || (path.size() > 1 && path[1] == ':'))
-        throw ContentError(fmt::format("asset path '{}' is absolute; paths are relative to the asset root", path));
-    if (path.find('\0') != std::string_view::npos) throw ContentError("asset path contains a NUL byte");
+        throw ContentError(
+            fmt::format("asset path '{}' is absolute; paths are relative to the asset root", path));
+    if (path.find('\0') != std::string_view::npos)
+        throw ContentError("asset path contains a NUL byte");
     std::string out;
     size_t start = 0;
     while (start <= path.size()) {
@@ -44,7 +46,8 @@ std::filesystem::path ConfinePath(const std::filesystem::path& root, std::string
     for (; b != base.end(); ++b, ++r) {
         if (b->empty() && std::next(b) == base.end()) break;  // trailing separator
         if (r == real.end() || *r != *b)
-            throw ContentError(fmt::format("asset path '{}' leads out of the asset root through a link", path));
+            throw ContentError(
+                fmt::format("asset path '{}' leads out of the asset root through a link", path));
     }
     return real;
 }

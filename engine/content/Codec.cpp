@@ -24,7 +24,8 @@ float ReadFloat(const Json& j, ReadContext& c) {
 int64_t ReadInteger(const Json& j, ReadContext& c, int64_t lo, int64_t hi) {
     if (j.is_number_unsigned()) {
         uint64_t u = j.get<uint64_t>();
-        if (u > static_cast<uint64_t>(hi)) c.Fail(fmt::format("number {} out of range {}..{}", u, lo, hi));
+        if (u > static_cast<uint64_t>(hi))
+            c.Fail(fmt::format("number {} out of range {}..{}", u, lo, hi));
         return static_cast<int64_t>(u);
     }
     if (j.is_number_integer()) {
@@ -44,7 +45,8 @@ Json FloatJson(float f) {
 }
 
 void ReadFloats(const Json& j, float* out, int n, ReadContext& c) {
-    if (!j.is_array() || static_cast<int>(j.size()) != n) Expected(c, fmt::format("an array of {} numbers", n), j);
+    if (!j.is_array() || static_cast<int>(j.size()) != n)
+        Expected(c, fmt::format("an array of {} numbers", n), j);
     for (int i = 0; i < n; ++i) {
         PathStep step(c, static_cast<size_t>(i));
         out[i] = ReadFloat(j[i], c);
@@ -57,7 +59,9 @@ Json FloatsJson(const float* v, int n) {
     return a;
 }
 
-bool LooksLikeAssetPath(std::string_view s) { return s.size() > 5 && s.substr(s.size() - 5) == ".json"; }
+bool LooksLikeAssetPath(std::string_view s) {
+    return s.size() > 5 && s.substr(s.size() - 5) == ".json";
+}
 
 const Asset* LoadAssetAt(const Json& j, ReadContext& c) {
     if (!j.is_string()) Expected(c, "an asset path", j);
@@ -148,7 +152,8 @@ void ColorCodec::Read(const Json& j, Color& v, ReadContext& c) {
         v = Color(rgb, 1.0f);
         return;
     }
-    if (!j.is_array() || j.size() != 4) detail::Expected(c, "a colour [r, g, b(, a)] or \"#rrggbb\"", j);
+    if (!j.is_array() || j.size() != 4)
+        detail::Expected(c, "a colour [r, g, b(, a)] or \"#rrggbb\"", j);
     detail::ReadFloats(j, &v[0], 4, c);
 }
 

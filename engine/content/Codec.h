@@ -7,13 +7,14 @@
 //   layer masks (FieldHint::LayerMask)          ["StickableRed", "Finish"] or a number
 //   Ref<GameObject/Transform/component>         "Path/In/File", "prefabs/x.prefab.json" or null;
 //                                               {"object": path, "component": "Type"}
-//   const T* (assets), AssetRef                 "path/under/assets.json" or null
+//   const T*, shared_ptr<const T>, AssetRef     assets: "path/under/assets.json" or null
 //   std::vector<T>                              arrays
 //   reflected records                           objects of fields
 #pragma once
 
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -179,7 +180,8 @@ struct Codec<E, std::enable_if_t<std::is_enum_v<E>>> {
             for (auto& [n, x] : info->values) names.push_back(n);
             c.Fail("unknown value '" + name + "' of " + info->name + DidYouMean(name, names));
         }
-        if (!j.is_number_integer()) detail::Expected(c, info ? "a value name or a number" : "a number", j);
+        if (!j.is_number_integer())
+            detail::Expected(c, info ? "a value name or a number" : "a number", j);
         v = static_cast<E>(detail::ReadInteger(j, c, std::numeric_limits<U>::min(),
                                                std::numeric_limits<U>::max()));
     }
@@ -268,7 +270,8 @@ struct Codec<Ref<U>, void> {
             }
             for (auto it = j.begin(); it != j.end(); ++it)
                 if (it.key() != "object" && it.key() != "component")
-                    c.Fail("unknown key '" + it.key() + "' in a reference (expected 'object', 'component')");
+                    c.Fail("unknown key '" + it.key() +
+                           "' in a reference (expected 'object', 'component')");
         } else {
             detail::Expected(c, "an object path, a prefab path or null", j);
         }
@@ -278,7 +281,8 @@ struct Codec<Ref<U>, void> {
             return;
         }
         Ref<U>* target = &v;
-        c.DeferObject(path, [target, component](GameObject& go) { return Assign(*target, go, component); });
+        c.DeferObject(
+            path, [target, component](GameObject& go) { return Assign(*target, go, component); });
     }
 
     static Json Write(const Ref<U>& v, WriteContext& w) {
@@ -318,11 +322,30 @@ struct Codec<const U*, void> {
         } else {
             if (auto* va = dynamic_cast<const ValueAsset<U>*>(a)) v = &va->value;
         }
-        if (!v) c.Fail("asset '" + a->path() + "' is a " + a->kind() + ", expected a " + TypeNameOf<U>());
+        if (!v)
+            c.Fail("asset '" + a->path() + "' is a " + a->kind() + ", expected a " +
+                   TypeNameOf<U>());
     }
     static Json Write(const U* v, WriteContext& w) { return detail::AssetPathJson(v, w); }
     static bool Equal(const U* a, const U* b) { return a == b; }
     static void Remap(const U*&, const RemapTable&) {}
+};
+
+/// Assets by path held as `std::shared_ptr<const T>`: a non-owning pointer (the database owns).
+template <class U>
+struct Codec<std::shared_ptr<const U>, void> {
+    static void Read(const Json& j, std::shared_ptr<const U>& v, ReadContext& c) {
+        const U* p = nullptr;
+        Codec<const U*>::Read(j, p, c);
+        v = std::shared_ptr<const U>(std::shared_ptr<const U>(), p);
+    }
+    static Json Write(const std::shared_ptr<const U>& v, WriteContext& w) {
+        return detail::AssetPathJson(v.get(), w);
+    }
+    static bool Equal(const std::shared_ptr<const U>& a, const std::shared_ptr<const U>& b) {
+        return a.get() == b.get();
+    }
+    static void Remap(std::shared_ptr<const U>&, const RemapTable&) {}
 };
 
 template <>
@@ -330,7 +353,9 @@ struct Codec<AssetRef> {
     static void Read(const Json& j, AssetRef& v, ReadContext& c) {
         v.asset = j.is_null() ? nullptr : detail::LoadAssetAt(j, c);
     }
-    static Json Write(const AssetRef& v, WriteContext& w) { return detail::AssetPathJson(v.asset, w); }
+    static Json Write(const AssetRef& v, WriteContext& w) {
+        return detail::AssetPathJson(v.asset, w);
+    }
     static bool Equal(const AssetRef& a, const AssetRef& b) { return a == b; }
     static void Remap(AssetRef&, const RemapTable&) {}
 };

@@ -33,18 +33,21 @@ void ReadProject(AssetDatabase& db) {
             Codec<std::vector<std::string>>::Read(it.value(), list, c);
             for (const std::string& t : list) tags::Add(t);
         } else if (it.key() == "layers") {
-            if (!it.value().is_object()) detail::Expected(c, "an object of layer names by number", it.value());
+            if (!it.value().is_object())
+                detail::Expected(c, "an object of layer names by number", it.value());
             for (auto l = it.value().begin(); l != it.value().end(); ++l) {
                 PathStep ls(c, l.key());
                 char* end = nullptr;
                 long n = std::strtol(l.key().c_str(), &end, 10);
-                if (l.key().empty() || *end || n < 0 || n >= layers::kCount) c.Fail("expected a layer number 0-31");
+                if (l.key().empty() || *end || n < 0 || n >= layers::kCount)
+                    c.Fail("expected a layer number 0-31");
                 std::string name;
                 Codec<std::string>::Read(l.value(), name, c);
                 layers::SetName(static_cast<int>(n), name);
             }
         } else {
-            c.Fail(fmt::format("unknown key '{}' in the project file{}", it.key(), DidYouMean(it.key(), {"tags", "layers"})));
+            c.Fail(fmt::format("unknown key '{}' in the project file{}", it.key(),
+                               DidYouMean(it.key(), {"tags", "layers"})));
         }
     }
 }

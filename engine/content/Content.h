@@ -55,7 +55,8 @@ void RegisterRecordAsset(const std::string& folder, const std::string& suffix = 
 
 /// Plain reflected values as assets (fields name them as `const T*`).
 template <class T>
-void RegisterValueAsset(const std::string& name, const std::string& folder, const std::string& suffix) {
+void RegisterValueAsset(const std::string& name, const std::string& folder,
+                        const std::string& suffix) {
     AssetKind kind;
     kind.name = name;
     kind.folder = folder;

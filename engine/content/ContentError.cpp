@@ -29,11 +29,11 @@ std::string DidYouMean(std::string_view name, const std::vector<std::string>& ca
     for (const std::string& c : candidates) {
         size_t d = EditDistance(name, c);
         // Case-only differences are the likeliest slip of all.
-        bool sameIgnoringCase =
-            c.size() == name.size() && std::equal(c.begin(), c.end(), name.begin(), [](char x, char y) {
-                return std::tolower(static_cast<unsigned char>(x)) ==
-                       std::tolower(static_cast<unsigned char>(y));
-            });
+        bool sameIgnoringCase = c.size() == name.size() &&
+                                std::equal(c.begin(), c.end(), name.begin(), [](char x, char y) {
+                                    return std::tolower(static_cast<unsigned char>(x)) ==
+                                           std::tolower(static_cast<unsigned char>(y));
+                                });
         if (sameIgnoringCase) d = std::min<size_t>(d, 1);
         if (d < bestDistance) {
             bestDistance = d;

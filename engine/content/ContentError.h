@@ -10,7 +10,7 @@
 namespace eng::content {
 
 class ContentError : public std::runtime_error {
-public:
+  public:
     explicit ContentError(const std::string& message) : std::runtime_error(message) {}
 };
 

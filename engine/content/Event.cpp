@@ -19,12 +19,13 @@ bool InvokeMethod(Component& c, std::string_view method, const content::EventArg
     const content::TypeReflection* r = content::reflection::Of(c);
     const content::Method* m = r ? r->FindMethod(method) : nullptr;
     if (!m || !r->fromComponent) {
-        log::Error(fmt::format("No method {}.{} to call on '{}'", c.TypeName(), method, c.gameObject().Path()));
+        log::Error(fmt::format("No method {}.{} to call on '{}'", c.TypeName(), method,
+                               c.gameObject().Path()));
         return false;
     }
     if (m->arg != arg.kind) {
-        log::Error(fmt::format("{}.{} takes {}, not {}", c.TypeName(), method, content::ArgKindName(m->arg),
-                               content::ArgKindName(arg.kind)));
+        log::Error(fmt::format("{}.{} takes {}, not {}", c.TypeName(), method,
+                               content::ArgKindName(m->arg), content::ArgKindName(arg.kind)));
         return false;
     }
     return Guarded(&c, m->name, [&] { m->invoke(r->fromComponent(&c), arg); });
@@ -35,13 +36,14 @@ void Event::Invoke() const {
         const EventCall& call = calls[i];
         GameObject* go = call.target.get();
         if (!go) {
-            log::Error(fmt::format("Event call {}.{}: the target is missing", call.component, call.method));
+            log::Error(fmt::format("Event call {}.{}: the target is missing", call.component,
+                                   call.method));
             continue;
         }
         Component* c = content::detail::FindComponentNamed(*go, call.component);
         if (!c) {
-            log::Error(fmt::format("Event call {}.{}: '{}' has no {}", call.component, call.method, go->Path(),
-                                   call.component));
+            log::Error(fmt::format("Event call {}.{}: '{}' has no {}", call.component, call.method,
+                                   go->Path(), call.component));
             continue;
         }
         InvokeMethod(*c, call.method, call.arg);
@@ -60,7 +62,8 @@ void Codec<Event>::Read(const Json& j, Event& v, ReadContext& c) {
     for (size_t i = 0; i < j.size(); ++i) {
         PathStep step(c, i);
         const Json& e = j[i];
-        if (!e.is_object()) detail::Expected(c, "a call {\"target\", \"component\", \"method\"}", e);
+        if (!e.is_object())
+            detail::Expected(c, "a call {\"target\", \"component\", \"method\"}", e);
         EventCall& call = v.calls[i];
         for (auto it = e.begin(); it != e.end(); ++it) {
             const std::string& k = it.key();
@@ -98,16 +101,29 @@ void Codec<Event>::Read(const Json& j, Event& v, ReadContext& c) {
                 c.Fail(fmt::format("{}.{} takes no argument", r->name, m->name));
             }
         } else {
-            if (!e.contains("arg")) c.Fail(fmt::format("{}.{} takes {} as 'arg'", r->name, m->name, ArgKindName(m->arg)));
+            if (!e.contains("arg"))
+                c.Fail(
+                    fmt::format("{}.{} takes {} as 'arg'", r->name, m->name, ArgKindName(m->arg)));
             PathStep s(c, "arg");
             const Json& a = e["arg"];
             switch (m->arg) {
-                case ArgKind::Bool: Codec<bool>::Read(a, call.arg.b, c); break;
-                case ArgKind::Int: Codec<int32_t>::Read(a, call.arg.i, c); break;
-                case ArgKind::Float: Codec<float>::Read(a, call.arg.f, c); break;
-                case ArgKind::String: Codec<std::string>::Read(a, call.arg.s, c); break;
-                case ArgKind::Object: Codec<Ref<GameObject>>::Read(a, call.arg.object, c); break;
-                case ArgKind::None: break;
+                case ArgKind::Bool:
+                    Codec<bool>::Read(a, call.arg.b, c);
+                    break;
+                case ArgKind::Int:
+                    Codec<int32_t>::Read(a, call.arg.i, c);
+                    break;
+                case ArgKind::Float:
+                    Codec<float>::Read(a, call.arg.f, c);
+                    break;
+                case ArgKind::String:
+                    Codec<std::string>::Read(a, call.arg.s, c);
+                    break;
+                case ArgKind::Object:
+                    Codec<Ref<GameObject>>::Read(a, call.arg.object, c);
+                    break;
+                case ArgKind::None:
+                    break;
             }
         }
         PathStep s(c, "target");
@@ -115,7 +131,8 @@ void Codec<Event>::Read(const Json& j, Event& v, ReadContext& c) {
         if (!t.is_string()) detail::Expected(c, "an object path", t);
         std::string component = call.component;
         auto check = [&call, component](GameObject& go) -> std::string {
-            if (!detail::FindComponentNamed(go, component)) return detail::NoComponent(go, component);
+            if (!detail::FindComponentNamed(go, component))
+                return detail::NoComponent(go, component);
             call.target = &go;
             return {};
         };
@@ -136,12 +153,23 @@ Json Codec<Event>::Write(const Event& v, WriteContext& w) {
                {"component", call.component},
                {"method", call.method}};
         switch (call.arg.kind) {
-            case ArgKind::None: break;
-            case ArgKind::Bool: e["arg"] = call.arg.b; break;
-            case ArgKind::Int: e["arg"] = call.arg.i; break;
-            case ArgKind::Float: e["arg"] = detail::FloatJson(call.arg.f); break;
-            case ArgKind::String: e["arg"] = call.arg.s; break;
-            case ArgKind::Object: e["arg"] = w.ObjectReference(call.arg.object.get()); break;
+            case ArgKind::None:
+                break;
+            case ArgKind::Bool:
+                e["arg"] = call.arg.b;
+                break;
+            case ArgKind::Int:
+                e["arg"] = call.arg.i;
+                break;
+            case ArgKind::Float:
+                e["arg"] = detail::FloatJson(call.arg.f);
+                break;
+            case ArgKind::String:
+                e["arg"] = call.arg.s;
+                break;
+            case ArgKind::Object:
+                e["arg"] = w.ObjectReference(call.arg.object.get());
+                break;
         }
         a.push_back(std::move(e));
     }
@@ -153,9 +181,10 @@ bool Codec<Event>::Equal(const Event& a, const Event& b) {
     for (size_t i = 0; i < a.calls.size(); ++i) {
         const EventCall& x = a.calls[i];
         const EventCall& y = b.calls[i];
-        if (x.target.get() != y.target.get() || x.component != y.component || x.method != y.method ||
-            x.arg.kind != y.arg.kind || x.arg.b != y.arg.b || x.arg.i != y.arg.i || x.arg.f != y.arg.f ||
-            x.arg.s != y.arg.s || x.arg.object.get() != y.arg.object.get())
+        if (x.target.get() != y.target.get() || x.component != y.component ||
+            x.method != y.method || x.arg.kind != y.arg.kind || x.arg.b != y.arg.b ||
+            x.arg.i != y.arg.i || x.arg.f != y.arg.f || x.arg.s != y.arg.s ||
+            x.arg.object.get() != y.arg.object.get())
             return false;
     }
     return true;

@@ -20,7 +20,7 @@ struct EventCall {
 };
 
 class Event {
-public:
+  public:
     /// Calls from files, in order.
     std::vector<EventCall> calls;
 
@@ -41,7 +41,7 @@ public:
         return *this;
     }
 
-private:
+  private:
     std::vector<std::function<void()>> listeners_;
 };
 

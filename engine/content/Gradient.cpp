@@ -42,7 +42,8 @@ void Codec<Gradient>::Read(const Json& j, Gradient& v, ReadContext& c) {
             ColorCodec::Read(k["color"], key.color, c);
         }
         for (auto it = k.begin(); it != k.end(); ++it)
-            if (it.key() != "time" && it.key() != "color") c.Fail("unknown key '" + it.key() + "' in a gradient key");
+            if (it.key() != "time" && it.key() != "color")
+                c.Fail("unknown key '" + it.key() + "' in a gradient key");
         v.keys.push_back(key);
     }
 }
@@ -50,7 +51,8 @@ void Codec<Gradient>::Read(const Json& j, Gradient& v, ReadContext& c) {
 Json Codec<Gradient>::Write(const Gradient& v, WriteContext& w) {
     Json a = Json::array();
     for (const Gradient::Key& k : v.keys)
-        a.push_back(Json{{"time", detail::FloatJson(k.time)}, {"color", ColorCodec::Write(k.color, w)}});
+        a.push_back(
+            Json{{"time", detail::FloatJson(k.time)}, {"color", ColorCodec::Write(k.color, w)}});
     return a;
 }
 

@@ -72,15 +72,22 @@ std::string EscapePointerToken(std::string_view key) {
 
 std::string DescribeJsonType(const Json& j) {
     switch (j.type()) {
-        case Json::value_t::null: return "null";
-        case Json::value_t::boolean: return "a boolean";
-        case Json::value_t::string: return "a string";
+        case Json::value_t::null:
+            return "null";
+        case Json::value_t::boolean:
+            return "a boolean";
+        case Json::value_t::string:
+            return "a string";
         case Json::value_t::number_integer:
         case Json::value_t::number_unsigned:
-        case Json::value_t::number_float: return "a number";
-        case Json::value_t::object: return "an object";
-        case Json::value_t::array: return "an array";
-        default: return "a binary value";
+        case Json::value_t::number_float:
+            return "a number";
+        case Json::value_t::object:
+            return "an object";
+        case Json::value_t::array:
+            return "an array";
+        default:
+            return "a binary value";
     }
 }
 

@@ -11,16 +11,20 @@ namespace eng::content {
 
 namespace {
 
-const std::vector<std::string> kObjectKeys{"name", "tag", "layer", "active", "transform", "components", "children"};
-const std::vector<std::string> kInstanceKeys{"prefab",     "name",       "tag",     "layer",    "active",
-                                             "transform", "components", "children", "overrides"};
-const std::vector<std::string> kOverrideKeys{"name", "tag", "layer", "active", "transform", "components"};
+const std::vector<std::string> kObjectKeys{"name",      "tag",        "layer",   "active",
+                                           "transform", "components", "children"};
+const std::vector<std::string> kInstanceKeys{
+    "prefab", "name", "tag", "layer", "active", "transform", "components", "children", "overrides"};
+const std::vector<std::string> kOverrideKeys{"name",   "tag",       "layer",
+                                             "active", "transform", "components"};
 
-void CheckKeys(const Json& j, const std::vector<std::string>& allowed, ReadContext& c, const char* what) {
+void CheckKeys(const Json& j, const std::vector<std::string>& allowed, ReadContext& c,
+               const char* what) {
     for (auto it = j.begin(); it != j.end(); ++it) {
         if (std::find(allowed.begin(), allowed.end(), it.key()) != allowed.end()) continue;
         PathStep s(c, it.key());
-        c.Fail(fmt::format("unknown key '{}' in {}{}", it.key(), what, DidYouMean(it.key(), allowed)));
+        c.Fail(
+            fmt::format("unknown key '{}' in {}{}", it.key(), what, DidYouMean(it.key(), allowed)));
     }
 }
 
@@ -111,11 +115,13 @@ const ComponentType* ObjectReader::TransformTypeOf(const Json& j) {
     const std::string& name = t["type"].get_ref<const std::string&>();
     const ComponentType* type = components::Find(name);
     const TypeReflection* r = reflection::Find(name);
-    if (!type || !r || !IsTransformType(*type)) c_.Fail(fmt::format("unknown transform type '{}'", name));
+    if (!type || !r || !IsTransformType(*type))
+        c_.Fail(fmt::format("unknown transform type '{}'", name));
     return type;
 }
 
-GameObject& ObjectReader::ReadObject(const Json& j, Transform* parent, const std::string& parentPath) {
+GameObject& ObjectReader::ReadObject(const Json& j, Transform* parent,
+                                     const std::string& parentPath) {
     if (!j.is_object()) detail::Expected(c_, "an object", j);
     if (j.contains("prefab")) return ReadInstance(j, parent, parentPath);
     if (j.contains("overrides")) {
@@ -156,7 +162,8 @@ GameObject& ObjectReader::ReadObject(const Json& j, Transform* parent, const std
     return go;
 }
 
-GameObject& ObjectReader::ReadInstance(const Json& j, Transform* parent, const std::string& parentPath) {
+GameObject& ObjectReader::ReadInstance(const Json& j, Transform* parent,
+                                       const std::string& parentPath) {
     CheckKeys(j, kInstanceKeys, c_, "a prefab instance");
     GameObject* source = nullptr;
     std::string prefabPath;
@@ -197,13 +204,14 @@ GameObject& ObjectReader::ReadInstance(const Json& j, Transform* parent, const s
                 if (!t) {
                     std::unordered_map<std::string, GameObject*> inside;
                     std::vector<std::string> names;
-                    std::function<void(Transform&, const std::string&)> walk = [&](Transform& tr, const std::string& p) {
-                        for (Transform* ch : tr.children()) {
-                            std::string cp = JoinPath(p, ch->gameObject().name());
-                            names.push_back(cp);
-                            walk(*ch, cp);
-                        }
-                    };
+                    std::function<void(Transform&, const std::string&)> walk =
+                        [&](Transform& tr, const std::string& p) {
+                            for (Transform* ch : tr.children()) {
+                                std::string cp = JoinPath(p, ch->gameObject().name());
+                                names.push_back(cp);
+                                walk(*ch, cp);
+                            }
+                        };
                     walk(go.transform(), "");
                     c_.Fail(fmt::format("no object '{}' in prefab '{}'{}", it.key(), prefabPath,
                                         DidYouMean(it.key(), names)));
@@ -233,7 +241,8 @@ GameObject& ObjectReader::ReadInstance(const Json& j, Transform* parent, const s
 
 void ObjectReader::RegisterTree(GameObject& go, const std::string& path) {
     byPath_.emplace(path, &go);
-    for (Transform* ch : go.transform().children()) RegisterTree(ch->gameObject(), path + "/" + ch->gameObject().name());
+    for (Transform* ch : go.transform().children())
+        RegisterTree(ch->gameObject(), path + "/" + ch->gameObject().name());
 }
 
 void ObjectReader::ReadIdentity(const Json& j, GameObject& go) {
@@ -241,7 +250,8 @@ void ObjectReader::ReadIdentity(const Json& j, GameObject& go) {
         PathStep s(c_, "tag");
         std::string tag;
         Codec<std::string>::Read(j["tag"], tag, c_);
-        if (!tags::Known(tag)) c_.Fail(fmt::format("unknown tag '{}'{}", tag, DidYouMean(tag, tags::All())));
+        if (!tags::Known(tag))
+            c_.Fail(fmt::format("unknown tag '{}'{}", tag, DidYouMean(tag, tags::All())));
         go.SetTag(tag);
     }
     if (j.contains("layer")) {
@@ -291,7 +301,9 @@ void ObjectReader::ReadComponents(const Json& j, GameObject& go) {
             PathStep s(c_, "type");
             Codec<std::string>::Read(cj["type"], name, c_);
             const ComponentType* type = components::Find(name);
-            if (!type) c_.Fail(fmt::format("unknown component type '{}'{}", name, DidYouMean(name, ComponentNames())));
+            if (!type)
+                c_.Fail(fmt::format("unknown component type '{}'{}", name,
+                                    DidYouMean(name, ComponentNames())));
             if (type == &ComponentTypeOf<Transform>() || !type->create)
                 c_.Fail(fmt::format("{} cannot be added from a file", name));
             if (IsTransformType(*type))
@@ -318,7 +330,8 @@ void ObjectReader::ReadComponentFields(const Json& j, Component& c) {
     for (auto it = j.begin(); it != j.end(); ++it)
         if (it.key() != "type" && it.key() != "enabled") {
             PathStep s(c_, it.key());
-            c_.Fail(fmt::format("unknown field '{}' on {} (it has no fields)", it.key(), c.TypeName()));
+            c_.Fail(
+                fmt::format("unknown field '{}' on {} (it has no fields)", it.key(), c.TypeName()));
         }
 }
 
@@ -346,7 +359,8 @@ void ObjectReader::ApplyOverride(const Json& j, GameObject& go) {
         if (!c) {
             std::vector<std::string> names;
             for (const auto& x : go.components()) names.push_back(x->TypeName());
-            c_.Fail(fmt::format("object '{}' has no {}{}", go.name(), it.key(), DidYouMean(it.key(), names)));
+            c_.Fail(fmt::format("object '{}' has no {}{}", go.name(), it.key(),
+                                DidYouMean(it.key(), names)));
         }
         if (!it.value().is_object()) detail::Expected(c_, "an object of fields", it.value());
         if (it.value().contains("type")) {

@@ -24,7 +24,7 @@ namespace eng::content {
 class TypeReflection;
 
 class ObjectReader {
-public:
+  public:
     /// target: the scene top-level objects go to (null: the engine's build scene or the loaded
     /// scene). Children go wherever their parent is.
     ObjectReader(Engine& engine, ReadContext& context, Scene* target);
@@ -35,7 +35,7 @@ public:
     /// Builds a prefab document and returns its root.
     GameObject& ReadPrefab(const Json& doc);
 
-private:
+  private:
     GameObject& ReadObject(const Json& j, Transform* parent, const std::string& parentPath);
     GameObject& ReadInstance(const Json& j, Transform* parent, const std::string& parentPath);
     void ReadIdentity(const Json& j, GameObject& go);

@@ -19,7 +19,8 @@ namespace {
 void CollectPaths(const GameObject& go, const std::string& path, WriteContext& w,
                   std::unordered_map<std::string, const GameObject*>& taken) {
     if (!taken.emplace(path, &go).second)
-        log::Warning(fmt::format("Two objects at '{}': references to the second are written to the first", path));
+        log::Warning(fmt::format(
+            "Two objects at '{}': references to the second are written to the first", path));
     w.objectPaths.emplace(&go, path);
     for (Transform* ch : go.transform().children())
         CollectPaths(ch->gameObject(), path + "/" + ch->gameObject().name(), w, taken);
@@ -106,13 +107,17 @@ void SaveDocument(AssetDatabase& assets, const std::string& path, const Json& do
     temp += ".tmp";
     {
         std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        if (!out) throw ContentError(fmt::format("{}: cannot be written", assets.DisplayName(path)));
+        if (!out)
+            throw ContentError(fmt::format("{}: cannot be written", assets.DisplayName(path)));
         out << doc.dump(2) << '\n';
-        if (!out.flush()) throw ContentError(fmt::format("{}: cannot be written", assets.DisplayName(path)));
+        if (!out.flush())
+            throw ContentError(fmt::format("{}: cannot be written", assets.DisplayName(path)));
     }
     std::error_code ec;
     std::filesystem::rename(temp, file, ec);
-    if (ec) throw ContentError(fmt::format("{}: cannot be replaced: {}", assets.DisplayName(path), ec.message()));
+    if (ec)
+        throw ContentError(
+            fmt::format("{}: cannot be replaced: {}", assets.DisplayName(path), ec.message()));
 }
 
 }  // namespace eng::content

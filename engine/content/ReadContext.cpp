@@ -18,15 +18,19 @@ std::string ReadContext::Pointer() const {
     return p;
 }
 
-void ReadContext::Fail(std::string_view what) const { FailAt(Pointer(), what); }
+void ReadContext::Fail(std::string_view what) const {
+    FailAt(Pointer(), what);
+}
 
 void ReadContext::FailAt(const std::string& pointer, std::string_view what) const {
     throw ContentError(fmt::format("{}: {}: {}", file_, pointer.empty() ? "/" : pointer, what));
 }
 
-void ReadContext::DeferObject(std::string objectPath, std::function<std::string(GameObject&)> assign) {
+void ReadContext::DeferObject(std::string objectPath,
+                              std::function<std::string(GameObject&)> assign) {
     if (!objectsAllowed_)
-        Fail(fmt::format("'{}' is not an asset path; a data asset cannot name scene objects", objectPath));
+        Fail(fmt::format("'{}' is not an asset path; a data asset cannot name scene objects",
+                         objectPath));
     deferred_.push_back({Pointer(), std::move(objectPath), std::move(assign)});
 }
 
@@ -53,7 +57,8 @@ Json WriteContext::ObjectReference(const GameObject* obj) const {
     if (it != objectPaths.end()) return it->second;
     if (assets_)
         if (const std::string* p = assets_->TemplatePath(*obj)) return *p;
-    log::Warning(fmt::format("Reference to '{}' outside the saved file is written as null", obj->Path()));
+    log::Warning(
+        fmt::format("Reference to '{}' outside the saved file is written as null", obj->Path()));
     return nullptr;
 }
 

@@ -24,9 +24,10 @@ class AssetDatabase;
 using RemapTable = std::unordered_map<const Object*, Object*>;
 
 class ReadContext {
-public:
+  public:
     /// file: the name errors start with ("assets/scenes/Main.scene.json").
-    ReadContext(std::string file, AssetDatabase* assets) : file_(std::move(file)), assets_(assets) {}
+    ReadContext(std::string file, AssetDatabase* assets)
+        : file_(std::move(file)), assets_(assets) {}
 
     const std::string& file() const { return file_; }
     AssetDatabase* assets() const { return assets_; }
@@ -53,7 +54,7 @@ public:
     /// dangling one.
     void ResolveDeferred(const std::unordered_map<std::string, GameObject*>& objects);
 
-private:
+  private:
     struct Deferred {
         std::string pointer;
         std::string objectPath;
@@ -68,20 +69,20 @@ private:
 
 /// Pushes a JSON path step for the scope.
 class PathStep {
-public:
+  public:
     PathStep(ReadContext& c, std::string_view key) : c_(c) { c_.Push(key); }
     PathStep(ReadContext& c, size_t index) : c_(c) { c_.Push(index); }
     ~PathStep() { c_.Pop(); }
     PathStep(const PathStep&) = delete;
     PathStep& operator=(const PathStep&) = delete;
 
-private:
+  private:
     ReadContext& c_;
 };
 
 /// What writing a file needs: how to name objects and assets.
 class WriteContext {
-public:
+  public:
     explicit WriteContext(AssetDatabase* assets) : assets_(assets) {}
     AssetDatabase* assets() const { return assets_; }
     /// Paths of the objects being written (the file's own objects).
@@ -90,7 +91,7 @@ public:
     /// (with a warning) for an object outside the file.
     Json ObjectReference(const GameObject* obj) const;
 
-private:
+  private:
     AssetDatabase* assets_;
 };
 

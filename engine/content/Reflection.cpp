@@ -13,12 +13,18 @@ namespace eng::content {
 
 const char* ArgKindName(ArgKind kind) {
     switch (kind) {
-        case ArgKind::None: return "no argument";
-        case ArgKind::Bool: return "a boolean";
-        case ArgKind::Int: return "an integer";
-        case ArgKind::Float: return "a number";
-        case ArgKind::String: return "a string";
-        case ArgKind::Object: return "an object";
+        case ArgKind::None:
+            return "no argument";
+        case ArgKind::Bool:
+            return "a boolean";
+        case ArgKind::Int:
+            return "an integer";
+        case ArgKind::Float:
+            return "a number";
+        case ArgKind::String:
+            return "a string";
+        case ArgKind::Object:
+            return "an object";
     }
     return "?";
 }
@@ -55,12 +61,15 @@ void TypeReflection::ReadFields(const Json& j, void* self, ReadContext& c,
         if (std::find(skip.begin(), skip.end(), key) != skip.end()) continue;
         PathStep step(c, key);
         const Field* f = FindField(key);
-        if (!f) c.Fail(fmt::format("unknown field '{}' on {}{}", key, name, DidYouMean(key, FieldNames())));
+        if (!f)
+            c.Fail(fmt::format("unknown field '{}' on {}{}", key, name,
+                               DidYouMean(key, FieldNames())));
         f->Read(it.value(), self, c);
     }
 }
 
-void TypeReflection::WriteFields(const void* self, WriteContext& w, Json& out, const void* base) const {
+void TypeReflection::WriteFields(const void* self, WriteContext& w, Json& out,
+                                 const void* base) const {
     for (const auto& f : fields) {
         if (base && f->Equal(self, base)) continue;
         out[f->name()] = f->Write(self, w);
@@ -128,7 +137,9 @@ const TypeReflection* Find(const std::type_info& info) {
     return it == m.end() ? nullptr : it->second;
 }
 
-const TypeReflection* Of(const Component& c) { return Find(*c.type().info); }
+const TypeReflection* Of(const Component& c) {
+    return Find(*c.type().info);
+}
 
 std::vector<std::string> Names() {
     std::vector<std::string> out;
@@ -136,7 +147,9 @@ std::vector<std::string> Names() {
     return out;
 }
 
-void DefineEnum(const std::type_info& info, EnumInfo e) { registry().enums[std::type_index(info)] = std::move(e); }
+void DefineEnum(const std::type_info& info, EnumInfo e) {
+    registry().enums[std::type_index(info)] = std::move(e);
+}
 
 const EnumInfo* FindEnum(const std::type_info& info) {
     auto& m = registry().enums;
@@ -172,7 +185,9 @@ bool Known(std::string_view tag) {
         if (t == tag) return true;
     return false;
 }
-std::vector<std::string> All() { return list(); }
+std::vector<std::string> All() {
+    return list();
+}
 }  // namespace tags
 
 }  // namespace eng::content

@@ -28,7 +28,7 @@ namespace eng::content {
 
 /// One field of a reflected type. `self` is always a pointer to the reflected type itself.
 class Field {
-public:
+  public:
     explicit Field(std::string name) : name_(std::move(name)) {}
     virtual ~Field() = default;
     const std::string& name() const { return name_; }
@@ -52,11 +52,11 @@ public:
         return v;
     }
 
-protected:
+  protected:
     virtual bool SetErased(void* self, const void* value, const std::type_info& type) const = 0;
     virtual bool GetErased(const void* self, void* out, const std::type_info& type) const = 0;
 
-private:
+  private:
     std::string name_;
 };
 
@@ -81,7 +81,7 @@ struct Method {
 };
 
 class TypeReflection {
-public:
+  public:
     std::string name;
     const std::type_info* info = nullptr;
     /// Set for component types.
@@ -103,13 +103,14 @@ public:
     void ReadFields(const Json& j, void* self, ReadContext& c,
                     std::initializer_list<std::string_view> skip = {}) const;
     /// Writes the fields into out: all of them, or those that differ from `base` when given.
-    void WriteFields(const void* self, WriteContext& w, Json& out, const void* base = nullptr) const;
+    void WriteFields(const void* self, WriteContext& w, Json& out,
+                     const void* base = nullptr) const;
     bool FieldsEqual(const void* a, const void* b) const;
     void RemapFields(void* self, const RemapTable& map) const;
     /// The default value (null when the type cannot be default-made).
     const void* DefaultValue() const;
 
-private:
+  private:
     mutable std::shared_ptr<void> default_;
 };
 

@@ -26,21 +26,21 @@ namespace detail {
 
 template <class M, class Cd>
 class ValueField : public Field {
-public:
+  public:
     using Field::Field;
     const std::type_info& valueType() const override { return typeid(M); }
 };
 
 template <class C, class M, class Cd>
 class MemberField final : public ValueField<M, Cd> {
-public:
+  public:
     MemberField(std::string name, M C::*m) : ValueField<M, Cd>(std::move(name)), m_(m) {}
     void Read(const Json& j, void* self, ReadContext& c) const override { Cd::Read(j, S(self), c); }
     Json Write(const void* self, WriteContext& w) const override { return Cd::Write(S(self), w); }
     bool Equal(const void* a, const void* b) const override { return Cd::Equal(S(a), S(b)); }
     void Remap(void* self, const RemapTable& map) const override { Cd::Remap(S(self), map); }
 
-protected:
+  protected:
     bool SetErased(void* self, const void* value, const std::type_info& type) const override {
         if constexpr (std::is_copy_assignable_v<M>) {
             if (type != typeid(M)) return false;
@@ -58,7 +58,7 @@ protected:
         return false;
     }
 
-private:
+  private:
     M& S(void* s) const { return static_cast<C*>(s)->*m_; }
     const M& S(const void* s) const { return static_cast<const C*>(s)->*m_; }
     M C::*m_;
@@ -67,10 +67,11 @@ private:
 /// A value reached through a getter and a setter (values only: no object references).
 template <class C, class V, class Cd>
 class PropertyField final : public ValueField<V, Cd> {
-public:
+  public:
     using Getter = V (*)(const C&);
     using Setter = void (*)(C&, const V&);
-    PropertyField(std::string name, Getter g, Setter s) : ValueField<V, Cd>(std::move(name)), get_(g), set_(s) {}
+    PropertyField(std::string name, Getter g, Setter s)
+        : ValueField<V, Cd>(std::move(name)), get_(g), set_(s) {}
     void Read(const Json& j, void* self, ReadContext& c) const override {
         V v = get_(*static_cast<const C*>(self));
         Cd::Read(j, v, c);
@@ -84,7 +85,7 @@ public:
     }
     void Remap(void*, const RemapTable&) const override {}
 
-protected:
+  protected:
     bool SetErased(void* self, const void* value, const std::type_info& type) const override {
         if (type != typeid(V)) return false;
         set_(*static_cast<C*>(self), *static_cast<const V*>(value));
@@ -96,7 +97,7 @@ protected:
         return true;
     }
 
-private:
+  private:
     Getter get_;
     Setter set_;
 };
@@ -104,15 +105,20 @@ private:
 /// A base type's field seen from a derived type.
 template <class D, class B>
 class UpcastField final : public Field {
-public:
-    explicit UpcastField(std::shared_ptr<const Field> inner) : Field(inner->name()), inner_(std::move(inner)) {}
-    void Read(const Json& j, void* self, ReadContext& c) const override { inner_->Read(j, Up(self), c); }
-    Json Write(const void* self, WriteContext& w) const override { return inner_->Write(Up(self), w); }
+  public:
+    explicit UpcastField(std::shared_ptr<const Field> inner)
+        : Field(inner->name()), inner_(std::move(inner)) {}
+    void Read(const Json& j, void* self, ReadContext& c) const override {
+        inner_->Read(j, Up(self), c);
+    }
+    Json Write(const void* self, WriteContext& w) const override {
+        return inner_->Write(Up(self), w);
+    }
     bool Equal(const void* a, const void* b) const override { return inner_->Equal(Up(a), Up(b)); }
     void Remap(void* self, const RemapTable& map) const override { inner_->Remap(Up(self), map); }
     const std::type_info& valueType() const override { return inner_->valueType(); }
 
-protected:
+  protected:
     bool SetErased(void* self, const void* value, const std::type_info& type) const override {
         return static_cast<const UpcastField*>(this)->Forward(Up(self), value, type);
     }
@@ -120,7 +126,7 @@ protected:
         return ForwardGet(Up(self), out, type);
     }
 
-private:
+  private:
     static void* Up(void* s) { return static_cast<B*>(static_cast<D*>(s)); }
     static const void* Up(const void* s) { return static_cast<const B*>(static_cast<const D*>(s)); }
     bool Forward(void* self, const void* value, const std::type_info& type) const;
@@ -150,31 +156,42 @@ bool UpcastField<D, B>::ForwardGet(const void* self, void* out, const std::type_
 template <class A>
 constexpr ArgKind ArgKindOf() {
     using D = std::remove_cv_t<std::remove_reference_t<A>>;
-    if constexpr (std::is_same_v<D, bool>) return ArgKind::Bool;
-    else if constexpr (std::is_integral_v<D> || std::is_enum_v<D>) return ArgKind::Int;
-    else if constexpr (std::is_floating_point_v<D>) return ArgKind::Float;
+    if constexpr (std::is_same_v<D, bool>)
+        return ArgKind::Bool;
+    else if constexpr (std::is_integral_v<D> || std::is_enum_v<D>)
+        return ArgKind::Int;
+    else if constexpr (std::is_floating_point_v<D>)
+        return ArgKind::Float;
     else if constexpr (std::is_same_v<D, std::string> || std::is_same_v<D, std::string_view>)
         return ArgKind::String;
-    else if constexpr (std::is_same_v<D, GameObject*>) return ArgKind::Object;
-    else static_assert(sizeof(A) == 0, "event methods take bool, int, float, string or GameObject*");
+    else if constexpr (std::is_same_v<D, GameObject*>)
+        return ArgKind::Object;
+    else
+        static_assert(sizeof(A) == 0, "event methods take bool, int, float, string or GameObject*");
 }
 
 template <class A>
 decltype(auto) ArgValue(const EventArg& a) {
     using D = std::remove_cv_t<std::remove_reference_t<A>>;
-    if constexpr (std::is_same_v<D, bool>) return a.b;
-    else if constexpr (std::is_integral_v<D> || std::is_enum_v<D>) return static_cast<D>(a.i);
-    else if constexpr (std::is_floating_point_v<D>) return static_cast<D>(a.f);
-    else if constexpr (std::is_same_v<D, std::string>) return (a.s);
-    else if constexpr (std::is_same_v<D, std::string_view>) return std::string_view(a.s);
-    else return a.object.get();
+    if constexpr (std::is_same_v<D, bool>)
+        return a.b;
+    else if constexpr (std::is_integral_v<D> || std::is_enum_v<D>)
+        return static_cast<D>(a.i);
+    else if constexpr (std::is_floating_point_v<D>)
+        return static_cast<D>(a.f);
+    else if constexpr (std::is_same_v<D, std::string>)
+        return (a.s);
+    else if constexpr (std::is_same_v<D, std::string_view>)
+        return std::string_view(a.s);
+    else
+        return a.object.get();
 }
 
 }  // namespace detail
 
 template <class T>
 class TypeBuilder {
-public:
+  public:
     explicit TypeBuilder(const std::string& name) : r_(&reflection::Define(typeid(T), name)) {
         if constexpr (std::is_base_of_v<Component, T>) {
             components::Register<T>();
@@ -190,7 +207,8 @@ public:
     TypeBuilder& Field(std::string name, M B::*member, FieldHint hint = FieldHint::None) {
         M T::*m = member;
         if constexpr (std::is_same_v<M, Color>) {
-            if (hint == FieldHint::Color) return Add<detail::MemberField<T, M, ColorCodec>>(std::move(name), m);
+            if (hint == FieldHint::Color)
+                return Add<detail::MemberField<T, M, ColorCodec>>(std::move(name), m);
         }
         if constexpr (std::is_same_v<M, uint32_t> || std::is_same_v<M, int32_t>) {
             if (hint == FieldHint::LayerMask)
@@ -211,7 +229,8 @@ public:
         static_assert(std::is_base_of_v<B, T>);
         const TypeReflection* base = reflection::Of<B>();
         if (!base) return *this;
-        for (const auto& f : base->fields) r_->fields.push_back(std::make_shared<detail::UpcastField<T, B>>(f));
+        for (const auto& f : base->fields)
+            r_->fields.push_back(std::make_shared<detail::UpcastField<T, B>>(f));
         for (const content::Method& m : base->methods) {
             auto inner = m.invoke;
             r_->methods.push_back({m.name, m.arg, [inner](void* self, const EventArg& a) {
@@ -223,27 +242,30 @@ public:
 
     template <class R, class B>
     TypeBuilder& Method(std::string name, R (B::*fn)()) {
-        r_->methods.push_back({std::move(name), ArgKind::None,
-                               [fn](void* self, const EventArg&) { (static_cast<T*>(self)->*fn)(); }});
+        r_->methods.push_back({std::move(name), ArgKind::None, [fn](void* self, const EventArg&) {
+                                   (static_cast<T*>(self)->*fn)();
+                               }});
         return *this;
     }
     template <class R, class B>
     TypeBuilder& Method(std::string name, R (B::*fn)() const) {
-        r_->methods.push_back({std::move(name), ArgKind::None,
-                               [fn](void* self, const EventArg&) { (static_cast<T*>(self)->*fn)(); }});
+        r_->methods.push_back({std::move(name), ArgKind::None, [fn](void* self, const EventArg&) {
+                                   (static_cast<T*>(self)->*fn)();
+                               }});
         return *this;
     }
     template <class R, class B, class A>
     TypeBuilder& Method(std::string name, R (B::*fn)(A)) {
-        r_->methods.push_back({std::move(name), detail::ArgKindOf<A>(), [fn](void* self, const EventArg& a) {
-                                   (static_cast<T*>(self)->*fn)(detail::ArgValue<A>(a));
-                               }});
+        r_->methods.push_back(
+            {std::move(name), detail::ArgKindOf<A>(), [fn](void* self, const EventArg& a) {
+                 (static_cast<T*>(self)->*fn)(detail::ArgValue<A>(a));
+             }});
         return *this;
     }
 
     TypeReflection& reflection() { return *r_; }
 
-private:
+  private:
     template <class F, class... Args>
     TypeBuilder& Add(Args&&... args) {
         r_->fields.push_back(std::make_shared<F>(std::forward<Args>(args)...));

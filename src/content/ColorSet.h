@@ -8,7 +8,7 @@
 namespace eng {
 
 class ColorSet : public content::Asset {
-public:
+  public:
     Color floorColor{1.0f};
     content::AssetRef floorSideTexture;
     Color wallColor{1.0f};

@@ -9,7 +9,7 @@
 namespace eng {
 
 class LevelData : public content::Asset {
-public:
+  public:
     /// Owned by the asset database; the game controller copies it per level.
     const ColorSet* colorSet = nullptr;
     /// A template (in the engine's template scene).

@@ -8,7 +8,7 @@
 namespace eng {
 
 class MaterialSet : public content::Asset {
-public:
+  public:
     Ref<GameObject> wallPrefab;
     Ref<GameObject> floorPrefab;
     Ref<GameObject> sideFloorPrefab;

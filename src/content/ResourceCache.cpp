@@ -6,7 +6,8 @@ namespace eng {
 
 namespace {
 uint64_t filledFor = 0;  // serial of the database the cache was filled from
-const content::Asset* LoadFromDatabase(const std::string& path, bool (*wants)(const content::Asset&)) {
+const content::Asset* LoadFromDatabase(const std::string& path,
+                                       bool (*wants)(const content::Asset&)) {
     content::AssetDatabase* db = content::FindAssets();
     if (!db) return nullptr;
     const content::Asset* a = db->Load(path);

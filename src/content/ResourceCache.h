@@ -19,12 +19,12 @@
 namespace eng {
 
 class InvalidCast : public std::runtime_error {
-public:
+  public:
     explicit InvalidCast(const std::string& what) : std::runtime_error(what) {}
 };
 
 class ResourceCache {
-public:
+  public:
     /// The asset at path (relative to the asset root) as a T, or null. T is an asset type, or
     /// GameObject for a prefab's template root. Throws InvalidCast (see above).
     template <class T>
@@ -35,7 +35,8 @@ public:
         const content::Asset* a = it->second;
         if (!a) return nullptr;
         const T* t = As<T>(a);
-        if (!t) throw InvalidCast("'" + path + "' holds a " + a->kind() + ", not a " + TypeNameOf<T>());
+        if (!t)
+            throw InvalidCast("'" + path + "' holds a " + a->kind() + ", not a " + TypeNameOf<T>());
         return t;
     }
 
@@ -47,7 +48,7 @@ public:
     static void SetLoader(Loader loader);
     static size_t size() { return resourceCache().size(); }
 
-private:
+  private:
     template <class T>
     static const T* As(const content::Asset* a) {
         if constexpr (std::is_same_v<T, GameObject>) {

@@ -16,12 +16,18 @@ TEST(AssetPath, NormalFormsAndRefusals) {
         const char* out;  // null: refused
     };
     const Row rows[] = {
-        {"prefabs/a.json", "prefabs/a.json"}, {"prefabs/./a.json", "prefabs/a.json"},
-        {"prefabs//a.json", "prefabs/a.json"}, {"prefabs\\a.json", "prefabs/a.json"},
-        {"../a.json", nullptr},               {"prefabs/../../a.json", nullptr},
-        {"prefabs/../a.json", nullptr},       {"/etc/passwd", nullptr},
-        {"\\\\server\\x", nullptr},           {"C:/x.json", nullptr},
-        {"", nullptr},                        {"./", nullptr},
+        {"prefabs/a.json", "prefabs/a.json"},
+        {"prefabs/./a.json", "prefabs/a.json"},
+        {"prefabs//a.json", "prefabs/a.json"},
+        {"prefabs\\a.json", "prefabs/a.json"},
+        {"../a.json", nullptr},
+        {"prefabs/../../a.json", nullptr},
+        {"prefabs/../a.json", nullptr},
+        {"/etc/passwd", nullptr},
+        {"\\\\server\\x", nullptr},
+        {"C:/x.json", nullptr},
+        {"", nullptr},
+        {"./", nullptr},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.in);
@@ -36,22 +42,26 @@ TEST(AssetPath, NormalFormsAndRefusals) {
 TEST(AssetPath, LinksLeadingOutAreRefusedLinksInsideAreFollowed) {
     TempAssets outside(TempAssets::Files{{"secret.clip.json", R"({"length": 9})"}});
     TempAssets tmp(TempAssets::Files{{"clips/real.clip.json", R"({"length": 2})"}});
-    std::filesystem::create_symlink(outside.path() / "secret.clip.json", tmp.path() / "clips/leak.clip.json");
+    std::filesystem::create_symlink(outside.path() / "secret.clip.json",
+                                    tmp.path() / "clips/leak.clip.json");
     std::filesystem::create_directory_symlink(outside.path(), tmp.path() / "clips/out");
-    std::filesystem::create_symlink(tmp.path() / "clips/real.clip.json", tmp.path() / "clips/alias.clip.json");
+    std::filesystem::create_symlink(tmp.path() / "clips/real.clip.json",
+                                    tmp.path() / "clips/alias.clip.json");
 
     RegisterTestTypes();
     TestWorld w;
     content::AssetDatabase& db = content::Install(w.engine(), tmp.root());
     std::string error;
     EXPECT_EQ(db.Load("clips/leak.clip.json", &error), nullptr);
-    EXPECT_EQ(error, "asset path 'clips/leak.clip.json' leads out of the asset root through a link");
+    EXPECT_EQ(error,
+              "asset path 'clips/leak.clip.json' leads out of the asset root through a link");
     EXPECT_EQ(db.Load("clips/out/secret.clip.json", &error), nullptr);
     EXPECT_NE(error.find("leads out of the asset root"), std::string::npos);
     auto* alias = db.Load<content::ValueAsset<Clip>>("clips/alias.clip.json", &error);
     ASSERT_NE(alias, nullptr) << error;
     EXPECT_EQ(alias->value.length, 2.0f);
-    EXPECT_THROW(db.ReadText("../" + tmp.path().filename().string() + "/clips/real.clip.json"), content::ContentError);
+    EXPECT_THROW(db.ReadText("../" + tmp.path().filename().string() + "/clips/real.clip.json"),
+                 content::ContentError);
 }
 
 TEST(AssetDatabase, LoadsOnceRemembersFailuresAndChecksTypes) {
@@ -64,7 +74,8 @@ TEST(AssetDatabase, LoadsOnceRemembersFailuresAndChecksTypes) {
     EXPECT_EQ(a->path(), "clips/a.clip.json");
     EXPECT_EQ(a->kind(), "Clip");
     EXPECT_EQ(db.Load("clips/./a.clip.json"), a);  // same path, same asset
-    EXPECT_EQ(*db.PathOf(&static_cast<const content::ValueAsset<Clip>*>(a)->value), "clips/a.clip.json");
+    EXPECT_EQ(*db.PathOf(&static_cast<const content::ValueAsset<Clip>*>(a)->value),
+              "clips/a.clip.json");
 
     std::string error;
     EXPECT_EQ(db.Load<content::PrefabAsset>("clips/a.clip.json", &error), nullptr);
@@ -82,7 +93,9 @@ TEST(AssetDatabase, LoadsOnceRemembersFailuresAndChecksTypes) {
 }
 
 TEST(AssetDatabase, FilesListsByFolderAndSuffix) {
-    TempAssets tmp(TempAssets::Files{{"prefabs/a.prefab.json", "{}"}, {"prefabs/deep/b.prefab.json", "{}"}, {"prefabs/c.json", "{}"}});
+    TempAssets tmp(TempAssets::Files{{"prefabs/a.prefab.json", "{}"},
+                                     {"prefabs/deep/b.prefab.json", "{}"},
+                                     {"prefabs/c.json", "{}"}});
     content::AssetDatabase db(tmp.root());
     EXPECT_EQ(db.Files("prefabs/", ".prefab.json"),
               (std::vector<std::string>{"prefabs/a.prefab.json", "prefabs/deep/b.prefab.json"}));

@@ -24,8 +24,10 @@ TEST(Check, ReportsEveryBrokenFileAndNothingElse) {
     RegisterTestTypes();
     RegisterContentTypes();
     TempAssets tmp(TempAssets::Files{
-        {"scenes/Main.scene.json", R"({"objects": [{"name": "A", "components": [{"type": "Prob"}]}]})"},
-        {"scenes/Ok.scene.json", R"({"objects": [{"name": "A", "children": [{"prefab": "prefabs/p.prefab.json"}]}]})"},
+        {"scenes/Main.scene.json",
+         R"({"objects": [{"name": "A", "components": [{"type": "Prob"}]}]})"},
+        {"scenes/Ok.scene.json",
+         R"({"objects": [{"name": "A", "children": [{"prefab": "prefabs/p.prefab.json"}]}]})"},
         {"prefabs/p.prefab.json", R"({"root": {"name": "P"}})"},
         {"prefabs/bad.prefab.json", R"({"root": {"name": "P", "layer": 99}})"},
         {"levels/level01.json", R"({"levelPrefab": "prefabs/missing.prefab.json"})"},
@@ -36,9 +38,17 @@ TEST(Check, ReportsEveryBrokenFileAndNothingElse) {
     std::ostringstream report;
     EXPECT_EQ(content::CheckAll(tmp.root(), report), 1);
     std::string r = report.str();
-    EXPECT_NE(r.find("scenes/Main.scene.json: /objects/0/components/0/type: unknown component type 'Prob'"), std::string::npos) << r;
-    EXPECT_NE(r.find("prefabs/bad.prefab.json: /root/layer: number 99 out of range 0..31"), std::string::npos) << r;
-    EXPECT_NE(r.find("levels/level01.json: /levelPrefab: no asset 'prefabs/missing.prefab.json'"), std::string::npos) << r;
+    EXPECT_NE(
+        r.find(
+            "scenes/Main.scene.json: /objects/0/components/0/type: unknown component type 'Prob'"),
+        std::string::npos)
+        << r;
+    EXPECT_NE(r.find("prefabs/bad.prefab.json: /root/layer: number 99 out of range 0..31"),
+              std::string::npos)
+        << r;
+    EXPECT_NE(r.find("levels/level01.json: /levelPrefab: no asset 'prefabs/missing.prefab.json'"),
+              std::string::npos)
+        << r;
     EXPECT_EQ(std::count(r.begin(), r.end(), '\n'), 4) << r;
     EXPECT_NE(r.find("6 files checked, 3 with errors"), std::string::npos) << r;
     EXPECT_EQ(w.engine().templateScene().objectCount(), templates);

@@ -13,7 +13,7 @@ namespace eng::testing {
 namespace {
 
 class FuzzTest : public ::testing::Test {
-protected:
+  protected:
     FuzzTest() {
         RegisterTestTypes();
         db = &content::Install(w.engine(), kGoodAssets);
@@ -28,7 +28,8 @@ protected:
         try {
             content::Json doc = content::ParseJson(variant, "variant");
             content::ReadContext c("variant", db);
-            for (GameObject* go : content::ObjectReader(e, c, nullptr).ReadScene(doc)) e.DestroyImmediate(*go);
+            for (GameObject* go : content::ObjectReader(e, c, nullptr).ReadScene(doc))
+                e.DestroyImmediate(*go);
         } catch (const content::ContentError& ex) {
             error = ex.what();
         }
@@ -41,7 +42,9 @@ protected:
     std::string text;
 };
 
-TEST_F(FuzzTest, TheUnbrokenFileBuilds) { EXPECT_EQ(Build(text), ""); }
+TEST_F(FuzzTest, TheUnbrokenFileBuilds) {
+    EXPECT_EQ(Build(text), "");
+}
 
 TEST_F(FuzzTest, EveryTruncationIsRefused) {
     size_t end = text.find_last_of('}');

@@ -8,7 +8,7 @@ namespace eng::testing {
 namespace {
 
 class InstantiateTest : public ::testing::Test {
-protected:
+  protected:
     InstantiateTest() {
         RegisterTestTypes();
         db = &content::Install(w.engine(), kGoodAssets);
@@ -59,7 +59,8 @@ TEST_F(InstantiateTest, PrefabCopiesPointAtTheirOwnChildrenAndKeepAssets) {
     const auto* prefab = db->Load<content::PrefabAsset>("prefabs/coin.prefab.json");
     ASSERT_NE(prefab, nullptr);
     GameObject& holder = w.Create("Holder");
-    GameObject& a = Instantiate(*prefab->root, Vec3(1, 2, 3), Quat(1, 0, 0, 0), &holder.transform());
+    GameObject& a =
+        Instantiate(*prefab->root, Vec3(1, 2, 3), Quat(1, 0, 0, 0), &holder.transform());
     // OnCreate ran at once, with the reference already remapped.
     ASSERT_EQ(CreateLog().size(), 2u);
     EXPECT_TRUE(CreateLog()[0].targetSet);

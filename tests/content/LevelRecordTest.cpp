@@ -15,7 +15,7 @@ namespace eng::testing {
 namespace {
 
 class LevelRecordTest : public ::testing::Test {
-protected:
+  protected:
     LevelRecordTest() {
         RegisterTestTypes();
         RegisterContentTypes();
@@ -42,15 +42,18 @@ TEST_F(LevelRecordTest, ALevelNamesItsColourSetAndItsTemplate) {
     colors.Init();
     EXPECT_EQ(copy.levelPrefab.get(), level->levelPrefab.get());
     // Written back, only what differs from the initialisers.
-    content::Json saved = content::WriteValue(*content::reflection::Of<ColorSet>(), level->colorSet, db);
+    content::Json saved =
+        content::WriteValue(*content::reflection::Of<ColorSet>(), level->colorSet, db);
     EXPECT_EQ(saved.size(), 3u);
     EXPECT_EQ(content::WriteValue(*content::reflection::Of<LevelData>(), level, db),
-              (content::Json{{"colorSet", "colorsets/default.json"}, {"levelPrefab", "prefabs/level.prefab.json"}}));
+              (content::Json{{"colorSet", "colorsets/default.json"},
+                             {"levelPrefab", "prefabs/level.prefab.json"}}));
 }
 
 TEST_F(LevelRecordTest, ColorPairAndMaterialSetFieldsReadByName) {
-    TempAssets tmp(TempAssets::Files{{"materialsets/m.json", R"({"treePrefab": "prefabs/t.prefab.json"})"},
-                    {"prefabs/t.prefab.json", R"({"root": {"name": "Tree"}})"}});
+    TempAssets tmp(
+        TempAssets::Files{{"materialsets/m.json", R"({"treePrefab": "prefabs/t.prefab.json"})"},
+                          {"prefabs/t.prefab.json", R"({"root": {"name": "Tree"}})"}});
     content::AssetDatabase other(tmp.root());
     const MaterialSet* m = other.Load<MaterialSet>("materialsets/m.json");
     ASSERT_NE(m, nullptr);
@@ -58,11 +61,13 @@ TEST_F(LevelRecordTest, ColorPairAndMaterialSetFieldsReadByName) {
     EXPECT_FALSE(m->wallPrefab);
     ColorPair pair;
     content::ReadContext c("x", nullptr);
-    content::Codec<ColorPair>::Read(content::Json::parse(R"({"color": "#ff0000", "emission": [0, 1, 0]})"), pair, c);
+    content::Codec<ColorPair>::Read(
+        content::Json::parse(R"({"color": "#ff0000", "emission": [0, 1, 0]})"), pair, c);
     EXPECT_EQ(pair.color, Color(1, 0, 0, 1));
     EXPECT_EQ(pair.emission, Color(0, 1, 0, 1));
-    EXPECT_THROW(content::Codec<ColorPair>::Read(content::Json::parse(R"({"colour": "#ff0000"})"), pair, c),
-                 content::ContentError);
+    EXPECT_THROW(
+        content::Codec<ColorPair>::Read(content::Json::parse(R"({"colour": "#ff0000"})"), pair, c),
+        content::ContentError);
     for (auto* t : other.TemplateRoots()) w.engine().DestroyImmediate(*t);
 }
 

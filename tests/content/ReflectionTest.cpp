@@ -10,12 +10,12 @@ namespace eng::testing {
 namespace {
 
 class Base : public Component {
-public:
+  public:
     float weight = 1.0f;
     void Heavier() { weight += 1.0f; }
 };
 class Derived : public Base {
-public:
+  public:
     int32_t extra = 0;
 };
 
@@ -47,7 +47,8 @@ TEST(Reflection, ValuesRoundTripThroughJson) {
         {"mask", "8", "8"},
         {"numbers", "[]", "[]"},
         {"stats", "{\"hp\": 1}", "{\"hp\":1,\"names\":[],\"speed\":1.5}"},
-        {"fade", "[{\"time\": 0.5, \"color\": \"#000000\"}]", "[{\"color\":[0.0,0.0,0.0,1.0],\"time\":0.5}]"},
+        {"fade", "[{\"time\": 0.5, \"color\": \"#000000\"}]",
+         "[{\"color\":[0.0,0.0,0.0,1.0],\"time\":0.5}]"},
         {"clip", "null", "null"},
         {"target", "null", "null"},
     };
@@ -130,7 +131,8 @@ TEST(Reflection, MethodArgumentsOfEveryKind) {
 }
 
 TEST(Reflection, DidYouMeanPicksCloseNamesOnly) {
-    EXPECT_EQ(content::DidYouMean("levelDat", {"levelData", "levelText"}), " (did you mean 'levelData'?)");
+    EXPECT_EQ(content::DidYouMean("levelDat", {"levelData", "levelText"}),
+              " (did you mean 'levelData'?)");
     EXPECT_EQ(content::DidYouMean("leveldata", {"levelData"}), " (did you mean 'levelData'?)");
     EXPECT_EQ(content::DidYouMean("speed", {"levelData", "target"}), "");
     EXPECT_EQ(content::DidYouMean("x", {}), "");

@@ -14,7 +14,7 @@ namespace eng::testing {
 namespace {
 
 class SceneFileTest : public ::testing::Test {
-protected:
+  protected:
     SceneFileTest() {
         RegisterTestTypes();
         db = &content::Install(w.engine(), kGoodAssets);
@@ -44,7 +44,8 @@ TEST_F(SceneFileTest, ReadsEveryFieldKind) {
     EXPECT_TRUE(math::Approximately(p->turn * Vec3(0, 0, 1), Vec3(1, 0, 0)));
     EXPECT_NEAR(p->tint.b, 0x99 / 255.0f, 1e-6);
     EXPECT_EQ(p->tint.a, 1.0f);
-    EXPECT_EQ(p->mask, (1u << layers::NameToLayer("StickableRed")) | (1u << layers::NameToLayer("Finish")));
+    EXPECT_EQ(p->mask,
+              (1u << layers::NameToLayer("StickableRed")) | (1u << layers::NameToLayer("Finish")));
     EXPECT_EQ(p->fade.Evaluate(0.5f), Color(0.5f, 0, 0.5f, 0.5f));
     EXPECT_EQ(p->stats.hp, 99);
     EXPECT_EQ(p->stats.speed, 1.5f);  // left at its initialiser
@@ -62,6 +63,7 @@ TEST_F(SceneFileTest, ReadsEveryFieldKind) {
     EXPECT_EQ(p->templ->name(), "Coin");
     ASSERT_NE(p->clip, nullptr);
     EXPECT_EQ(p->clip->length, 0.25f);
+    EXPECT_EQ(p->sharedClip.get(), p->clip);
 
     GameObject* coins = s.Find("Canvas/TopBar/Coins");
     EXPECT_EQ(coins->tag(), "Player");
@@ -110,9 +112,9 @@ TEST_F(SceneFileTest, NestedPrefabInstancesTakeTheirOverrides) {
     GameObject* coin = s.Find("LevelInstance/GoldCoin");
     ASSERT_NE(coin, nullptr);
     Probe* p = coin->GetComponent<Probe>();
-    EXPECT_EQ(p->count, 5);                               // overridden
-    EXPECT_EQ(p->label, "coin");                          // from the coin prefab
-    EXPECT_EQ(coin->tag(), "Coin");                       // from the coin prefab
+    EXPECT_EQ(p->count, 5);          // overridden
+    EXPECT_EQ(p->label, "coin");     // from the coin prefab
+    EXPECT_EQ(coin->tag(), "Coin");  // from the coin prefab
     EXPECT_EQ(coin->transform().localPosition(), Vec3(2, 0, 0));
     // The override pointed at the level's own head: in the scene it is the copy's head.
     EXPECT_EQ(p->target.get(), s.Find("LevelInstance/Ragdoll/Head"));
@@ -124,12 +126,14 @@ TEST_F(SceneFileTest, NestedPrefabInstancesTakeTheirOverrides) {
     // The plain coin keeps the prefab's own reference, to its own copy of Sparkle.
     GameObject* plain = s.Find("LevelInstance/PlainCoin");
     ASSERT_NE(plain, nullptr);
-    EXPECT_EQ(plain->GetComponent<Probe>()->target.get(), s.Find("LevelInstance/PlainCoin/Sparkle"));
+    EXPECT_EQ(plain->GetComponent<Probe>()->target.get(),
+              s.Find("LevelInstance/PlainCoin/Sparkle"));
     EXPECT_EQ(plain->GetComponent<Probe>()->count, 1);
     // Templates are untouched.
     const auto* level = db->Load<content::PrefabAsset>("prefabs/level.prefab.json");
-    EXPECT_EQ(level->root->transform().Find("GoldCoin")->gameObject().GetComponent<Probe>()->target.get(),
-              &level->root->transform().Find("Ragdoll/Head")->gameObject());
+    EXPECT_EQ(
+        level->root->transform().Find("GoldCoin")->gameObject().GetComponent<Probe>()->target.get(),
+        &level->root->transform().Find("Ragdoll/Head")->gameObject());
 }
 
 TEST_F(SceneFileTest, SavedSceneLoadsIntoTheSameObjects) {
@@ -149,7 +153,8 @@ TEST_F(SceneFileTest, SavedSceneLoadsIntoTheSameObjects) {
     EXPECT_EQ(p->peer.get(), ProbeAt("Canvas/TopBar/Coins"));
     EXPECT_EQ(p->onHit.calls.size(), 3u);
     EXPECT_EQ(p->templ->name(), "Coin");
-    EXPECT_EQ(ProbeAt("LevelInstance/GoldCoin")->target.get(), w.engine().activeScene().Find("LevelInstance/Ragdoll/Head"));
+    EXPECT_EQ(ProbeAt("LevelInstance/GoldCoin")->target.get(),
+              w.engine().activeScene().Find("LevelInstance/Ragdoll/Head"));
     // Only what differs from the initialisers is written.
     const content::Json& canvasProbe = first["objects"][1]["components"][0];
     EXPECT_EQ(canvasProbe, (content::Json{{"type", "Probe"}, {"label", "canvas"}}));
@@ -164,7 +169,8 @@ TEST_F(SceneFileTest, SavedPrefabAndRecordsReadBack) {
     EXPECT_EQ(doc["root"]["components"][0]["clip"], "clips/beep.clip.json");
     EXPECT_EQ(doc["root"]["layer"], "Pickup");
     content::ReadContext c("again", db);
-    GameObject& again = content::ObjectReader(w.engine(), c, &w.engine().templateScene()).ReadPrefab(doc);
+    GameObject& again =
+        content::ObjectReader(w.engine(), c, &w.engine().templateScene()).ReadPrefab(doc);
     EXPECT_EQ(content::WritePrefab(again, db), doc);
 }
 
@@ -172,8 +178,10 @@ TEST_F(SceneFileTest, SaveDocumentWritesAFileThatLoads) {
     TempAssets tmp;
     content::AssetDatabase out(tmp.root());
     w.Load("Main");
-    content::SaveDocument(out, "scenes/Main.scene.json", content::WriteScene(w.engine().activeScene(), db));
-    EXPECT_EQ(out.Document("scenes/Main.scene.json"), content::WriteScene(w.engine().activeScene(), db));
+    content::SaveDocument(out, "scenes/Main.scene.json",
+                          content::WriteScene(w.engine().activeScene(), db));
+    EXPECT_EQ(out.Document("scenes/Main.scene.json"),
+              content::WriteScene(w.engine().activeScene(), db));
 }
 
 }  // namespace

@@ -11,7 +11,7 @@
 namespace eng::testing {
 
 class TempAssets {
-public:
+  public:
     using Files = std::map<std::string, std::string>;
     explicit TempAssets(const Files& files = {}) {
         static int serial = 0;
@@ -34,7 +34,7 @@ public:
     std::string root() const { return root_.string(); }
     std::filesystem::path path() const { return root_; }
 
-private:
+  private:
     std::filesystem::path root_;
 };
 

@@ -33,7 +33,7 @@ inline std::vector<CreateRecord>& CreateLog() {
 }
 
 class Probe : public Component {
-public:
+  public:
     bool flag = false;
     int32_t count = 3;
     float speed = 2.0f;
@@ -53,6 +53,7 @@ public:
     std::vector<Ref<GameObject>> list;
     Ref<GameObject> templ;
     const Clip* clip = nullptr;
+    std::shared_ptr<const Clip> sharedClip;
     Event onHit;
 
     int pings = 0;
@@ -63,7 +64,9 @@ public:
     void Toggle(bool b) { flag = b; }
     void Scale(float f) { speed *= f; }
 
-    void OnCreate() override { CreateLog().push_back({gameObject().name(), static_cast<bool>(target)}); }
+    void OnCreate() override {
+        CreateLog().push_back({gameObject().name(), static_cast<bool>(target)});
+    }
 };
 
 /// A component without reflected fields.
@@ -71,8 +74,12 @@ class Plain : public Component {};
 
 inline void RegisterTestTypes() {
     using content::FieldHint;
-    content::ReflectEnum<Mood>({{"CALM", Mood::CALM}, {"ANGRY", Mood::ANGRY}, {"SLEEPY", Mood::SLEEPY}});
-    content::Reflect<Stats>().Field("hp", &Stats::hp).Field("speed", &Stats::speed).Field("names", &Stats::names);
+    content::ReflectEnum<Mood>(
+        {{"CALM", Mood::CALM}, {"ANGRY", Mood::ANGRY}, {"SLEEPY", Mood::SLEEPY}});
+    content::Reflect<Stats>()
+        .Field("hp", &Stats::hp)
+        .Field("speed", &Stats::speed)
+        .Field("names", &Stats::names);
     content::Reflect<Clip>().Field("length", &Clip::length);
     content::RegisterValueAsset<Clip>("Clip", "clips/", ".clip.json");
     content::Reflect<Probe>()
@@ -95,6 +102,7 @@ inline void RegisterTestTypes() {
         .Field("list", &Probe::list)
         .Field("template", &Probe::templ)
         .Field("clip", &Probe::clip)
+        .Field("sharedClip", &Probe::sharedClip)
         .Field("onHit", &Probe::onHit)
         .Method("Ping", &Probe::Ping)
         .Method("SetCount", &Probe::SetCount)
