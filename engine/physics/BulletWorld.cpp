@@ -32,6 +32,7 @@ struct ObjRec {
     bool dynamic = false;
     bool trigger = false;
     bool solid = false;  // has a shape that takes part in contacts
+    uint32_t single = 0;  // the one collider behind this object (a collider, a direct body)
 };
 
 struct BodyRec {
@@ -44,6 +45,9 @@ struct BodyRec {
     // One part at the body's origin is the body's shape itself: Bullet's compound algorithms
     // allocate whenever a new pair starts, plain shapes never do.
     bool direct = false;
+    // Bodies join the Bullet world at the next step or query, with their colliders, so that a
+    // new body is inserted once (insertion order is part of what makes runs repeat).
+    bool inWorld = false;
     std::vector<uint32_t> triggers;
     std::vector<uint32_t> joints;
     float mass = 1, drag = 0, angularDrag = 0.05f;
@@ -161,18 +165,15 @@ bool IsIdentity(const Pose& p) {
     return glm::dot(p.position, p.position) < 1e-12f && std::abs(p.rotation.w) > 1.0f - 1e-7f;
 }
 
+// A touching point: the pair's key (the two collider serials, lower first) and where the
+// point is in the dispatcher's manifolds.
 struct RawPoint {
-    uint64_t sa, sb;
-    uint32_t seq;
-    uint32_t ca, cb;
+    uint64_t key;
+    uint32_t manifold;
+    uint16_t point;
+    bool swapped;  // the pair's first collider is the manifold's body1
     bool trigger;
-    ContactPointData data;
-};
-
-struct PairKey {
-    uint64_t sa, sb;
-    bool operator<(const PairKey& o) const { return sa != o.sa ? sa < o.sa : sb < o.sb; }
-    bool operator==(const PairKey& o) const { return sa == o.sa && sb == o.sb; }
+    uint32_t ca, cb;
 };
 
 }  // namespace
@@ -197,7 +198,7 @@ struct BulletWorld::Impl {
     mutable bool aabbsStale = false;
 
     std::vector<RawPoint> raw;
-    std::vector<PairKey> touching, previous;
+    std::vector<uint64_t> touching, previous;
     std::vector<ContactEvent> newContacts;
     std::vector<ContactPointData> points;
     std::vector<TriggerEvent> newTriggers;
@@ -238,7 +239,7 @@ struct BulletWorld::Impl {
         for (auto& c : colliders.items)
             if (c->live && c->object) world->removeCollisionObject(c->object.get());
         for (auto& b : bodies.items)
-            if (b->live && b->rb) world->removeRigidBody(b->rb.get());
+            if (b->live && b->rb) RemoveBodyFromWorld(*b);
         world.reset();
         solver.reset();
         broadphase.reset();
@@ -252,7 +253,27 @@ struct BulletWorld::Impl {
     ColliderRec& ColliderAt(uint32_t i) const { return *colliders.items[i]; }
     ColliderId IdOf(uint32_t i) const { return ColliderId{i, colliders.items[i]->generation}; }
 
-    void AddBodyToWorld(BodyRec& b) { world->addRigidBody(b.rb.get(), -1, -1); }
+    void AddBodyToWorld(BodyRec& b) {
+        world->addRigidBody(b.rb.get(), -1, -1);
+        b.inWorld = true;
+    }
+    void RemoveBodyFromWorld(BodyRec& b) {
+        if (b.inWorld) world->removeRigidBody(b.rb.get());
+        b.inWorld = false;
+    }
+    std::vector<uint32_t> pendingAdds;
+    void AddPending() const {
+        if (pendingAdds.empty()) return;
+        auto& self = const_cast<Impl&>(*this);
+        for (uint32_t slot : self.pendingAdds) {
+            BodyRec& b = self.BodyAt(slot);
+            if (b.live && !b.inWorld) {
+                self.AddBodyToWorld(b);
+                if (!b.kinematic) self.ApplyGravity(b);
+            }
+        }
+        self.pendingAdds.clear();
+    }
     void AddObjectToWorld(ColliderRec& c) {
         world->addCollisionObject(c.object.get(), -1, -1);
         if (c.body == 0) c.object->setActivationState(ISLAND_SLEEPING);
@@ -346,7 +367,8 @@ struct BulletWorld::Impl {
 
     // Rebuilds a body's collision shape after its parts changed.
     void ShapeChanged(BodyRec& b) {
-        world->removeRigidBody(b.rb.get());
+        bool wasIn = b.inWorld;
+        RemoveBodyFromWorld(b);
         b.compound->recalculateLocalAabb();
         b.direct = b.parts.size() == 1 && IsIdentity(ColliderAt(b.parts[0]).pose);
         btCollisionShape* shape = &emptyShape;
@@ -355,10 +377,13 @@ struct BulletWorld::Impl {
         else if (!b.parts.empty())
             shape = b.compound.get();
         b.rb->setCollisionShape(shape);
+        b.rec.single = b.direct ? b.parts[0] : 0;
         b.rec.solid = !b.parts.empty();
         ApplyMass(b);
-        AddBodyToWorld(b);
-        if (!b.kinematic) ApplyGravity(b);
+        if (wasIn) {
+            AddBodyToWorld(b);
+            if (!b.kinematic) ApplyGravity(b);
+        }
     }
 
     btTransform ColliderWorld(const ColliderRec& c) const {
@@ -447,44 +472,44 @@ struct BulletWorld::Impl {
 };
 
 void BulletWorld::Impl::CollectContacts() {
+    // Pass 1: one small key per touching point, sorted; only new pairs read the points again.
     raw.clear();
-    uint32_t seq = 0;
     int n = dispatcher->getNumManifolds();
     for (int i = 0; i < n; ++i) {
         btPersistentManifold* m = dispatcher->getManifoldByIndexInternal(i);
+        int count = m->getNumContacts();
+        if (count == 0) continue;
         auto* ra = static_cast<const ObjRec*>(m->getBody0()->getUserPointer());
         auto* rb = static_cast<const ObjRec*>(m->getBody1()->getUserPointer());
         if (!ra || !rb) continue;
         bool trigger = ra->trigger || rb->trigger;
         if (trigger ? (ra->owner == 0 && rb->owner == 0) : !(ra->dynamic || rb->dynamic)) continue;
-        for (int j = 0; j < m->getNumContacts(); ++j) {
+        for (int j = 0; j < count; ++j) {
             const btManifoldPoint& p = m->getContactPoint(j);
             if (p.getDistance() > 0) continue;
-            uint32_t ca = Resolve(m->getBody0(), p.m_index0);
-            uint32_t cb = Resolve(m->getBody1(), p.m_index1);
+            uint32_t ca = ra->single ? ra->single : Resolve(m->getBody0(), p.m_index0);
+            uint32_t cb = rb->single ? rb->single : Resolve(m->getBody1(), p.m_index1);
             if (ca == 0 || cb == 0) continue;
+            uint64_t sa = ColliderAt(ca).serial, sb = ColliderAt(cb).serial;
             RawPoint r;
-            r.seq = seq++;
+            r.swapped = sa > sb;
+            if (r.swapped) {
+                std::swap(sa, sb);
+                std::swap(ca, cb);
+            }
+            r.key = (sa << 32) | sb;
+            r.manifold = static_cast<uint32_t>(i);
+            r.point = static_cast<uint16_t>(j);
             r.trigger = trigger;
-            r.data.point = Glm((p.getPositionWorldOnA() + p.getPositionWorldOnB()) * 0.5f);
-            r.data.normal = Glm(p.m_normalWorldOnB);  // points from body1 towards body0
-            r.data.separation = p.getDistance();
             r.ca = ca;
             r.cb = cb;
-            r.sa = ColliderAt(ca).serial;
-            r.sb = ColliderAt(cb).serial;
-            if (r.sa > r.sb) {
-                std::swap(r.ca, r.cb);
-                std::swap(r.sa, r.sb);
-                r.data.normal = -r.data.normal;
-            }
             raw.push_back(r);
         }
     }
     std::sort(raw.begin(), raw.end(), [](const RawPoint& x, const RawPoint& y) {
-        if (x.sa != y.sa) return x.sa < y.sa;
-        if (x.sb != y.sb) return x.sb < y.sb;
-        return x.seq < y.seq;
+        if (x.key != y.key) return x.key < y.key;
+        if (x.manifold != y.manifold) return x.manifold < y.manifold;
+        return x.point < y.point;
     });
 
     touching.clear();
@@ -494,8 +519,8 @@ void BulletWorld::Impl::CollectContacts() {
     size_t prev = 0;
     for (size_t i = 0; i < raw.size();) {
         size_t end = i + 1;
-        while (end < raw.size() && raw[end].sa == raw[i].sa && raw[end].sb == raw[i].sb) ++end;
-        PairKey key{raw[i].sa, raw[i].sb};
+        while (end < raw.size() && raw[end].key == raw[i].key) ++end;
+        uint64_t key = raw[i].key;
         touching.push_back(key);
         while (prev < previous.size() && previous[prev] < key) ++prev;
         bool known = prev < previous.size() && previous[prev] == key;
@@ -513,7 +538,17 @@ void BulletWorld::Impl::CollectContacts() {
                 e.relativeVelocity = VelocityBefore(a) - VelocityBefore(b);
                 e.firstPoint = static_cast<uint32_t>(points.size());
                 e.pointCount = static_cast<uint32_t>(end - i);
-                for (size_t k = i; k < end; ++k) points.push_back(raw[k].data);
+                for (size_t k = i; k < end; ++k) {
+                    const btManifoldPoint& p =
+                        dispatcher->getManifoldByIndexInternal(static_cast<int>(raw[k].manifold))
+                            ->getContactPoint(raw[k].point);
+                    ContactPointData d;
+                    d.point = Glm((p.getPositionWorldOnA() + p.getPositionWorldOnB()) * 0.5f);
+                    // Bullet's normal points from body1 towards body0; ours from b towards a.
+                    d.normal = Glm(p.m_normalWorldOnB) * (raw[k].swapped ? -1.0f : 1.0f);
+                    d.separation = p.getDistance();
+                    points.push_back(d);
+                }
                 newContacts.push_back(e);
             }
         }
@@ -581,8 +616,8 @@ BodyId BulletWorld::CreateBody(const BodyDesc& d) {
     b.rb->setUserPointer(&b.rec);
     w.ApplyConstraints(b);
     w.ApplyMass(b);
-    w.AddBodyToWorld(b);
     w.ApplyKinematicState(b);
+    w.pendingAdds.push_back(slot);
     return BodyId{slot, b.generation};
 }
 
@@ -593,7 +628,7 @@ void BulletWorld::DestroyBody(BodyId id) {
     while (!b->joints.empty()) w.DestroyJointAt(b->joints.back());
     while (!b->triggers.empty()) w.DestroyColliderAt(b->triggers.back());
     // Parts go with the body, without rebuilding the compound for each.
-    w.world->removeRigidBody(b->rb.get());
+    w.RemoveBodyFromWorld(*b);
     for (uint32_t p : b->parts) w.colliders.Free(p);
     w.bodies.Free(id.index);
 }
@@ -615,7 +650,7 @@ void BulletWorld::SetBodyPose(BodyId id, const Pose& pose) {
     b->rb->setInterpolationWorldTransform(t);
     b->hasTarget = false;
     if (!b->kinematic) b->rb->activate(true);
-    w.world->updateSingleAabb(b->rb.get());
+    if (b->inWorld) w.world->updateSingleAabb(b->rb.get());
     w.PlaceTriggers(*b, true);
 }
 
@@ -786,6 +821,7 @@ ColliderId BulletWorld::CreateCollider(const ColliderDesc& d) {
     } else {
         c.object = std::make_unique<btCollisionObject>();
         c.object->setCollisionShape(c.shape.get());
+        c.rec.single = slot;
         c.object->setUserPointer(&c.rec);
         int flags = c.trigger ? btCollisionObject::CF_NO_CONTACT_RESPONSE : 0;
         if (body) {
@@ -859,7 +895,7 @@ void BulletWorld::SetColliderPose(ColliderId id, const Pose& pose) {
         bool direct = b.parts.size() == 1 && IsIdentity(pose);
         if (direct != b.direct)
             w.ShapeChanged(b);
-        else
+        else if (b.inWorld)
             w.world->updateSingleAabb(b.rb.get());
     }
 }
@@ -997,6 +1033,7 @@ const WorldSettings& BulletWorld::settings() const { return impl_->settings; }
 void BulletWorld::Step(float dt) {
     Impl& w = *impl_;
     if (dt <= 0.0f) return;
+    w.AddPending();
     int n = std::max(1, w.settings.substeps);
     float h = dt / static_cast<float>(n);
     w.lastStep = dt;
@@ -1048,6 +1085,7 @@ void BulletWorld::Step(float dt) {
 
 void BulletWorld::Rebuild() {
     Impl& w = *impl_;
+    w.pendingAdds.clear();
     w.DestroyWorld();
     w.CreateWorld();
     // Renumber in creation order so that the new world's order does not depend on history.
@@ -1151,6 +1189,7 @@ bool BulletWorld::Raycast(const glm::vec3& origin, const glm::vec3& direction, f
     const Impl& w = *impl_;
     float len = glm::length(direction);
     if (len <= 0.0f || !(maxDistance > 0.0f)) return false;
+    w.AddPending();
     w.EnsureAabbs();
     float dist = std::min(maxDistance, kBigDistance);
     RayVisitor v;
@@ -1177,6 +1216,7 @@ bool BulletWorld::SphereCast(const glm::vec3& origin, float radius, const glm::v
     const Impl& w = *impl_;
     float len = glm::length(direction);
     if (len <= 0.0f || !(maxDistance >= 0.0f) || !(radius > 0.0f)) return false;
+    w.AddPending();
     w.EnsureAabbs();
     float dist = std::min(maxDistance, kBigDistance);
     RayVisitor v;
@@ -1230,6 +1270,7 @@ void BulletWorld::OverlapSphere(const glm::vec3& center, float radius, const Que
     const Impl& w = *impl_;
     out.clear();
     if (!(radius >= 0.0f)) return;
+    w.AddPending();
     w.EnsureAabbs();
     w.overlapScratch.clear();
     AabbVisitor v;

@@ -57,6 +57,8 @@ struct PhysicsWorld::ColliderEntry {
     bool trigger = false;
     Vec3 center{0.0f};
     Vec3 scale{1.0f};
+    Vec3 localScale{1.0f};
+    bool onBodyObject = false;  // a part on the body's own object: its body-space pose is fixed
     physics::ShapeDesc shape;
     physics::Pose pose;
 };
@@ -296,6 +298,8 @@ void PhysicsWorld::ResolveCollider(int index) {
     e.trigger = c.isTrigger;
     e.center = c.center;
     e.scale = scale;
+    e.localScale = t.localScale();
+    e.onBodyObject = bodyTf == &t;
     e.shape = d.shape;
     e.pose = d.pose;
 }
@@ -361,12 +365,17 @@ void PhysicsWorld::SyncColliders() {
         int layer = c.gameObject().layer();
         if (layer != e.layer) bullet_->SetColliderLayer(e.id, e.layer = layer);
         uint64_t v = t.version();
-        bool moved = v != e.version;
-        if (moved) e.scale = glm::abs(t.lossyScale());
+        // A part on the body's own object moves with the body: only its scale can change it
+        // (through its own local scale; a parent's scale change is not followed).
+        bool moved = v != e.version && !e.onBodyObject;
+        if (moved || t.localScale() != e.localScale) {
+            e.localScale = t.localScale();
+            e.scale = glm::abs(t.lossyScale());
+        }
         physics::ShapeDesc shape = c.WorldShape(e.scale);
         bool reshaped = !SameShape(shape, e.shape) || c.center != e.center;
-        if (!moved && !reshaped) continue;
         e.version = v;
+        if (!moved && !reshaped) continue;
         const Transform* bodyTf =
             e.body >= 0 ? &bodies_[static_cast<size_t>(e.body)].rb->transform() : nullptr;
         physics::Pose pose = ColliderPose(c, bodyTf);
