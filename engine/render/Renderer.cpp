@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <unordered_map>
 
 #include "core/GameObject.h"
 #include "core/Guard.h"
@@ -30,26 +29,14 @@ double NowMs() {
     return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
 }
 
-struct BatchKey {
-    const Mesh* mesh;
-    int subMesh;
-    const Material* material;
-    bool cast, receive;
-    bool operator==(const BatchKey&) const = default;
-};
-
 struct BatchKeyHash {
+    using BatchKey = Renderer::BatchKey;
     size_t operator()(const BatchKey& k) const {
         size_t h = std::hash<const void*>()(k.mesh);
         h = h * 31 + std::hash<const void*>()(k.material);
         h = h * 31 + static_cast<size_t>(k.subMesh) * 4 + (k.cast ? 2 : 0) + (k.receive ? 1 : 0);
         return h;
     }
-};
-
-struct Item {
-    uint32_t group;
-    Mat4 matrix;
 };
 
 // Visits every component of a live scene's active objects, depth first.
@@ -161,9 +148,16 @@ void Renderer::RemoveOverlayPass(OverlayPassId id) {
 }
 
 void Renderer::RunOverlayPasses() {
-    // Copy: a pass may add or remove passes.
-    std::vector<Pass> passes = passes_;
-    for (Pass& p : passes) Guarded(nullptr, "overlay pass", [&] { p.fn(); });
+    // By id: a pass may add or remove passes (added ones run from the next frame).
+    passIds_.clear();
+    for (const Pass& p : passes_) passIds_.push_back(p.id);
+    for (OverlayPassId id : passIds_) {
+        auto it = std::find_if(passes_.begin(), passes_.end(),
+                               [id](const Pass& p) { return p.id == id; });
+        if (it == passes_.end()) continue;
+        std::function<void()>& fn = it->fn;
+        Guarded(nullptr, "overlay pass", [&] { fn(); });
+    }
 }
 
 void Renderer::GatherScene() {
@@ -201,15 +195,15 @@ void Renderer::GatherScene() {
     }
 
     // Mesh renderers: identical (mesh, part, material, shadow flags) become one instanced
-    // batch; groups keep the order of their first object so frames are reproducible.
+    // batch; groups keep the order of their first object so frames are reproducible. The
+    // scratch space is kept between frames, so a steady scene allocates nothing here.
     static std::vector<MeshRenderer*> renderers;
     engine.FindObjectsOfType(renderers);
-    static std::unordered_map<BatchKey, uint32_t, BatchKeyHash> groupOf;
-    static std::vector<BatchKey> groups;
-    static std::vector<Item> items;
-    groupOf.clear();
-    groups.clear();
-    items.clear();
+    groups_.clear();
+    items_.clear();
+    size_t tableSize = 64;
+    while (tableSize < renderers.size() * 4) tableSize *= 2;
+    groupTable_.assign(tableSize, UINT32_MAX);
     for (MeshRenderer* r : renderers) {
         auto* mf = r->GetComponent<MeshFilter>();
         const Mesh* mesh = mf ? mf->sharedMesh.get() : nullptr;
@@ -232,27 +226,36 @@ void Renderer::GatherScene() {
                 frame_.transparent.push_back(b);
                 continue;
             }
-            BatchKey key{mesh, sub, mat, r->castShadows, r->receiveShadows};
-            auto [it, added] = groupOf.try_emplace(key, static_cast<uint32_t>(groups.size()));
-            if (added) groups.push_back(key);
-            items.push_back({it->second, world});
+            const BatchKey key{mesh, sub, mat, r->castShadows, r->receiveShadows};
+            if (groups_.size() * 2 >= groupTable_.size()) {  // keep the table sparse
+                groupTable_.assign(groupTable_.size() * 2, UINT32_MAX);
+                for (uint32_t g = 0; g < groups_.size(); ++g) {
+                    size_t h = BatchKeyHash()(groups_[g].key) & (groupTable_.size() - 1);
+                    while (groupTable_[h] != UINT32_MAX) h = (h + 1) & (groupTable_.size() - 1);
+                    groupTable_[h] = g;
+                }
+            }
+            size_t h = BatchKeyHash()(key) & (groupTable_.size() - 1);
+            while (groupTable_[h] != UINT32_MAX && !(groups_[groupTable_[h]].key == key))
+                h = (h + 1) & (groupTable_.size() - 1);
+            if (groupTable_[h] == UINT32_MAX) {
+                groupTable_[h] = static_cast<uint32_t>(groups_.size());
+                groups_.push_back({key, 0, 0});
+            }
+            ++groups_[groupTable_[h]].count;
+            items_.push_back({groupTable_[h], world});
         }
     }
-    if (!groups.empty()) {
-        std::vector<uint32_t> counts(groups.size(), 0);
-        for (const Item& i : items) ++counts[i.group];
-        const uint32_t base = static_cast<uint32_t>(frame_.matrices.size());
-        std::vector<uint32_t> next(groups.size());
-        uint32_t offset = base;
-        for (size_t g = 0; g < groups.size(); ++g) {
-            const BatchKey& k = groups[g];
-            frame_.opaque.push_back(
-                {k.mesh, k.subMesh, k.material, offset, counts[g], k.cast, k.receive, 0.0f});
-            next[g] = offset;
-            offset += counts[g];
+    if (!groups_.empty()) {
+        uint32_t offset = static_cast<uint32_t>(frame_.matrices.size());
+        for (Group& g : groups_) {
+            frame_.opaque.push_back({g.key.mesh, g.key.subMesh, g.key.material, offset, g.count,
+                                     g.key.cast, g.key.receive, 0.0f});
+            g.next = offset;
+            offset += g.count;
         }
         frame_.matrices.resize(offset);
-        for (const Item& i : items) frame_.matrices[next[i.group]++] = i.matrix;
+        for (const Item& i : items_) frame_.matrices[groups_[i.group].next++] = i.matrix;
     }
 
     // Explicit instanced draws.
@@ -268,8 +271,12 @@ void Renderer::GatherScene() {
             frame_.opaque.push_back(b);
         }
     }
-    std::stable_sort(frame_.transparent.begin(), frame_.transparent.end(),
-                     [](const auto& a, const auto& b) { return a.sortDistance > b.sortDistance; });
+    // Farthest first; ties keep submission order. (std::sort: stable_sort would allocate.)
+    std::sort(frame_.transparent.begin(), frame_.transparent.end(),
+              [](const auto& a, const auto& b) {
+                  return a.sortDistance != b.sortDistance ? a.sortDistance > b.sortDistance
+                                                          : a.firstMatrix < b.firstMatrix;
+              });
 
     // Particles.
     static std::vector<ParticleSystem*> systems;
@@ -288,8 +295,11 @@ void Renderer::GatherScene() {
         }
         frame_.particleBatches.push_back(b);
     }
-    std::stable_sort(frame_.particleBatches.begin(), frame_.particleBatches.end(),
-                     [](const auto& a, const auto& b) { return a.sortDistance > b.sortDistance; });
+    std::sort(frame_.particleBatches.begin(), frame_.particleBatches.end(),
+              [](const auto& a, const auto& b) {
+                  return a.sortDistance != b.sortDistance ? a.sortDistance > b.sortDistance
+                                                          : a.first < b.first;
+              });
 
     stats_.batches = static_cast<int>(frame_.opaque.size() + frame_.transparent.size() +
                                       frame_.particleBatches.size());

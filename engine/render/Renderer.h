@@ -73,7 +73,26 @@ class Renderer : public Subsystem {
     /// The last drawn frame as RGBA8 rows, top row first. False without a device.
     bool ReadFrame(std::vector<uint8_t>& rgba, int& width, int& height);
 
+    /// What makes scene objects share a batch.
+    struct BatchKey {
+        const Mesh* mesh;
+        int subMesh;
+        const Material* material;
+        bool cast, receive;
+        bool operator==(const BatchKey&) const = default;
+    };
+
   private:
+    struct Group {
+        BatchKey key;
+        uint32_t count;
+        uint32_t next;
+    };
+    struct Item {
+        uint32_t group;
+        Mat4 matrix;
+    };
+
     void RunOverlayPasses();
     void GatherScene();
     void GatherDebug();
@@ -92,7 +111,11 @@ class Renderer : public Subsystem {
         std::function<void()> fn;
     };
     std::vector<Pass> passes_;
+    std::vector<OverlayPassId> passIds_;
     OverlayPassId nextPassId_ = 1;
+    std::vector<Group> groups_;
+    std::vector<Item> items_;
+    std::vector<uint32_t> groupTable_;  // open addressing: index into groups_ or UINT32_MAX
     FrameStats stats_;
     double lastFrameTime_ = 0.0;
 };

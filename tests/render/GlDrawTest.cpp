@@ -12,6 +12,7 @@
 #include "render/MeshFilter.h"
 #include "render/MeshRenderer.h"
 #include "render/Renderer.h"
+#include "support/AllocCounter.h"
 
 namespace eng::render {
 namespace {
@@ -175,6 +176,42 @@ TEST_P(GlDrawTest, ScreenshotWritesAPng) {
     EXPECT_EQ(sig[1], 'P');
     EXPECT_EQ(sig[2], 'N');
     EXPECT_EQ(sig[3], 'G');
+}
+
+// Draws a field of instances every frame, as prop drawers do.
+class Field : public Component {
+  public:
+    std::shared_ptr<Mesh> mesh = Mesh::Cube();
+    Material material;
+    std::vector<Mat4> matrices = std::vector<Mat4>(500, Mat4(1.0f));
+    void LateUpdate(float) override {
+        DrawMeshInstanced(*mesh, 0, material, matrices.data(), matrices.size());
+    }
+};
+
+TEST_P(GlDrawTest, ASteadySceneDrawsWithoutAllocating) {
+    MakeCamera(Vec3(0, 3, -8), Vec3(0, 0, 0));
+    world.Create("Sun").AddComponent<Light>();
+    MakeCube(Vec3(-1, 0, 0), Color(1, 0, 0, 1), false);
+    MakeCube(Vec3(1, 0, 0), Color(0, 1, 0, 1), false);
+    MeshRenderer& glass = MakeCube(Vec3(0, 1, 0), Color(1, 1, 1, 0.5f), false);
+    glass.sharedMaterials[0]->transparent = true;
+    world.Create("Field").AddComponent<Field>();
+    AddOverlayPass([] {
+        Vertex2D v[3] = {
+            {{0, 0}, {0, 0}, Color(1)}, {{9, 0}, {1, 0}, Color(1)}, {{0, 9}, {0, 1}, Color(1)}};
+        Vertex3D w[3] = {{{0, 0, 0}, {0, 0}, Color(1)},
+                         {{1, 0, 0}, {1, 0}, Color(1)},
+                         {{0, 1, 0}, {0, 1}, Color(1)}};
+        uint32_t idx[3] = {0, 1, 2};
+        Submit2D(v, 3, idx, 3, kWhiteTexture);
+        Submit3D(w, 3, idx, 3, kWhiteTexture, true);
+    });
+    world.Step(3);
+    mh::AllocCounter count;
+    world.Step(5);
+    EXPECT_EQ(count.allocations(), 0u);
+    EXPECT_GE(LastFrameStats().drawCalls, 6);
 }
 
 INSTANTIATE_TEST_SUITE_P(Contexts, GlDrawTest, ::testing::Values(false, true),
