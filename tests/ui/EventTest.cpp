@@ -1,0 +1,241 @@
+// The UI event system: pointer hits on the top-most element, through canvas groups and on
+// buttons that are not interactable; clicks, bubbling, hover tints, calls by name, and the
+// game's own pointer input left untouched.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "UiTestUtil.h"
+#include "platform/Input.h"
+#include "platform/PointerInput.h"
+#include "ui/Button.h"
+#include "ui/CanvasGroup.h"
+#include "ui/Image.h"
+#include "ui/UiSystem.h"
+
+namespace eng::ui {
+namespace {
+
+using namespace eng::ui::testing;
+
+const Vec2 kCentre{540, 960};
+
+/// Counts pointer-downs delivered by the UI (a tap counter on a panel).
+class DownCounter : public Component, public IPointerDownHandler {
+  public:
+    int downs = 0;
+    void OnPointerDown(PointerEventData&) override { ++downs; }
+};
+
+/// Reads the game's own pointer input every frame.
+class GameInputProbe : public Component {
+  public:
+    int downs = 0;
+    void Update(float) override { downs += input::GetMouseButtonDown(0) ? 1 : 0; }
+};
+
+/// A target for calls stored by name.
+class Counter : public Component {
+  public:
+    int hits = 0;
+    void Hit() { ++hits; }
+};
+
+struct Clickable {
+    GameObject* go;
+    Button* button;
+    Image* image;
+    int clicks = 0;
+};
+
+class UiEvents : public ::testing::Test {
+  protected:
+    TestWorld w;
+    GameObject& canvas = MakeCanvas(w.engine());
+
+    void SetUp() override { UiSystem::Get(); }
+
+    Clickable MakeButton(const char* name, GameObject& parent, Vec2 pos, Vec2 size) {
+        Clickable c;
+        c.go = &MakeBox(w.engine(), name, parent, pos, size);
+        c.image = c.go->AddComponent<Image>();
+        c.button = c.go->AddComponent<Button>();
+        return c;
+    }
+    void Listen(Clickable& c) {
+        int* clicks = &c.clicks;
+        c.button->onClick.AddListener([clicks] { ++*clicks; });
+    }
+    /// Plays a script from the next frame and runs `frames` frames.
+    void Play(const std::function<void(input::InputScript&)>& fill, int frames = 4) {
+        input::InputScript s;
+        fill(s);
+        input::PointerInput::Get().Play(std::move(s), true);
+        w.Step(frames);
+    }
+    void Tap(Vec2 at) {
+        Play([&](input::InputScript& s) { s.Tap(0, at, 1); });
+    }
+};
+
+struct HitCase {
+    const char* name;
+    std::function<void(Clickable& front, GameObject& frontObject)> setup;
+    Vec2 tapOffset;
+    int backClicks, frontClicks;
+};
+
+class HitRules : public UiEvents, public ::testing::WithParamInterface<HitCase> {};
+
+TEST_P(HitRules, TheTopMostAcceptingElementTakesTheClick) {
+    const HitCase& c = GetParam();
+    Clickable back = MakeButton("Back", canvas, {0, 0}, {400, 400});
+    Clickable front = MakeButton("Front", canvas, {0, 0}, {200, 200});  // later sibling: on top
+    Listen(back);
+    Listen(front);
+    if (c.setup) c.setup(front, *front.go);
+    Tap(kCentre + c.tapOffset);
+    EXPECT_EQ(back.clicks, c.backClicks);
+    EXPECT_EQ(front.clicks, c.frontClicks);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, HitRules,
+    ::testing::Values(HitCase{"FrontIsOnTop", nullptr, {0, 0}, 0, 1},
+                      HitCase{"BesideTheFrontHitsTheBack", nullptr, {150, 0}, 1, 0},
+                      HitCase{"MissingEverything", nullptr, {480, 900}, 0, 0},
+                      HitCase{"NonInteractableButtonIgnoresAndBlocks",
+                              [](Clickable& f, GameObject&) { f.button->interactable = false; },
+                              {0, 0},
+                              0,
+                              0},
+                      HitCase{"GroupNotInteractableIgnoresAndBlocks",
+                              [](Clickable&, GameObject& go) {
+                                  go.AddComponent<CanvasGroup>()->interactable = false;
+                              },
+                              {0, 0},
+                              0,
+                              0},
+                      HitCase{"GroupNotBlockingLetsThePressThrough",
+                              [](Clickable&, GameObject& go) {
+                                  go.AddComponent<CanvasGroup>()->blocksRaycasts = false;
+                              },
+                              {0, 0},
+                              1,
+                              0},
+                      HitCase{"TransparentGroupStillBlocks",
+                              [](Clickable&, GameObject& go) {
+                                  go.AddComponent<CanvasGroup>()->alpha = 0;
+                              },
+                              {0, 0},
+                              0,
+                              1},
+                      HitCase{"ImageWithoutRaycastTargetLetsThrough",
+                              [](Clickable& f, GameObject&) { f.image->raycastTarget = false; },
+                              {0, 0},
+                              1,
+                              0},
+                      HitCase{"InactiveFrontLetsThrough",
+                              [](Clickable&, GameObject& go) { go.SetActive(false); },
+                              {0, 0},
+                              1,
+                              0},
+                      HitCase{"DisabledButtonComponentStillBlocksAsAnImage",
+                              [](Clickable& f, GameObject&) { f.button->SetEnabled(false); },
+                              {0, 0},
+                              0,
+                              0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(UiEvents, GroupsAboveDecideForEverythingBelow) {
+    GameObject& panel = MakeBox(w.engine(), "Panel", canvas, {0, 0}, {600, 600});
+    CanvasGroup& group = *panel.AddComponent<CanvasGroup>();
+    group.interactable = false;
+    Clickable b = MakeButton("Play", panel, {0, 0}, {200, 100});
+    Listen(b);
+    EXPECT_FALSE(b.button->IsInteractable());
+    Tap(kCentre);
+    EXPECT_EQ(b.clicks, 0);
+    // A group that ignores its parents restores interaction below it.
+    b.go->AddComponent<CanvasGroup>()->ignoreParentGroups = true;
+    EXPECT_TRUE(b.button->IsInteractable());
+    Tap(kCentre);
+    EXPECT_EQ(b.clicks, 1);
+}
+
+TEST_F(UiEvents, ReleasingOutsideIsNoClick) {
+    Clickable b = MakeButton("Play", canvas, {0, 0}, {200, 100});
+    Listen(b);
+    Play([&](input::InputScript& s) {
+        s.Down(0, kCentre);
+        s.Up(2, kCentre + Vec2(300, 0));
+    });
+    EXPECT_EQ(b.clicks, 0);
+    EXPECT_FALSE(b.button->isPressed());
+}
+
+TEST_F(UiEvents, ButtonIsPressedWhileHeld) {
+    Clickable b = MakeButton("Play", canvas, {0, 0}, {200, 100});
+    Listen(b);
+    Play([&](input::InputScript& s) { s.Down(0, kCentre); }, 2);
+    EXPECT_TRUE(b.button->isPressed());
+    EXPECT_EQ(b.button->TargetTint(), b.button->pressedColor);
+    EXPECT_EQ(b.clicks, 0);
+    Play([&](input::InputScript& s) { s.Up(0, kCentre); }, 2);
+    EXPECT_FALSE(b.button->isPressed());
+    EXPECT_EQ(b.clicks, 1);
+}
+
+TEST_F(UiEvents, PointerDownBubblesToTheNearestHandler) {
+    GameObject& panel = MakeBox(w.engine(), "TapArea", canvas, {0, 0}, {800, 800});
+    DownCounter& counter = *panel.AddComponent<DownCounter>();
+    GameObject& icon = MakeBox(w.engine(), "Icon", panel, {0, 0}, {100, 100});
+    icon.AddComponent<Image>();  // hit, but handles nothing itself
+    Tap(kCentre);
+    EXPECT_EQ(counter.downs, 1);
+}
+
+TEST_F(UiEvents, TheGameStillSeesEveryPress) {
+    GameInputProbe& probe = *w.Create("Probe").AddComponent<GameInputProbe>();
+    Clickable b = MakeButton("Play", canvas, {0, 0}, {200, 100});
+    Listen(b);
+    Tap(kCentre);
+    EXPECT_EQ(b.clicks, 1);
+    EXPECT_EQ(probe.downs, 1);
+}
+
+TEST_F(UiEvents, HoverHighlightsAndNonInteractableDims) {
+    Clickable b = MakeButton("Play", canvas, {0, 0}, {200, 100});
+    Play([&](input::InputScript& s) { s.MoveTo(0, kCentre); }, 2);
+    EXPECT_TRUE(b.button->isHovered());
+    EXPECT_EQ(b.button->TargetTint(), b.button->highlightedColor);
+    Play([&](input::InputScript& s) { s.MoveTo(0, kCentre + Vec2(400, 0)); }, 2);
+    EXPECT_FALSE(b.button->isHovered());
+
+    b.button->interactable = false;
+    w.Advance(0.5f);  // longer than the fade
+    EXPECT_EQ(b.image->tint(), b.button->disabledColor);
+    DrawList list;
+    UiSystem::Get().BuildDrawList(list);
+    ASSERT_FALSE(list.vertices.empty());
+    EXPECT_FLOAT_EQ(list.vertices[0].color.a, b.button->disabledColor.a);
+}
+
+TEST_F(UiEvents, StoredCallsRunByNameAndFaultsAreLogged) {
+    actions::Register<Counter>("Hit", &Counter::Hit);
+    GameObject& target = w.Create("Target");
+    Counter& counter = *target.AddComponent<Counter>();
+    Clickable b = MakeButton("Play", canvas, {0, 0}, {200, 100});
+    b.button->onClick.calls.push_back({&target, "Counter.Hit"});
+    b.button->onClick.calls.push_back({&target, "Nope.Nothing"});
+    b.button->onClick.calls.push_back({nullptr, "Counter.Hit"});
+    Listen(b);
+    Tap(kCentre);
+    EXPECT_EQ(counter.hits, 1);
+    EXPECT_EQ(b.clicks, 1);  // the listener still ran after the faulty calls
+    EXPECT_EQ(w.LogCount("no action 'Nope.Nothing'"), 1);
+    EXPECT_EQ(w.LogCount("the target of 'Counter.Hit' is missing"), 1);
+}
+
+}  // namespace
+}  // namespace eng::ui
