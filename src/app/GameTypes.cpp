@@ -1,0 +1,143 @@
+// Reflection of the game's components: field names are the ones scene files use.
+#include "app/GameTypes.h"
+
+#include "analytics/QuorinAnalytics.h"
+#include "app/AppController.h"
+#include "audio/AudioTypes.h"
+#include "collectibles/BonusSection.h"
+#include "collectibles/BonusStep.h"
+#include "collectibles/Multiplier.h"
+#include "content/Reflect.h"
+#include "game/GameController.h"
+#include "hud/FloatingText.h"
+#include "hud/LevelClearedPanel.h"
+#include "hud/LevelFailedPanel.h"
+#include "hud/MotivationTextController.h"
+#include "input/InputController.h"
+#include "render/Material.h"
+#include "render/RenderTypes.h"
+#include "audio/AudioClip.h"
+#include "audio/AudioSource.h"
+#include "motion/Animator.h"
+#include "ui/Canvas.h"
+#include "ui/Image.h"
+#include "ui/RectTransform.h"
+#include "ui/Sprite.h"
+#include "ui/Text.h"
+#include "ui/Text3D.h"
+
+namespace app {
+
+void RegisterGameTypes() {
+    using eng::content::Reflect;
+    using eng::content::ReflectEnum;
+
+    ReflectEnum<GAME_STATE>({{"LEVEL_PLAYING", GAME_STATE::LEVEL_PLAYING},
+                             {"LEVEL_START", GAME_STATE::LEVEL_START},
+                             {"LEVEL_FAIL", GAME_STATE::LEVEL_FAIL},
+                             {"LEVEL_BONUS", GAME_STATE::LEVEL_BONUS},
+                             {"SUBLEVEL_TRANSITION", GAME_STATE::SUBLEVEL_TRANSITION},
+                             {"LEVEL_COMPLETE", GAME_STATE::LEVEL_COMPLETE},
+                             {"LEVEL_COMPLETE_CHECK", GAME_STATE::LEVEL_COMPLETE_CHECK},
+                             {"LEVEL_COMPLETE_PANEL", GAME_STATE::LEVEL_COMPLETE_PANEL},
+                             {"LEVEL_FAILED_PANEL", GAME_STATE::LEVEL_FAILED_PANEL}});
+    ReflectEnum<MULTIPLIER_VALUE>(
+        {{"ADD_100", MULTIPLIER_VALUE::ADD_100}, {"ADD_200", MULTIPLIER_VALUE::ADD_200},
+         {"ADD_400", MULTIPLIER_VALUE::ADD_400}, {"ADD_500", MULTIPLIER_VALUE::ADD_500},
+         {"MIN_100", MULTIPLIER_VALUE::MIN_100}, {"MIN_200", MULTIPLIER_VALUE::MIN_200},
+         {"MIN_400", MULTIPLIER_VALUE::MIN_400}, {"MIN_500", MULTIPLIER_VALUE::MIN_500},
+         {"MUL_2", MULTIPLIER_VALUE::MUL_2},     {"MUL_3", MULTIPLIER_VALUE::MUL_3},
+         {"MUL_4", MULTIPLIER_VALUE::MUL_4},     {"MUL_5", MULTIPLIER_VALUE::MUL_5},
+         {"DIV_2", MULTIPLIER_VALUE::DIV_2},     {"DIV_3", MULTIPLIER_VALUE::DIV_3},
+         {"DIV_4", MULTIPLIER_VALUE::DIV_4},     {"DIV_5", MULTIPLIER_VALUE::DIV_5}});
+
+    Reflect<AppController>();
+    Reflect<Quorin::Analytics::QuorinAnalytics>();
+    Reflect<InputController>();
+
+    Reflect<GameController>()
+        .Field("levelText", &GameController::levelText)
+        .Field("instructionsText", &GameController::instructionsText)
+        .Field("killCount", &GameController::killCount)
+        .Field("circleMaterial", &GameController::circleMaterial)
+        .Field("waterMaterial", &GameController::waterMaterial)
+        .Field("head1Material", &GameController::head1Material)
+        .Field("head2Material", &GameController::head2Material)
+        .Field("fogPlaneMaterial", &GameController::fogPlaneMaterial)
+        .Field("hitParticlesMaterial", &GameController::hitParticlesMaterial)
+        .Field("levelClearedPanel", &GameController::levelClearedPanel)
+        .Field("levelFailedPanel", &GameController::levelFailedPanel)
+        .Field("coinParticles", &GameController::coinParticles)
+        .Field("buttons", &GameController::buttons)
+        .Field("goalImage", &GameController::goalImage)
+        .Field("touchGesture", &GameController::touchGesture)
+        .Field("joystickTutorial", &GameController::joystickTutorial)
+        .Field("placeHolder", &GameController::placeHolder)
+        .Field("topBar", &GameController::topBar)
+        .Field("crosshair", &GameController::crosshair)
+        .Field("floatingPointPrefab", &GameController::floatingPointPrefab)
+        .Field("goldIcon", &GameController::goldIcon)
+        .Field("levelData", &GameController::levelData)
+        .Field("currLevelIndex", &GameController::currLevelIndex)
+        .Field("editorLevel", &GameController::editorLevel)
+        .Field("endParticles", &GameController::endParticles)
+        .Field("canvas", &GameController::canvas)
+        .Field("bounceSounds", &GameController::bounceSounds)
+        .Field("deathSound", &GameController::deathSound)
+        .Field("coinSound", &GameController::coinSound)
+        .Field("levelClearSound", &GameController::levelClearSound)
+        .Field("shootSound", &GameController::shootSound)
+        .Field("goldTarget", &GameController::goldTarget)
+        .Field("finishLine", &GameController::finishLine)
+        .Field("levelLength", &GameController::levelLength)
+        .Field("gameState", &GameController::gameState)
+        .Method("RestartLevel", &GameController::RestartLevel)
+        .Method("GotoNextLevel", &GameController::GotoNextLevel)
+        .Method("OnLevelEnd", &GameController::OnLevelEnd)
+        .Method("OnLevelFailed", &GameController::OnLevelFailed)
+        .Method("SaveScore", &GameController::SaveScore);
+
+    Reflect<LevelClearedPanel>()
+        .Field("coinSpreadSound", &LevelClearedPanel::coinSpreadSound)
+        .Field("coinCollectSound", &LevelClearedPanel::coinCollectSound)
+        .Field("coinText", &LevelClearedPanel::coinText)
+        .Field("coinWonText", &LevelClearedPanel::coinWonText)
+        .Field("emoji", &LevelClearedPanel::emoji)
+        .Field("motivationText", &LevelClearedPanel::motivationText)
+        .Field("jackpotCoins", &LevelClearedPanel::jackpotCoins)
+        .Field("emojis", &LevelClearedPanel::emojis)
+        .Field("motivationTexts", &LevelClearedPanel::motivationTexts)
+        .Method("PickRandomEmoji", &LevelClearedPanel::PickRandomEmoji)
+        .Method("PickMotivationText", &LevelClearedPanel::PickMotivationText)
+        .Method("PlayCoinSpreadSound", &LevelClearedPanel::PlayCoinSpreadSound)
+        .Method("PlayCoinCollectSound", &LevelClearedPanel::PlayCoinCollectSound);
+    Reflect<LevelFailedPanel>()
+        .Field("score", &LevelFailedPanel::score)
+        .Method("SetScore", &LevelFailedPanel::SetScore)
+        .Method("SetLevel", &LevelFailedPanel::SetLevel);
+    Reflect<MotivationTextController>()
+        .Field("text", &MotivationTextController::text)
+        .Field("texts", &MotivationTextController::texts)
+        .Field("textAudio", &MotivationTextController::textAudio)
+        .Method("Show", &MotivationTextController::Show);
+    Reflect<FloatingText>();
+
+    Reflect<BonusSection>()
+        .Field("stepPrefab", &BonusSection::stepPrefab)
+        .Field("stepDims", &BonusSection::stepDims)
+        .Field("numSteps", &BonusSection::numSteps)
+        .Field("stepHeight", &BonusSection::stepHeight)
+        .Field("initialOffset", &BonusSection::initialOffset)
+        .Field("gradient", &BonusSection::gradient);
+    Reflect<BonusStep>()
+        .Field("index", &BonusStep::index)
+        .Field("textFront", &BonusStep::textFront)
+        .Field("textTop", &BonusStep::textTop);
+    Reflect<Multiplier>()
+        .Field("value", &Multiplier::value)
+        .Field("negative", &Multiplier::negative)
+        .Field("negMaterialInside", &Multiplier::negMaterialInside)
+        .Field("negMaterialOutside", &Multiplier::negMaterialOutside);
+}
+
+}  // namespace app
