@@ -58,6 +58,12 @@ TEST_F(InstantiateTest, LiveObjectReferencesInsideMoveToTheCopiesOutsideStay) {
 TEST_F(InstantiateTest, PrefabCopiesPointAtTheirOwnChildrenAndKeepAssets) {
     const auto* prefab = db->Load<content::PrefabAsset>("prefabs/coin.prefab.json");
     ASSERT_NE(prefab, nullptr);
+    // Objects outside the prefab: a live one and another template.
+    GameObject& world = w.Create("World");
+    const auto* level = db->Load<content::PrefabAsset>("prefabs/level.prefab.json");
+    Probe* tp = prefab->root->GetComponent<Probe>();
+    tp->anchor = &world.transform();
+    tp->templ = level->root.get();
     GameObject& holder = w.Create("Holder");
     GameObject& a =
         Instantiate(*prefab->root, Vec3(1, 2, 3), Quat(1, 0, 0, 0), &holder.transform());
@@ -69,12 +75,13 @@ TEST_F(InstantiateTest, PrefabCopiesPointAtTheirOwnChildrenAndKeepAssets) {
     Probe* pb = b.GetComponent<Probe>();
     EXPECT_EQ(pa->target.get(), &a.transform().Find("Sparkle")->gameObject());
     EXPECT_EQ(pb->target.get(), &b.transform().Find("Sparkle")->gameObject());
-    EXPECT_EQ(pa->clip, prefab->root->GetComponent<Probe>()->clip);
+    EXPECT_EQ(pa->clip, tp->clip);
+    EXPECT_EQ(pa->anchor.get(), &world.transform());
+    EXPECT_EQ(pb->templ.get(), level->root.get());
     EXPECT_TRUE(a.scene()->live());
     EXPECT_EQ(a.transform().position(), Vec3(1, 2, 3));
     EXPECT_EQ(a.transform().parent(), &holder.transform());
-    // A copy of a level keeps pointing at templates outside it.
-    const auto* level = db->Load<content::PrefabAsset>("prefabs/level.prefab.json");
+    // A copy of a level points at its own head.
     GameObject& l = Instantiate(*level->root);
     Probe* gold = l.transform().Find("GoldCoin")->gameObject().GetComponent<Probe>();
     EXPECT_EQ(gold->target.get(), &l.transform().Find("Ragdoll/Head")->gameObject());

@@ -84,6 +84,10 @@ TEST(Reflection, TypedAccessByName) {
     const content::TypeReflection* tr = content::reflection::Of(go.transform());
     EXPECT_TRUE(tr->FindField("position")->Set(tr->fromComponent(&go.transform()), Vec3(1, 2, 3)));
     EXPECT_EQ(go.transform().position(), Vec3(1, 2, 3));
+    const content::TypeReflection* gr = content::reflection::Of<GameObject>();
+    EXPECT_TRUE(gr->FindField("active")->Set(&go, false));
+    EXPECT_FALSE(go.activeSelf());
+    EXPECT_EQ(gr->FindField("name")->Get<std::string>(&go), "A");
 }
 
 TEST(Reflection, InheritedFieldsAndMethodsReachTheBase) {

@@ -1,6 +1,8 @@
-// Reflection of the core types: Transform's local pose as files write it.
+// Reflection of the core types: Transform's local pose as files write it, and GameObject's own
+// properties (files give those as object keys; animation and tools set them by name).
 #include "content/Content.h"
 #include "content/TypeBuilder.h"
+#include "core/GameObject.h"
 #include "core/Transform.h"
 
 namespace eng::content {
@@ -19,6 +21,19 @@ void RegisterCoreTypes() {
         .Property<Vec3>(
             "scale", +[](const Transform& t) { return t.localScale(); },
             +[](Transform& t, const Vec3& v) { t.SetLocalScale(v); });
+    Reflect<GameObject>()
+        .Property<std::string>(
+            "name", +[](const GameObject& g) { return g.name(); },
+            +[](GameObject& g, const std::string& v) { g.SetName(v); })
+        .Property<std::string>(
+            "tag", +[](const GameObject& g) { return g.tag(); },
+            +[](GameObject& g, const std::string& v) { g.SetTag(v); })
+        .Property<int32_t>(
+            "layer", +[](const GameObject& g) { return static_cast<int32_t>(g.layer()); },
+            +[](GameObject& g, const int32_t& v) { g.SetLayer(v); })
+        .Property<bool>(
+            "active", +[](const GameObject& g) { return g.activeSelf(); },
+            +[](GameObject& g, const bool& v) { g.SetActive(v); });
     RegisterPrefabKind();
 }
 
