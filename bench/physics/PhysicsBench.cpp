@@ -32,7 +32,8 @@ std::vector<BodySpec> Bodies(int n) {
     for (int i = 0; i < n; ++i) {
         int layer = i / 25;
         int k = i % 25;
-        out.push_back({i % 3, Vec3((k % 5) * 1.2f - 2.4f, 1.0f + layer * 1.3f, (k / 5) * 1.2f - 2.4f)});
+        out.push_back(
+            {i % 3, Vec3((k % 5) * 1.2f - 2.4f, 1.0f + layer * 1.3f, (k / 5) * 1.2f - 2.4f)});
     }
     return out;
 }
@@ -89,7 +90,8 @@ void BM_StepBareBullet(benchmark::State& state) {
         shapes.emplace_back(new btBoxShape(btVector3(s.size.x, s.size.y, s.size.z) * 0.5f));
         auto* o = new btCollisionObject();
         o->setCollisionShape(shapes.back().get());
-        o->setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(s.pos.x, s.pos.y, s.pos.z)));
+        o->setWorldTransform(
+            btTransform(btQuaternion::getIdentity(), btVector3(s.pos.x, s.pos.y, s.pos.z)));
         o->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
         world.addCollisionObject(o, -1, -1);
         o->setActivationState(ISLAND_SLEEPING);
@@ -103,7 +105,8 @@ void BM_StepBareBullet(benchmark::State& state) {
         shapes.back()->calculateLocalInertia(1.0f, inertia);
         btRigidBody::btRigidBodyConstructionInfo ci(1.0f, nullptr, shapes.back().get(), inertia);
         auto* rb = new btRigidBody(ci);
-        rb->setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(b.pos.x, b.pos.y, b.pos.z)));
+        rb->setWorldTransform(
+            btTransform(btQuaternion::getIdentity(), btVector3(b.pos.x, b.pos.y, b.pos.z)));
         rb->setSleepingThresholds(0.05f, 0.05f);
         // The engine maps angular drag 0.05 per 0.02 s step to Bullet's damping this way.
         rb->setDamping(0.0f, 1.0f - std::pow(1.0f + 0.02f * 0.05f, -1.0f / 0.02f));
@@ -180,8 +183,8 @@ void BM_OverlapSphere(benchmark::State& state) {
     out.reserve(64);
     size_t i = 0, found = 0;
     for (auto _ : state) {
-        found += static_cast<size_t>(
-            eng::physics::OverlapSphere(s.origins[i & 255], 2.0f, out, eng::layers::GetMask({"StickableRed"})));
+        found += static_cast<size_t>(eng::physics::OverlapSphere(
+            s.origins[i & 255], 2.0f, out, eng::layers::GetMask({"StickableRed"})));
         ++i;
     }
     state.counters["found"] = static_cast<double>(found) / static_cast<double>(i);

@@ -6,7 +6,7 @@
 namespace eng {
 
 class BoxCollider : public Collider {
-public:
+  public:
     /// Edge lengths in the object's local space (scaled by the transform).
     Vec3 size{1.0f};
 

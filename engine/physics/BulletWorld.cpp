@@ -15,12 +15,24 @@ namespace {
 constexpr float kBigDistance = 1.0e6f;
 constexpr int kLayers = 32;
 
-btVector3 Bt(const glm::vec3& v) { return btVector3(v.x, v.y, v.z); }
-glm::vec3 Glm(const btVector3& v) { return glm::vec3(v.x(), v.y(), v.z()); }
-btQuaternion Bt(const glm::quat& q) { return btQuaternion(q.x, q.y, q.z, q.w); }
-glm::quat Glm(const btQuaternion& q) { return glm::quat(q.w(), q.x(), q.y(), q.z()); }
-btTransform Bt(const Pose& p) { return btTransform(Bt(p.rotation), Bt(p.position)); }
-Pose Glm(const btTransform& t) { return Pose{Glm(t.getOrigin()), Glm(t.getRotation())}; }
+btVector3 Bt(const glm::vec3& v) {
+    return btVector3(v.x, v.y, v.z);
+}
+glm::vec3 Glm(const btVector3& v) {
+    return glm::vec3(v.x(), v.y(), v.z());
+}
+btQuaternion Bt(const glm::quat& q) {
+    return btQuaternion(q.x, q.y, q.z, q.w);
+}
+glm::quat Glm(const btQuaternion& q) {
+    return glm::quat(q.w(), q.x(), q.y(), q.z());
+}
+btTransform Bt(const Pose& p) {
+    return btTransform(Bt(p.rotation), Bt(p.position));
+}
+Pose Glm(const btTransform& t) {
+    return Pose{Glm(t.getOrigin()), Glm(t.getRotation())};
+}
 
 // What the user pointer of every Bullet object points at: enough for filtering and for
 // finding our collider at a contact.
@@ -31,7 +43,7 @@ struct ObjRec {
     int layer = 0;
     bool dynamic = false;
     bool trigger = false;
-    bool solid = false;  // has a shape that takes part in contacts
+    bool solid = false;   // has a shape that takes part in contacts
     uint32_t single = 0;  // the one collider behind this object (a collider, a direct body)
 };
 
@@ -289,8 +301,8 @@ struct BulletWorld::Impl {
 
     void ApplyMass(BodyRec& b) {
         btRigidBody& rb = *b.rb;
-        int flags = rb.getCollisionFlags() & ~(btCollisionObject::CF_STATIC_OBJECT |
-                                                btCollisionObject::CF_KINEMATIC_OBJECT);
+        int flags = rb.getCollisionFlags() &
+                    ~(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT);
         if (b.kinematic) {
             rb.setMassProps(0, btVector3(0, 0, 0));
             rb.setCollisionFlags(flags | btCollisionObject::CF_KINEMATIC_OBJECT);
@@ -528,7 +540,8 @@ void BulletWorld::Impl::CollectContacts() {
             const ColliderRec& a = ColliderAt(raw[i].ca);
             const ColliderRec& b = ColliderAt(raw[i].cb);
             if (raw[i].trigger) {
-                newTriggers.push_back(TriggerEvent{IdOf(raw[i].ca), IdOf(raw[i].cb), a.user, b.user});
+                newTriggers.push_back(
+                    TriggerEvent{IdOf(raw[i].ca), IdOf(raw[i].cb), a.user, b.user});
             } else {
                 ContactEvent e;
                 e.a = IdOf(raw[i].ca);
@@ -611,8 +624,8 @@ BodyId BulletWorld::CreateBody(const BodyDesc& d) {
     b.rb->setWorldTransform(Bt(d.pose));
     b.rb->setInterpolationWorldTransform(Bt(d.pose));
     b.rb->setSleepingThresholds(0.05f, 0.05f);
-    b.rec = ObjRec{ObjRec::kBody, slot, slot, glm::clamp(d.layer, 0, kLayers - 1), !d.kinematic,
-                   false, false};
+    b.rec = ObjRec{ObjRec::kBody, slot,  slot, glm::clamp(d.layer, 0, kLayers - 1),
+                   !d.kinematic,  false, false};
     b.rb->setUserPointer(&b.rec);
     w.ApplyConstraints(b);
     w.ApplyMass(b);
@@ -633,7 +646,9 @@ void BulletWorld::DestroyBody(BodyId id) {
     w.bodies.Free(id.index);
 }
 
-bool BulletWorld::IsAlive(BodyId id) const { return impl_->Body(id) != nullptr; }
+bool BulletWorld::IsAlive(BodyId id) const {
+    return impl_->Body(id) != nullptr;
+}
 
 Pose BulletWorld::BodyPose(BodyId id) const {
     BodyRec* b = impl_->Body(id);
@@ -811,8 +826,8 @@ ColliderId BulletWorld::CreateCollider(const ColliderDesc& d) {
     c.layer = glm::clamp(d.layer, 0, kLayers - 1);
     c.user = d.user;
     c.shape.reset(MakeShape(d.shape));
-    c.rec = ObjRec{ObjRec::kCollider, slot, c.body, c.layer, body && !body->kinematic, c.trigger,
-                   true};
+    c.rec =
+        ObjRec{ObjRec::kCollider, slot, c.body, c.layer, body && !body->kinematic, c.trigger, true};
     if (body && !c.trigger) {
         c.child = static_cast<int>(body->parts.size());
         body->parts.push_back(slot);
@@ -842,7 +857,9 @@ void BulletWorld::DestroyCollider(ColliderId id) {
     if (impl_->Collider(id)) impl_->DestroyColliderAt(id.index);
 }
 
-bool BulletWorld::IsAlive(ColliderId id) const { return impl_->Collider(id) != nullptr; }
+bool BulletWorld::IsAlive(ColliderId id) const {
+    return impl_->Collider(id) != nullptr;
+}
 
 BodyId BulletWorld::ColliderBody(ColliderId id) const {
     ColliderRec* c = impl_->Collider(id);
@@ -873,7 +890,8 @@ void BulletWorld::SetColliderShape(ColliderId id, const ShapeDesc& shape, const 
         b.compound->removeChildShapeByIndex(c->child);
         b.parts[c->child] = b.parts.back();
         b.parts.pop_back();
-        if (c->child < static_cast<int>(b.parts.size())) w.ColliderAt(b.parts[c->child]).child = c->child;
+        if (c->child < static_cast<int>(b.parts.size()))
+            w.ColliderAt(b.parts[c->child]).child = c->child;
         c->child = static_cast<int>(b.parts.size());
         b.parts.push_back(id.index);
         b.compound->addChildShape(Bt(pose), c->shape.get());
@@ -964,7 +982,8 @@ JointId BulletWorld::CreateConeTwist(const ConeTwistDesc& d) {
     btTransform frameA = FrameAlong(d.anchor, d.twistAxis);
     std::unique_ptr<btConeTwistConstraint> c;
     if (b) {
-        btTransform frameB = b->rb->getWorldTransform().inverse() * a->rb->getWorldTransform() * frameA;
+        btTransform frameB =
+            b->rb->getWorldTransform().inverse() * a->rb->getWorldTransform() * frameA;
         c = std::make_unique<btConeTwistConstraint>(*a->rb, *b->rb, frameA, frameB);
     } else {
         c = std::make_unique<btConeTwistConstraint>(*a->rb, frameA);
@@ -1027,8 +1046,12 @@ void BulletWorld::SetGravity(const glm::vec3& g) {
         }
 }
 
-glm::vec3 BulletWorld::gravity() const { return impl_->settings.gravity; }
-const WorldSettings& BulletWorld::settings() const { return impl_->settings; }
+glm::vec3 BulletWorld::gravity() const {
+    return impl_->settings.gravity;
+}
+const WorldSettings& BulletWorld::settings() const {
+    return impl_->settings;
+}
 
 void BulletWorld::Step(float dt) {
     Impl& w = *impl_;
@@ -1063,7 +1086,8 @@ void BulletWorld::Step(float dt) {
                 b.rb->applyTorque(Bt(b.torque));
                 if (b.angularAcceleration != glm::vec3(0.0f))
                     b.rb->setAngularVelocity(b.rb->getAngularVelocity() +
-                                             Bt(b.angularAcceleration * h) * b.rb->getAngularFactor());
+                                             Bt(b.angularAcceleration * h) *
+                                                 b.rb->getAngularFactor());
             }
             if (!b.triggers.empty()) w.PlaceTriggers(b, false);
         }
@@ -1101,7 +1125,8 @@ void BulletWorld::Rebuild() {
         if (w.colliders.items[i]->live) all.push_back({w.colliders.items[i]->serial, 1, i});
     for (uint32_t i = 1; i < w.joints.items.size(); ++i)
         if (w.joints.items[i]->live) all.push_back({w.joints.items[i]->serial, 2, i});
-    std::sort(all.begin(), all.end(), [](const Entry& a, const Entry& b) { return a.serial < b.serial; });
+    std::sort(all.begin(), all.end(),
+              [](const Entry& a, const Entry& b) { return a.serial < b.serial; });
     uint64_t serial = 1;
     for (const Entry& e : all) {
         if (e.kind == 0) {
@@ -1126,9 +1151,15 @@ void BulletWorld::Rebuild() {
     w.points.clear();
 }
 
-std::span<const ContactEvent> BulletWorld::NewContacts() const { return impl_->newContacts; }
-std::span<const ContactPointData> BulletWorld::ContactPoints() const { return impl_->points; }
-std::span<const TriggerEvent> BulletWorld::NewTriggers() const { return impl_->newTriggers; }
+std::span<const ContactEvent> BulletWorld::NewContacts() const {
+    return impl_->newContacts;
+}
+std::span<const ContactPointData> BulletWorld::ContactPoints() const {
+    return impl_->points;
+}
+std::span<const TriggerEvent> BulletWorld::NewTriggers() const {
+    return impl_->newTriggers;
+}
 
 namespace {
 
@@ -1286,7 +1317,11 @@ void BulletWorld::OverlapSphere(const glm::vec3& center, float radius, const Que
     for (const auto& e : w.overlapScratch) out.push_back(e.second);
 }
 
-int BulletWorld::bodyCount() const { return impl_->bodies.live; }
-int BulletWorld::colliderCount() const { return impl_->colliders.live; }
+int BulletWorld::bodyCount() const {
+    return impl_->bodies.live;
+}
+int BulletWorld::colliderCount() const {
+    return impl_->colliders.live;
+}
 
 }  // namespace eng::physics

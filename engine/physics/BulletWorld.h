@@ -72,16 +72,16 @@ struct BodyDesc {
 
 struct ColliderDesc {
     ShapeDesc shape;
-    BodyId body;      ///< none: a static collider
-    Pose pose;        ///< relative to the body's frame, or in world space without a body
+    BodyId body;  ///< none: a static collider
+    Pose pose;    ///< relative to the body's frame, or in world space without a body
     bool isTrigger = false;
     int layer = 0;
     uint64_t user = 0;
 };
 
 struct HingeDesc {
-    BodyId body, connected;  ///< connected may be none: the joint holds on to the world
-    glm::vec3 anchor{0.0f};  ///< in body space
+    BodyId body, connected;   ///< connected may be none: the joint holds on to the world
+    glm::vec3 anchor{0.0f};   ///< in body space
     glm::vec3 axis{1, 0, 0};  ///< in body space
     bool useLimits = false;
     float minAngle = 0.0f, maxAngle = 0.0f;  ///< degrees
@@ -90,14 +90,14 @@ struct HingeDesc {
 struct ConeTwistDesc {
     BodyId body, connected;
     glm::vec3 anchor{0.0f};
-    glm::vec3 twistAxis{1, 0, 0};  ///< in body space
+    glm::vec3 twistAxis{1, 0, 0};                         ///< in body space
     float swing1 = 45.0f, swing2 = 45.0f, twist = 30.0f;  ///< half-spans in degrees
 };
 
 /// One touching point, seen from the pair's first collider `a`.
 struct ContactPointData {
-    glm::vec3 point{0.0f};   ///< world space, midway between the surfaces
-    glm::vec3 normal{0.0f};  ///< unit, from b towards a
+    glm::vec3 point{0.0f};    ///< world space, midway between the surfaces
+    glm::vec3 normal{0.0f};   ///< unit, from b towards a
     float separation = 0.0f;  ///< ≤ 0
 };
 
@@ -105,7 +105,7 @@ struct ContactPointData {
 struct ContactEvent {
     ColliderId a, b;
     uint64_t userA = 0, userB = 0;
-    glm::vec3 relativeVelocity{0.0f};  ///< a's body velocity minus b's, before the step
+    glm::vec3 relativeVelocity{0.0f};         ///< a's body velocity minus b's, before the step
     uint32_t firstPoint = 0, pointCount = 0;  ///< into ContactPoints()
 };
 
@@ -138,7 +138,7 @@ struct WorldSettings {
 };
 
 class BulletWorld {
-public:
+  public:
     explicit BulletWorld(WorldSettings settings = {});
     ~BulletWorld();
     BulletWorld(const BulletWorld&) = delete;
@@ -228,7 +228,7 @@ public:
 
     struct Impl;  ///< internal
 
-private:
+  private:
     std::unique_ptr<Impl> impl_;
 };
 

@@ -13,7 +13,9 @@ Rigidbody* Collider::attachedRigidbody() const {
     return world_ ? world_->AttachedBody(*this) : nullptr;
 }
 
-void Collider::OnEnable() { PhysicsWorld::Current().Register(*this); }
+void Collider::OnEnable() {
+    PhysicsWorld::Current().Register(*this);
+}
 
 void Collider::OnDisable() {
     if (world_) world_->Unregister(*this);

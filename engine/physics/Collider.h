@@ -13,7 +13,7 @@ class PhysicsWorld;
 class Rigidbody;
 
 class Collider : public Component {
-public:
+  public:
     Collider() = default;
     Collider(const Collider& o) : Component(o), isTrigger(o.isTrigger), center(o.center) {}
 
@@ -32,7 +32,7 @@ public:
     void OnDisable() override;
     void OnDebugDraw(DebugDraw& draw) override;
 
-private:
+  private:
     friend class PhysicsWorld;
     PhysicsWorld* world_ = nullptr;
     int entry_ = -1;

@@ -16,8 +16,8 @@ class Transform;
 struct ContactPoint {
     Vec3 point{0.0f};   ///< world space
     Vec3 normal{0.0f};  ///< unit, world space, pointing from the other collider towards this one
-    float separation = 0.0f;  ///< ≤ 0: how deep the colliders overlap
-    Collider* thisCollider = nullptr;   ///< the receiver's own collider (a compound part, maybe)
+    float separation = 0.0f;           ///< ≤ 0: how deep the colliders overlap
+    Collider* thisCollider = nullptr;  ///< the receiver's own collider (a compound part, maybe)
     Collider* otherCollider = nullptr;
 };
 

@@ -6,7 +6,7 @@
 namespace eng {
 
 class ConeTwistJoint : public Joint {
-public:
+  public:
     ConeTwistJoint() = default;
     ConeTwistJoint(const ConeTwistJoint&) = default;
 
@@ -14,7 +14,7 @@ public:
     float swing2Limit = 45.0f;  ///< degrees each way
     float twistLimit = 30.0f;   ///< degrees each way
 
-protected:
+  protected:
     physics::JointId Create(physics::BulletWorld& world, physics::BodyId self,
                             physics::BodyId other, const Vec3& anchorInBody,
                             const Vec3& axisInBody) const override;

@@ -6,7 +6,7 @@
 namespace eng {
 
 class HingeJoint : public Joint {
-public:
+  public:
     HingeJoint() = default;
     HingeJoint(const HingeJoint&) = default;
 
@@ -14,7 +14,7 @@ public:
     float minAngle = -90.0f;  ///< degrees
     float maxAngle = 90.0f;   ///< degrees
 
-protected:
+  protected:
     physics::JointId Create(physics::BulletWorld& world, physics::BodyId self,
                             physics::BodyId other, const Vec3& anchorInBody,
                             const Vec3& axisInBody) const override;

@@ -5,9 +5,13 @@
 
 namespace eng {
 
-bool Joint::isConnected() const { return world_ && world_->JointConnected(*this); }
+bool Joint::isConnected() const {
+    return world_ && world_->JointConnected(*this);
+}
 
-void Joint::OnEnable() { PhysicsWorld::Current().Register(*this); }
+void Joint::OnEnable() {
+    PhysicsWorld::Current().Register(*this);
+}
 
 void Joint::OnDisable() {
     if (world_) world_->Unregister(*this);

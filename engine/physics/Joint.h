@@ -13,7 +13,7 @@ class PhysicsWorld;
 class Rigidbody;
 
 class Joint : public Component {
-public:
+  public:
     Joint() = default;
     Joint(const Joint& o)
         : Component(o), connectedBody(o.connectedBody), anchor(o.anchor), axis(o.axis) {}
@@ -31,14 +31,14 @@ public:
     void OnEnable() override;
     void OnDisable() override;
 
-protected:
+  protected:
     friend class PhysicsWorld;
     /// Makes the Bullet constraint; anchor already scaled into body space.
     virtual physics::JointId Create(physics::BulletWorld& world, physics::BodyId self,
                                     physics::BodyId other, const Vec3& anchorInBody,
                                     const Vec3& axisInBody) const = 0;
 
-private:
+  private:
     PhysicsWorld* world_ = nullptr;
     int entry_ = -1;
 };

@@ -7,7 +7,8 @@ namespace eng::physics {
 
 bool Raycast(const Vec3& origin, const Vec3& direction, RaycastHit& hit, float maxDistance,
              uint32_t layerMask, QueryTriggerInteraction triggers) {
-    return PhysicsWorld::Current().Raycast(origin, direction, maxDistance, layerMask, triggers, &hit);
+    return PhysicsWorld::Current().Raycast(origin, direction, maxDistance, layerMask, triggers,
+                                           &hit);
 }
 
 bool Raycast(const Vec3& origin, const Vec3& direction, float maxDistance, uint32_t layerMask,
@@ -27,8 +28,12 @@ int OverlapSphere(const Vec3& center, float radius, std::vector<Collider*>& resu
     return PhysicsWorld::Current().OverlapSphere(center, radius, layerMask, triggers, results);
 }
 
-void SetQueriesHitTriggers(bool hit) { PhysicsWorld::Current().queriesHitTriggers = hit; }
-bool QueriesHitTriggers() { return PhysicsWorld::Current().queriesHitTriggers; }
+void SetQueriesHitTriggers(bool hit) {
+    PhysicsWorld::Current().queriesHitTriggers = hit;
+}
+bool QueriesHitTriggers() {
+    return PhysicsWorld::Current().queriesHitTriggers;
+}
 
 void IgnoreLayerCollision(int layer1, int layer2, bool ignore) {
     PhysicsWorld::Current().bullet().SetLayerCollision(layer1, layer2, !ignore);
@@ -42,9 +47,15 @@ uint32_t GetLayerCollisionMask(int layer) {
     return PhysicsWorld::Current().bullet().LayerMask(layer);
 }
 
-void SetGravity(const Vec3& gravity) { PhysicsWorld::Current().bullet().SetGravity(gravity); }
-Vec3 Gravity() { return PhysicsWorld::Current().bullet().gravity(); }
+void SetGravity(const Vec3& gravity) {
+    PhysicsWorld::Current().bullet().SetGravity(gravity);
+}
+Vec3 Gravity() {
+    return PhysicsWorld::Current().bullet().gravity();
+}
 
-void SyncTransforms() { PhysicsWorld::Current().SyncTransforms(); }
+void SyncTransforms() {
+    PhysicsWorld::Current().SyncTransforms();
+}
 
 }  // namespace eng::physics

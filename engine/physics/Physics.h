@@ -26,8 +26,8 @@ constexpr uint32_t kDefaultRaycastLayers = ~(1u << layers::kIgnoreRaycast);
 constexpr float kInfinity = std::numeric_limits<float>::infinity();
 
 struct RaycastHit {
-    Vec3 point{0.0f};   ///< world space; for a sphere cast, the touched point of the collider
-    Vec3 normal{0.0f};  ///< surface normal at the hit
+    Vec3 point{0.0f};       ///< world space; for a sphere cast, the touched point of the collider
+    Vec3 normal{0.0f};      ///< surface normal at the hit
     float distance = 0.0f;  ///< along the direction, from the origin (the sphere's centre)
     Collider* collider = nullptr;
     Rigidbody* rigidbody = nullptr;  ///< the collider's body, or null

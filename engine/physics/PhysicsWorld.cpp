@@ -14,7 +14,9 @@
 namespace eng {
 namespace {
 
-uint64_t Pack(HandleId h) { return (static_cast<uint64_t>(h.generation) << 32) | h.index; }
+uint64_t Pack(HandleId h) {
+    return (static_cast<uint64_t>(h.generation) << 32) | h.index;
+}
 HandleId Unpack(uint64_t u) {
     return HandleId{static_cast<uint32_t>(u & 0xffffffffu), static_cast<uint32_t>(u >> 32)};
 }
@@ -284,7 +286,8 @@ void PhysicsWorld::ResolveCollider(int index) {
     Vec3 scale = glm::abs(t.lossyScale());
     physics::ColliderDesc d;
     d.shape = c.WorldShape(scale);
-    const Transform* bodyTf = body >= 0 ? &bodies_[static_cast<size_t>(body)].rb->transform() : nullptr;
+    const Transform* bodyTf =
+        body >= 0 ? &bodies_[static_cast<size_t>(body)].rb->transform() : nullptr;
     d.pose = ColliderPose(c, bodyTf);
     d.body = body >= 0 ? bodies_[static_cast<size_t>(body)].id : physics::BodyId{};
     d.isTrigger = c.isTrigger;
@@ -331,7 +334,8 @@ void PhysicsWorld::SyncBodies() {
             e.angularDrag = rb.angularDrag;
             bullet_->SetDrag(e.id, e.drag, e.angularDrag);
         }
-        if (rb.useGravity != e.useGravity) bullet_->SetUseGravity(e.id, e.useGravity = rb.useGravity);
+        if (rb.useGravity != e.useGravity)
+            bullet_->SetUseGravity(e.id, e.useGravity = rb.useGravity);
         if (rb.constraints != e.constraints) {
             e.constraints = rb.constraints;
             bullet_->SetConstraints(e.id, static_cast<uint32_t>(e.constraints));
@@ -534,8 +538,9 @@ void PhysicsWorld::DeliverTrigger(Collider& self, Collider& other) {
     Rigidbody* selfRb = AttachedBody(self);
     Ref<Collider> rs(&self), ro(&other);
     auto valid = [&] { return rs && ro && rs->entry_ >= 0 && ro->entry_ >= 0; };
-    ForReceivers(self.gameObject(), selfRb ? &selfRb->gameObject() : nullptr, valid,
-                 [&](Component& c) { Guarded(&c, "OnTriggerEnter", [&] { c.OnTriggerEnter(other); }); });
+    ForReceivers(
+        self.gameObject(), selfRb ? &selfRb->gameObject() : nullptr, valid,
+        [&](Component& c) { Guarded(&c, "OnTriggerEnter", [&] { c.OnTriggerEnter(other); }); });
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -20,7 +20,7 @@ class Joint;
 class Rigidbody;
 
 class PhysicsWorld : public Subsystem {
-public:
+  public:
     PhysicsWorld();
     ~PhysicsWorld() override;
 
@@ -66,7 +66,7 @@ public:
     /// Steps taken since the world was made (tests).
     int64_t stepCount() const { return steps_; }
 
-private:
+  private:
     struct BodyEntry;
     struct ColliderEntry;
     struct JointEntry;

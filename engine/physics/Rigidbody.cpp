@@ -6,13 +6,17 @@
 
 namespace eng {
 
-void Rigidbody::OnEnable() { PhysicsWorld::Current().Register(*this); }
+void Rigidbody::OnEnable() {
+    PhysicsWorld::Current().Register(*this);
+}
 
 void Rigidbody::OnDisable() {
     if (world_) world_->Unregister(*this);
 }
 
-physics::BodyId Rigidbody::Body() const { return world_ ? world_->BodyOf(*this) : physics::BodyId{}; }
+physics::BodyId Rigidbody::Body() const {
+    return world_ ? world_->BodyOf(*this) : physics::BodyId{};
+}
 
 void Rigidbody::SetKinematic(bool kinematic) {
     isKinematic = kinematic;
@@ -83,6 +87,8 @@ void Rigidbody::AddTorque(const Vec3& torque, ForceMode mode) {
     if (world_ && !isKinematic) world_->bullet().AddTorque(Body(), torque, mode);
 }
 
-bool Rigidbody::IsSleeping() const { return world_ && world_->bullet().IsSleeping(Body()); }
+bool Rigidbody::IsSleeping() const {
+    return world_ && world_->bullet().IsSleeping(Body());
+}
 
 }  // namespace eng

@@ -29,7 +29,7 @@ constexpr int FreezeAll = 126;
 }  // namespace RigidbodyConstraints
 
 class Rigidbody : public Component {
-public:
+  public:
     Rigidbody() = default;
     Rigidbody(const Rigidbody& o)
         : Component(o),
@@ -82,7 +82,7 @@ public:
     void OnEnable() override;
     void OnDisable() override;
 
-private:
+  private:
     friend class PhysicsWorld;
     physics::BodyId Body() const;
     PhysicsWorld* world_ = nullptr;

@@ -6,7 +6,7 @@
 namespace eng {
 
 class SphereCollider : public Collider {
-public:
+  public:
     /// Local radius; scaled by the largest axis of the transform's scale.
     float radius = 0.5f;
 

@@ -17,7 +17,9 @@ void* CountingAlloc(size_t size) {
     ++gBulletAllocations;
     return std::malloc(size);
 }
-void CountingFree(void* p) { std::free(p); }
+void CountingFree(void* p) {
+    std::free(p);
+}
 
 // Installed before any Bullet object exists in this program.
 const bool kHooked = [] {
@@ -26,7 +28,7 @@ const bool kHooked = [] {
 }();
 
 class Quiet : public Component {
-public:
+  public:
     int contacts = 0, triggers = 0;
     void OnCollision(const Collision&) override { ++contacts; }
     void OnTriggerEnter(Collider&) override { ++triggers; }

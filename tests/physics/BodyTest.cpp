@@ -73,10 +73,10 @@ TEST(BodyTable, ForceModesForTwoMasses) {
     };
     const float v = 10.0f, dt = 0.02f;
     const Case cases[] = {
-        {ForceMode::VelocityChange, 1.0f, v},       {ForceMode::VelocityChange, 4.0f, v},
-        {ForceMode::Impulse, 1.0f, v},              {ForceMode::Impulse, 4.0f, v / 4.0f},
-        {ForceMode::Acceleration, 1.0f, v * dt},    {ForceMode::Acceleration, 4.0f, v * dt},
-        {ForceMode::Force, 1.0f, v * dt},           {ForceMode::Force, 4.0f, v * dt / 4.0f},
+        {ForceMode::VelocityChange, 1.0f, v},    {ForceMode::VelocityChange, 4.0f, v},
+        {ForceMode::Impulse, 1.0f, v},           {ForceMode::Impulse, 4.0f, v / 4.0f},
+        {ForceMode::Acceleration, 1.0f, v * dt}, {ForceMode::Acceleration, 4.0f, v * dt},
+        {ForceMode::Force, 1.0f, v * dt},        {ForceMode::Force, 4.0f, v * dt / 4.0f},
     };
     for (const Case& c : cases) {
         TestWorld tw{EngineConfig{}, 0.02f};
@@ -167,7 +167,8 @@ TEST_F(BodyTests, CollidersJoinTheNearestAncestorBodyOrStayStatic) {
     // The compound falls as one, the static box stays.
     w.Step(20);
     EXPECT_LT(hand.transform().position().y, 4.8f);
-    EXPECT_NEAR(glm::distance(hand.transform().position(), root.transform().position()), 2.0f, 1e-3f);
+    EXPECT_NEAR(glm::distance(hand.transform().position(), root.transform().position()), 2.0f,
+                1e-3f);
     EXPECT_EQ(wall.transform().position(), Vec3(0, 0, 10));
     // A body added to the arm takes the hand over.
     auto* armRb = arm.AddComponent<Rigidbody>();

@@ -14,9 +14,9 @@
 #include "core/Transform.h"
 #include "physics/BoxCollider.h"
 #include "physics/CapsuleCollider.h"
+#include "physics/Collision.h"
 #include "physics/ConeTwistJoint.h"
 #include "physics/HingeJoint.h"
-#include "physics/Collision.h"
 #include "physics/Physics.h"
 #include "physics/PhysicsWorld.h"
 #include "physics/Rigidbody.h"
@@ -26,7 +26,7 @@ namespace eng::testing {
 
 /// Records OnCollision and OnTriggerEnter calls.
 class Recorder : public Component {
-public:
+  public:
     struct Hit {
         std::string other;     // the other party's object
         std::string otherCol;  // the other collider's object
@@ -55,7 +55,7 @@ public:
 };
 
 class PhysicsTest : public ::testing::Test {
-protected:
+  protected:
     TestWorld w{EngineConfig{}, 0.02f};
 
     GameObject& Make(const std::string& name, const Vec3& pos, Transform* parent = nullptr) {

@@ -70,7 +70,8 @@ TEST_F(Queries, SphereCastHitsWhatPassesWithinItsRadius) {
     const uint32_t mask = layers::GetMask({"Button"});
     for (const Case& c : cases) {
         physics::RaycastHit hit;
-        bool got = physics::SphereCast(c.origin, c.radius, {0, 0, 1}, hit, physics::kInfinity, mask);
+        bool got =
+            physics::SphereCast(c.origin, c.radius, {0, 0, 1}, hit, physics::kInfinity, mask);
         EXPECT_EQ(got, c.hit) << c.name;
         if (!got) continue;
         if (c.distance >= 0) {

@@ -73,7 +73,8 @@ inline Ragdoll BuildRagdoll(TestWorld& w, const Vec3& at, bool kinematicChest,
         j->anchor = anchor;
         j->axis = axis;
         Vec3 world = child->transform().TransformPoint(anchor);
-        r.links.push_back({child, parent, anchor, parent->transform().InverseTransformPoint(world)});
+        r.links.push_back(
+            {child, parent, anchor, parent->transform().InverseTransformPoint(world)});
     };
     link(head, chest, {0, -0.2f, 0}, {0, 1, 0}, false);
     link(arm, chest, {-0.25f, 0, 0}, {1, 0, 0}, false);

@@ -46,9 +46,27 @@ TEST(ShapeMath, RaysHitTheNearSurfaceAndNeverFromInside) {
         {"box behind", Box({0, 0, -5}, {1, 1, 1}), {0, 0, 0}, {0, 0, 1}, false, 0, {}},
         {"sphere", Ball({0, 10, 0}, 2), {0, 0, 0}, {0, 1, 0}, true, 8, {0, -1, 0}},
         {"sphere from inside", Ball({0, 0, 0}, 2), {0, 0, 0}, {0, 1, 0}, false, 0, {}},
-        {"capsule side", Pill({0, -1, 5}, {0, 1, 5}, 0.5f), {0, 0, 0}, {0, 0, 1}, true, 4.5f, {0, 0, -1}},
-        {"capsule cap", Pill({0, 2, 0}, {0, 4, 0}, 0.5f), {0, 0, 0}, {0, 1, 0}, true, 1.5f, {0, -1, 0}},
-        {"capsule grazing miss", Pill({0.6f, -1, 5}, {0.6f, 1, 5}, 0.5f), {0, 0, 0}, {0, 0, 1}, false, 0, {}},
+        {"capsule side",
+         Pill({0, -1, 5}, {0, 1, 5}, 0.5f),
+         {0, 0, 0},
+         {0, 0, 1},
+         true,
+         4.5f,
+         {0, 0, -1}},
+        {"capsule cap",
+         Pill({0, 2, 0}, {0, 4, 0}, 0.5f),
+         {0, 0, 0},
+         {0, 1, 0},
+         true,
+         1.5f,
+         {0, -1, 0}},
+        {"capsule grazing miss",
+         Pill({0.6f, -1, 5}, {0.6f, 1, 5}, 0.5f),
+         {0, 0, 0},
+         {0, 0, 1},
+         false,
+         0,
+         {}},
     };
     for (const auto& c : cases) {
         float t = -1;
@@ -80,7 +98,7 @@ TEST(ShapeMath, SweptSphereAgainstBoxEdgesAndCorners) {
 
 TEST(ShapeMath, OverlapCountsTouchingAndRotatedBoxes) {
     WorldShape b = Box({0, 0, 0}, {1, 0.5f, 1});
-    EXPECT_TRUE(OverlapsSphere(b, {0, 1.5f, 0}, 1.0f));   // touching
+    EXPECT_TRUE(OverlapsSphere(b, {0, 1.5f, 0}, 1.0f));  // touching
     EXPECT_FALSE(OverlapsSphere(b, {0, 1.51f, 0}, 1.0f));
     // Turned 90° about Z: the long axis is now Y.
     b.axes = glm::mat3(glm::vec3(0, 1, 0), glm::vec3(-1, 0, 0), glm::vec3(0, 0, 1));
