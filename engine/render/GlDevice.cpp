@@ -183,7 +183,11 @@ bool GlDevice::Init(bool gles, int samples, std::string& error) {
     glGenFramebuffers(1, &shadowFbo_);
     glGenTextures(1, &shadowMap_);
     sphere_ = Mesh::Sphere(24, 12);
-    return glGetError() == GL_NO_ERROR || true;
+    if (GLenum e = glGetError(); e != GL_NO_ERROR) {
+        error = fmt::format("GL error 0x{:x} while setting up", e);
+        return false;
+    }
+    return true;
 }
 
 GlDevice::~GlDevice() {

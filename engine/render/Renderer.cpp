@@ -325,20 +325,28 @@ void Renderer::GatherDebug() {
 
     // Frame time and draw calls, top left, in the built-in bitmap font.
     const std::string text =
-        fmt::format("{:.2f} ms  {} draw calls  {} batches  {} instances", stats_.frameMs,
-                    stats_.drawCalls, stats_.batches, stats_.instances);
+        fmt::format("{:.1f} ms  {} draws  {} shadow  {} inst", stats_.frameMs, stats_.drawCalls,
+                    stats_.shadowDrawCalls, stats_.instances);
     static char buffer[64 * 1024];
-    const float scale = std::max(1.0f, screen_.height / 480.0f);
-    int quads =
-        stb_easy_font_print(0, 0, const_cast<char*>(text.c_str()), nullptr, buffer, sizeof(buffer));
-    std::vector<Vertex2D> verts;
-    std::vector<uint32_t> idx;
+    const float scale = std::max(1.0f, screen_.width / 360.0f);
+    char* str = const_cast<char*>(text.c_str());
+    int quads = stb_easy_font_print(0, 0, str, nullptr, buffer, sizeof(buffer));
+    // A dark band behind the text keeps it readable over any scene.
+    const float bandW = stb_easy_font_width(str) * scale + 12;
+    const float bandH = stb_easy_font_height(str) * scale + 10;
+    const Color band(0, 0, 0, 0.55f);
+    const float top = static_cast<float>(screen_.height);
+    std::vector<Vertex2D> verts = {{{0, top - bandH}, {0, 0}, band},
+                                   {{bandW, top - bandH}, {1, 0}, band},
+                                   {{bandW, top}, {1, 1}, band},
+                                   {{0, top}, {0, 1}, band}};
+    std::vector<uint32_t> idx = {0, 1, 2, 0, 2, 3};
     const float* f = reinterpret_cast<const float*>(buffer);
     for (int q = 0; q < quads; ++q) {
         uint32_t base = static_cast<uint32_t>(verts.size());
         for (int k = 0; k < 4; ++k) {
             const float* v = f + (q * 4 + k) * 4;  // x, y, z, packed colour
-            Vec2 p(8 + v[0] * scale, screen_.height - 8 - v[1] * scale);
+            Vec2 p(6 + v[0] * scale, top - 5 - v[1] * scale);
             verts.push_back({p, Vec2(0.5f), Color(1, 1, 0.4f, 1)});
         }
         idx.insert(idx.end(), {base, base + 1, base + 2, base, base + 2, base + 3});

@@ -6,6 +6,7 @@
 
 #include "core/DebugDraw.h"
 #include "core/TestWorld.h"
+#include "motion/ParticleSystem.h"
 #include "render/Camera.h"
 #include "render/Draw2D.h"
 #include "render/Graphics.h"
@@ -193,6 +194,36 @@ TEST_F(RendererCpu, TexturesAreCreatedUpdatedClippedAndFreed) {
     EXPECT_EQ(renderer.textures().ResolveId(id), kWhiteTexture);
     TextureSize(id, w, h);
     EXPECT_EQ(w, 0);
+}
+
+TEST_F(RendererCpu, ParticlesAreGatheredInWorldSpaceFarthestSystemFirst) {
+    auto make = [&](const char* name, Vec3 pos, bool world) {
+        GameObject& go = this->world.Create(name);
+        go.transform().SetPosition(pos);
+        auto* ps = go.AddComponent<ParticleSystem>();
+        ps->playOnCreate = false;
+        ps->shape = static_cast<int>(EmitterShape::Sphere);
+        ps->shapeRadius = 0.0f;
+        ps->startSpeedMin = ps->startSpeedMax = 0.0f;
+        ps->simulateInWorldSpace = world;
+        ps->Emit(3);
+        return ps;
+    };
+    ParticleSystem* near = make("Near", Vec3(0, 0, 2), true);
+    ParticleSystem* far = make("Far", Vec3(0, 0, 8), false);
+    // Moving the emitters: world-space particles stay behind, local ones come along.
+    near->transform().SetPosition(Vec3(5, 0, 2));
+    far->transform().SetPosition(Vec3(-5, 0, 8));
+    renderer.BuildFrame();
+    const auto& f = renderer.frameData();
+    ASSERT_EQ(f.particleBatches.size(), 2u);
+    ASSERT_EQ(f.particles.size(), 6u);
+    const auto& first = f.particleBatches[0];
+    EXPECT_EQ(first.count, 3u);
+    EXPECT_EQ(Vec3(f.particles[first.first].positionSize), Vec3(-5, 0, 8));  // far, local
+    const auto& second = f.particleBatches[1];
+    EXPECT_EQ(Vec3(f.particles[second.first].positionSize), Vec3(0, 0, 2));  // near, world
+    EXPECT_FLOAT_EQ(f.particles[second.first].positionSize.w, 1.0f);         // size
 }
 
 TEST_F(RendererCpu, HeadlessRenderDoesNotGatherTheScene) {
