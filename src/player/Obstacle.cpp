@@ -1,0 +1,18 @@
+#include "player/Obstacle.h"
+
+#include "collectibles/EffectController.h"
+#include "game/GameController.h"
+#include "physics/Collision.h"
+#include "player/Need.h"
+
+using player::Need;
+
+void Obstacle::OnCollision(const eng::Collision& collision) {
+    eng::Transform& other = *collision.transform;
+    if (!other.gameObject().CompareTag("Player")) return;
+    GameController& gc = Need(GameController::instance(), "GameController");
+    Need(gc.GetComponent<EffectController>(), "EffectController")
+        .InstantiateDeathParticles(other.position());
+    Need(other.parent(), "parent of the player (the ragdoll root)").gameObject().SetActive(false);
+    gc.OnLevelFailed();
+}

@@ -1,0 +1,79 @@
+// Reflection of the magnet game's components: the field names are the ones scene files use.
+#include "player/PlayerTypes.h"
+
+#include "camera/CameraController.h"
+#include "camera/CameraShake.h"
+#include "collectibles/AudioController.h"
+#include "collectibles/EffectController.h"
+#include "content/Reflect.h"
+#include "game/GameController.h"
+#include "motion/Animator.h"
+#include "physics/Rigidbody.h"
+#include "player/MovingSaw.h"
+#include "player/ObjectCatcher.h"
+#include "player/Obstacle.h"
+#include "player/PlayerController.h"
+#include "player/Rotator.h"
+#include "player/Rotator180.h"
+#include "player/StaticStickable.h"
+
+void RegisterPlayerTypes() {
+    using eng::content::Reflect;
+    using eng::content::ReflectEnum;
+
+    ReflectEnum<PLAYER_STATE>({{"IDLE", PLAYER_STATE::IDLE},
+                               {"JUMPING", PLAYER_STATE::JUMPING},
+                               {"DEAD", PLAYER_STATE::DEAD},
+                               {"FINISHED", PLAYER_STATE::FINISHED}});
+
+    // timeLimit is the game's rule, not a scene value: it is left out on purpose.
+    Reflect<PlayerController>()
+        .Field("onFirstMoveMade", &PlayerController::onFirstMoveMade)
+        .Field("playerState", &PlayerController::playerState)
+        .Field("cameraIndex", &PlayerController::cameraIndex)
+        .Field("easeType", &PlayerController::easeType)
+        .Field("gameController", &PlayerController::gameController)
+        .Field("effectController", &PlayerController::effectController)
+        .Field("cameraController", &PlayerController::cameraController)
+        .Field("rb", &PlayerController::rb)
+        .Field("animator", &PlayerController::animator)
+        .Field("force", &PlayerController::force)
+        .Field("magnetRight", &PlayerController::magnetRight)
+        .Field("magnetLeft", &PlayerController::magnetLeft)
+        .Field("aligning", &PlayerController::aligning)
+        .Field("alignDeltaTime", &PlayerController::alignDeltaTime)
+        .Field("targetConnector", &PlayerController::targetConnector)
+        .Field("activeMagnet", &PlayerController::activeMagnet)
+        .Field("currStickable", &PlayerController::currStickable)
+        .Field("mainDotright", &PlayerController::mainDotright)
+        .Field("mainDotleft", &PlayerController::mainDotleft)
+        .Field("timeCounter", &PlayerController::timeCounter)
+        .Field("timerActive", &PlayerController::timerActive)
+        .Field("cameraShake", &PlayerController::cameraShake)
+        .Method("Align", &PlayerController::Align)
+        .Method("Kill", &PlayerController::Kill);
+
+    // originalLayer is taken from the piece's own layer when it is first enabled.
+    Reflect<Stickable>().Method("SwitchLayer", &Stickable::SwitchLayer);
+    Reflect<StaticStickable>().Inherit<Stickable>();
+    Reflect<Rotator>()
+        .Inherit<Stickable>()
+        .Field("duration", &Rotator::duration)
+        .Field("rotation", &Rotator::rotation);
+    Reflect<Rotator180>().Inherit<Rotator>();
+    Reflect<MovingSaw>().Field("loop", &MovingSaw::loop);
+    Reflect<Obstacle>();
+    Reflect<ObjectCatcher>();
+
+    Reflect<EffectController>()
+        .Field("splashPrefab", &EffectController::splashPrefab)
+        .Field("enemySplashPrefab", &EffectController::enemySplashPrefab)
+        .Field("deathParticles", &EffectController::deathParticles)
+        .Field("collectParticles", &EffectController::collectParticles)
+        .Field("sparkParticles", &EffectController::sparkParticles)
+        .Field("smokeParticles", &EffectController::smokeParticles);
+    Reflect<AudioController>()
+        .Field("bloodSound", &AudioController::bloodSound)
+        .Field("audioSources", &AudioController::audioSources)
+        .Method("PlayBloodSound", &AudioController::PlayBloodSound);
+}
