@@ -68,13 +68,15 @@ void AddFilled(DrawList& out, render::TextureId tex, const Rect& r, Vec2 uvMin, 
 
 void AddSliced(DrawList& out, render::TextureId tex, const Rect& r, Vec2 uvMin, Vec2 uvMax,
                Vec4 border, Vec4 uvBorder, const Color& c) {
-    // Borders larger than the rect shrink in proportion, as a squeezed panel would.
+    // Borders larger than the rect shrink, all by the same factor so that round corners stay
+    // round (a thin bar made from a pill keeps round ends).
     float sx = border.x + border.z > r.width && border.x + border.z > 0
                    ? r.width / (border.x + border.z)
                    : 1.0f;
     float sy = border.y + border.w > r.height && border.y + border.w > 0
                    ? r.height / (border.y + border.w)
                    : 1.0f;
+    sx = sy = std::min(sx, sy);
     const float xs[4] = {r.xMin(), r.xMin() + border.x * sx, r.xMax() - border.z * sx, r.xMax()};
     const float ys[4] = {r.yMin(), r.yMin() + border.y * sy, r.yMax() - border.w * sy, r.yMax()};
     const float us[4] = {uvMin.x, uvMin.x + uvBorder.x, uvMax.x - uvBorder.z, uvMax.x};
@@ -85,6 +87,36 @@ void AddSliced(DrawList& out, render::TextureId tex, const Rect& r, Vec2 uvMin, 
             out.AddQuad(tex, {xs[i], ys[j]}, {xs[i + 1], ys[j + 1]}, {us[i], vs[j]},
                         {us[i + 1], vs[j + 1]}, c);
         }
+}
+
+void AddSlicedFilled(DrawList& out, render::TextureId tex, const Rect& r, Vec2 uvMin, Vec2 uvMax,
+                     Vec4 border, Vec4 uvBorder, const FillSettings& fill, const Color& c) {
+    if (fill.method == FillMethod::Radial360) {
+        AddFilled(out, tex, r, uvMin, uvMax, fill, c);
+        return;
+    }
+    const float amount = math::Clamp01(fill.amount);
+    if (amount <= 0.0f) return;
+    DrawList full;
+    AddSliced(full, tex, r, uvMin, uvMax, border, uvBorder, c);
+    // The shown span along the fill axis; each patch is clipped to it.
+    const int axis = fill.method == FillMethod::Horizontal ? 0 : 1;
+    const float lo = r.min()[axis], len = r.size()[axis];
+    const float keepMin = fill.origin == 1 ? lo + len * (1.0f - amount) : lo;
+    const float keepMax = fill.origin == 1 ? lo + len : lo + len * amount;
+    for (size_t q = 0; q < full.vertices.size(); q += 4) {
+        Vec2 pMin = full.vertices[q].position, pMax = full.vertices[q + 2].position;
+        Vec2 tMin = full.vertices[q].uv, tMax = full.vertices[q + 2].uv;
+        float a = std::max(pMin[axis], keepMin), b = std::min(pMax[axis], keepMax);
+        if (b <= a) continue;
+        float span = pMax[axis] - pMin[axis];
+        Vec2 nMin = pMin, nMax = pMax, uMin = tMin, uMax = tMax;
+        nMin[axis] = a;
+        nMax[axis] = b;
+        uMin[axis] = tMin[axis] + (tMax[axis] - tMin[axis]) * (a - pMin[axis]) / span;
+        uMax[axis] = tMin[axis] + (tMax[axis] - tMin[axis]) * (b - pMin[axis]) / span;
+        out.AddQuad(tex, nMin, nMax, uMin, uMax, c);
+    }
 }
 
 }  // namespace eng::ui

@@ -24,9 +24,15 @@ void AddFilled(DrawList& out, render::TextureId tex, const Rect& r, Vec2 uvMin, 
                const FillSettings& fill, const Color& c);
 
 /// A nine-patch: corners keep their size, edges stretch one way, the middle both ways.
-/// border: left, bottom, right, top in local units (shrunk evenly when the rect is smaller);
+/// border: left, bottom, right, top in local units (all shrunk by one factor when the rect is
+/// smaller than a pair of them);
 /// uvBorder: the same borders in texture coordinates.
 void AddSliced(DrawList& out, render::TextureId tex, const Rect& r, Vec2 uvMin, Vec2 uvMax,
                Vec4 border, Vec4 uvBorder, const Color& c);
+
+/// A nine-patch cut by a horizontal or vertical fill: the part of the sliced image that the
+/// fill shows (a progress bar keeps its rounded start). Radial fills fall back to AddFilled.
+void AddSlicedFilled(DrawList& out, render::TextureId tex, const Rect& r, Vec2 uvMin, Vec2 uvMax,
+                     Vec4 border, Vec4 uvBorder, const FillSettings& fill, const Color& c);
 
 }  // namespace eng::ui

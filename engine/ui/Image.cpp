@@ -12,12 +12,24 @@ void Image::SetNativeSize() {
         rt->SetSizeWithCurrentAnchors(sprite->size);
 }
 
+Vec4 Image::SliceBorder() const {
+    return sprite->border / std::max(pixelsPerUnitMultiplier, 1e-3f);
+}
+
+Vec4 Image::UvBorder() const {
+    Vec2 texSize(sprite->atlas->width(), sprite->atlas->height());
+    return Vec4(sprite->border.x / texSize.x, sprite->border.y / texSize.y,
+                sprite->border.z / texSize.x, sprite->border.w / texSize.y);
+}
+
 void Image::Populate(DrawList& out, const DrawContext& ctx) {
     RectTransform* rt = rectTransform();
     if (!rt) return;
     Rect r = rt->lastRect();
     render::TextureId tex = sprite ? ctx.ui.TextureOf(sprite->atlas) : render::kWhiteTexture;
     Vec2 uvMin = sprite ? sprite->uvMin : Vec2(0.0f), uvMax = sprite ? sprite->uvMax : Vec2(1.0f);
+    const bool sliced = sprite && sprite->hasBorder();
+    const FillSettings fill{fillMethod, fillOrigin, fillAmount, fillClockwise};
     switch (type) {
         case ImageType::Simple:
             if (preserveAspect && sprite && sprite->size.x > 0 && sprite->size.y > 0 &&
@@ -31,19 +43,17 @@ void Image::Populate(DrawList& out, const DrawContext& ctx) {
             out.AddQuad(tex, r.min(), r.max(), uvMin, uvMax, color);
             break;
         case ImageType::Sliced:
-            if (sprite && sprite->hasBorder()) {
-                float k = 1.0f / std::max(pixelsPerUnitMultiplier, 1e-3f);
-                Vec2 texSize(sprite->atlas->width(), sprite->atlas->height());
-                Vec4 uvBorder(sprite->border.x / texSize.x, sprite->border.y / texSize.y,
-                              sprite->border.z / texSize.x, sprite->border.w / texSize.y);
-                AddSliced(out, tex, r, uvMin, uvMax, sprite->border * k, uvBorder, color);
-            } else {
+            if (sliced)
+                AddSliced(out, tex, r, uvMin, uvMax, SliceBorder(), UvBorder(), color);
+            else
                 out.AddQuad(tex, r.min(), r.max(), uvMin, uvMax, color);
-            }
             break;
         case ImageType::Filled:
-            AddFilled(out, tex, r, uvMin, uvMax,
-                      {fillMethod, fillOrigin, fillAmount, fillClockwise}, color);
+            // A sprite with borders keeps its rounded ends where the fill begins.
+            if (sliced && fillMethod != FillMethod::Radial360)
+                AddSlicedFilled(out, tex, r, uvMin, uvMax, SliceBorder(), UvBorder(), fill, color);
+            else
+                AddFilled(out, tex, r, uvMin, uvMax, fill, color);
             break;
     }
 }

@@ -32,6 +32,10 @@ class Image : public Graphic {
     void SetNativeSize();
 
     void Populate(DrawList& out, const DrawContext& ctx) override;
+
+  private:
+    Vec4 SliceBorder() const;
+    Vec4 UvBorder() const;
 };
 
 }  // namespace eng::ui

@@ -90,7 +90,7 @@ TEST_F(CanvasDraw, ShadowIsDrawnFirstOffsetAndInItsColour) {
 }
 
 TEST_F(CanvasDraw, SpritesUseTheAtlasTextureAndFillsCutTheQuad) {
-    const Sprite* pill = UiSystem::DefaultSprite("pill");
+    const Sprite* pill = UiSystem::DefaultSprite("coin");  // no borders: a plain cut
     ASSERT_NE(pill, nullptr);
     Image& bar = Box("Bar", canvas, {0, 0}, Color(1));
     bar.sprite = pill;

@@ -111,10 +111,26 @@ TEST(SlicedImage, CornersKeepTheirSizeAndTheMiddleStretches) {
 TEST(SlicedImage, BordersShrinkWhenTheRectangleIsSmallerThanThem) {
     DrawList d;
     AddSliced(d, 0, Rect{0, 0, 40, 200}, {0, 0}, {1, 1}, Vec4(44), Vec4(0.25f), Color(1));
-    // Horizontally the borders meet in the middle: no middle column, corners 20 wide.
+    // Horizontally the borders meet in the middle: no middle column; the corners shrink the
+    // same way in both directions, so they stay 20x20 and round.
     EXPECT_EQ(d.vertices.size(), 6u * 4u);
-    EXPECT_EQ(d.vertices[2].position, Vec2(20, 44));
+    EXPECT_EQ(d.vertices[2].position, Vec2(20, 20));
     EXPECT_NEAR(Measure(d).area, 40 * 200, 1e-2f);
+}
+
+TEST(SlicedImage, FilledSlicedBarKeepsItsRoundStartAndCutsAtTheAmount) {
+    DrawList d;
+    FillSettings fill{FillMethod::Horizontal, 0, 0.5f};
+    AddSlicedFilled(d, 0, Rect{0, 0, 400, 40}, {0, 0}, {1, 1}, Vec4(20), Vec4(0.25f), fill,
+                    Color(1));
+    Coverage c = Measure(d);
+    EXPECT_NEAR(c.area, 200 * 40, 1e-2f);
+    EXPECT_NEAR(c.max.x, 200, 1e-3f);
+    // The left column is the whole round corner patch; the cut patch's texture stops halfway.
+    EXPECT_EQ(d.vertices[2].position, Vec2(20, 20));
+    float maxU = 0;
+    for (const auto& v : d.vertices) maxU = std::max(maxU, v.uv.x);
+    EXPECT_NEAR(maxU, 0.25f + 0.5f * (180.0f / 360.0f), 1e-5f);
 }
 
 }  // namespace
