@@ -45,6 +45,7 @@ struct ObjRec {
     bool trigger = false;
     bool solid = false;   // has a shape that takes part in contacts
     uint32_t single = 0;  // the one collider behind this object (a collider, a direct body)
+    uint64_t singleSerial = 0;  // that collider's serial
 };
 
 struct BodyRec {
@@ -221,6 +222,7 @@ struct BulletWorld::Impl {
         filter.rows = rows;
         CreateWorld();
         raw.reserve(256);
+        special.reserve(64);
         touching.reserve(128);
         previous.reserve(128);
         newContacts.reserve(64);
@@ -274,6 +276,7 @@ struct BulletWorld::Impl {
         b.inWorld = false;
     }
     std::vector<uint32_t> pendingAdds;
+    std::vector<uint32_t> special;
     void AddPending() const {
         if (pendingAdds.empty()) return;
         auto& self = const_cast<Impl&>(*this);
@@ -390,6 +393,7 @@ struct BulletWorld::Impl {
             shape = b.compound.get();
         b.rb->setCollisionShape(shape);
         b.rec.single = b.direct ? b.parts[0] : 0;
+        b.rec.singleSerial = b.direct ? ColliderAt(b.parts[0]).serial : 0;
         b.rec.solid = !b.parts.empty();
         ApplyMass(b);
         if (wasIn) {
@@ -499,10 +503,18 @@ void BulletWorld::Impl::CollectContacts() {
         for (int j = 0; j < count; ++j) {
             const btManifoldPoint& p = m->getContactPoint(j);
             if (p.getDistance() > 0) continue;
-            uint32_t ca = ra->single ? ra->single : Resolve(m->getBody0(), p.m_index0);
-            uint32_t cb = rb->single ? rb->single : Resolve(m->getBody1(), p.m_index1);
-            if (ca == 0 || cb == 0) continue;
-            uint64_t sa = ColliderAt(ca).serial, sb = ColliderAt(cb).serial;
+            uint32_t ca = ra->single, cb = rb->single;
+            uint64_t sa = ra->singleSerial, sb = rb->singleSerial;
+            if (ca == 0) {
+                ca = Resolve(m->getBody0(), p.m_index0);
+                if (ca == 0) continue;
+                sa = ColliderAt(ca).serial;
+            }
+            if (cb == 0) {
+                cb = Resolve(m->getBody1(), p.m_index1);
+                if (cb == 0) continue;
+                sb = ColliderAt(cb).serial;
+            }
             RawPoint r;
             r.swapped = sa > sb;
             if (r.swapped) {
@@ -813,6 +825,13 @@ bool BulletWorld::IsSleeping(BodyId id) const {
     return b && b->rb->getActivationState() == ISLAND_SLEEPING;
 }
 
+bool BulletWorld::AwakePose(BodyId id, Pose& pose) const {
+    BodyRec* b = impl_->Body(id);
+    if (!b || b->rb->getActivationState() == ISLAND_SLEEPING) return false;
+    pose = Glm(b->rb->getWorldTransform());
+    return true;
+}
+
 ColliderId BulletWorld::CreateCollider(const ColliderDesc& d) {
     Impl& w = *impl_;
     BodyRec* body = d.body ? w.Body(d.body) : nullptr;
@@ -837,6 +856,7 @@ ColliderId BulletWorld::CreateCollider(const ColliderDesc& d) {
         c.object = std::make_unique<btCollisionObject>();
         c.object->setCollisionShape(c.shape.get());
         c.rec.single = slot;
+        c.rec.singleSerial = c.serial;
         c.object->setUserPointer(&c.rec);
         int flags = c.trigger ? btCollisionObject::CF_NO_CONTACT_RESPONSE : 0;
         if (body) {
@@ -1060,19 +1080,22 @@ void BulletWorld::Step(float dt) {
     int n = std::max(1, w.settings.substeps);
     float h = dt / static_cast<float>(n);
     w.lastStep = dt;
-    for (auto& bp : w.bodies.items) {
-        BodyRec& b = *bp;
+    // Bodies that need work in every substep: moving kinematics, pending forces, triggers.
+    w.special.clear();
+    for (uint32_t i = 1; i < w.bodies.items.size(); ++i) {
+        BodyRec& b = *w.bodies.items[i];
         if (!b.live) continue;
         b.velocityBefore = Glm(b.rb->getLinearVelocity());
         if (b.dampingStep != dt) {
             b.rb->setDamping(DampingFor(b.drag, dt), DampingFor(b.angularDrag, dt));
             b.dampingStep = dt;
         }
+        if ((b.kinematic && b.hasTarget) || (!b.kinematic && b.hasForces) || !b.triggers.empty())
+            w.special.push_back(i);
     }
     for (int k = 1; k <= n; ++k) {
-        for (auto& bp : w.bodies.items) {
-            BodyRec& b = *bp;
-            if (!b.live) continue;
+        for (uint32_t i : w.special) {
+            BodyRec& b = w.BodyAt(i);
             if (b.kinematic) {
                 if (b.hasTarget) {
                     float f = static_cast<float>(k) / static_cast<float>(n);
@@ -1093,9 +1116,8 @@ void BulletWorld::Step(float dt) {
         }
         w.world->stepSimulation(h, 0, h);
     }
-    for (auto& bp : w.bodies.items) {
-        BodyRec& b = *bp;
-        if (!b.live) continue;
+    for (uint32_t i : w.special) {
+        BodyRec& b = w.BodyAt(i);
         b.hasTarget = false;
         if (b.hasForces) {
             b.force = b.torque = b.angularAcceleration = glm::vec3(0.0f);
@@ -1145,6 +1167,10 @@ void BulletWorld::Rebuild() {
         }
     }
     w.nextSerial = serial;
+    for (auto& c : w.colliders.items)
+        if (c->live && c->object) c->rec.singleSerial = c->serial;
+    for (auto& b : w.bodies.items)
+        if (b->live && b->direct) b->rec.singleSerial = w.ColliderAt(b->parts[0]).serial;
     w.previous.clear();
     w.newContacts.clear();
     w.newTriggers.clear();

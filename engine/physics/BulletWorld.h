@@ -170,6 +170,8 @@ class BulletWorld {
     void SetConstraints(BodyId id, uint32_t freezeBits);
     void SetBodyLayer(BodyId id, int layer);
     bool IsSleeping(BodyId id) const;
+    /// The pose of an awake body; false (pose untouched) for a sleeping or dead one.
+    bool AwakePose(BodyId id, Pose& pose) const;
 
     // Colliders.
     ColliderId CreateCollider(const ColliderDesc& desc);

@@ -37,6 +37,7 @@ const physics::WorldSettings kDefaults{};
 
 struct PhysicsWorld::BodyEntry {
     Rigidbody* rb = nullptr;
+    Transform* tf = nullptr;  // rb's transform, cached: the step reads it for every body
     physics::BodyId id;
     bool live = false;
     bool created = false;
@@ -49,6 +50,7 @@ struct PhysicsWorld::BodyEntry {
 
 struct PhysicsWorld::ColliderEntry {
     Collider* c = nullptr;
+    Transform* tf = nullptr;
     physics::ColliderId id;
     int body = -1;
     bool live = false;
@@ -118,6 +120,7 @@ static int AllocateEntry(std::vector<E>& list, std::vector<int>& freeList) {
 void PhysicsWorld::Register(Rigidbody& rb) {
     int i = AllocateEntry(bodies_, freeBodies_);
     bodies_[static_cast<size_t>(i)].rb = &rb;
+    bodies_[static_cast<size_t>(i)].tf = &rb.transform();
     rb.entry_ = i;
     rb.world_ = this;
     pendingBodies_.push_back(i);
@@ -151,6 +154,7 @@ void PhysicsWorld::Register(Collider& c) {
     int i = AllocateEntry(colliders_, freeColliders_);
     ColliderEntry& e = colliders_[static_cast<size_t>(i)];
     e.c = &c;
+    e.tf = &c.transform();
     e.pending = true;
     c.entry_ = i;
     c.world_ = this;
@@ -342,7 +346,7 @@ void PhysicsWorld::SyncBodies() {
         }
         int layer = rb.gameObject().layer();
         if (layer != e.layer) bullet_->SetBodyLayer(e.id, e.layer = layer);
-        Transform& t = rb.transform();
+        Transform& t = *e.tf;
         uint64_t v = t.version();
         if (v != e.version) {
             physics::Pose p{t.position(), t.rotation()};
@@ -360,7 +364,7 @@ void PhysicsWorld::SyncColliders() {
         ColliderEntry& e = colliders_[k];
         if (!e.live || e.pending) continue;
         Collider& c = *e.c;
-        Transform& t = c.transform();
+        Transform& t = *e.tf;
         if (c.isTrigger != e.trigger || t.parent() != e.parent) {
             e.parent = t.parent();
             ResolveCollider(static_cast<int>(k));
@@ -368,10 +372,10 @@ void PhysicsWorld::SyncColliders() {
         }
         int layer = c.gameObject().layer();
         if (layer != e.layer) bullet_->SetColliderLayer(e.id, e.layer = layer);
-        uint64_t v = t.version();
         // A part on the body's own object moves with the body: only its scale can change it
         // (through its own local scale; a parent's scale change is not followed).
-        bool moved = v != e.version && !e.onBodyObject;
+        uint64_t v = e.onBodyObject ? e.version : t.version();
+        bool moved = v != e.version;
         if (moved || t.localScale() != e.localScale) {
             e.localScale = t.localScale();
             e.scale = glm::abs(t.lossyScale());
@@ -380,8 +384,7 @@ void PhysicsWorld::SyncColliders() {
         bool reshaped = !SameShape(shape, e.shape) || c.center != e.center;
         e.version = v;
         if (!moved && !reshaped) continue;
-        const Transform* bodyTf =
-            e.body >= 0 ? &bodies_[static_cast<size_t>(e.body)].rb->transform() : nullptr;
+        const Transform* bodyTf = e.body >= 0 ? bodies_[static_cast<size_t>(e.body)].tf : nullptr;
         physics::Pose pose = ColliderPose(c, bodyTf);
         if (reshaped) {
             e.shape = shape;
@@ -435,9 +438,9 @@ void PhysicsWorld::SyncForQuery() {
 
 void PhysicsWorld::WriteBack() {
     for (BodyEntry& e : bodies_) {
-        if (!e.live || !e.created || e.kinematic || bullet_->IsSleeping(e.id)) continue;
-        physics::Pose p = bullet_->BodyPose(e.id);
-        Transform& t = e.rb->transform();
+        physics::Pose p;
+        if (!e.live || !e.created || e.kinematic || !bullet_->AwakePose(e.id, p)) continue;
+        Transform& t = *e.tf;
         t.SetPositionAndRotation(p.position, p.rotation);
         e.version = t.version();
     }
