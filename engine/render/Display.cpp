@@ -169,6 +169,7 @@ class SdlBackend : public Backend {
     }
 
     bool paused() const override { return paused_; }
+    std::string description() const override { return device_ ? device_->description() : ""; }
 
   private:
     SDL_Window* window_ = nullptr;

@@ -86,6 +86,8 @@ bool GlDevice::Init(bool gles, int samples, std::string& error) {
         error = fmt::format("GL version {} is too old", epoxy_gl_version());
         return false;
     }
+    description_ = fmt::format("{} / {}", reinterpret_cast<const char*>(glGetString(GL_VERSION)),
+                               reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
     GLint maxSamples = 1;
     glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
     samples_ = std::clamp(samples, 1, std::max(1, static_cast<int>(maxSamples)));

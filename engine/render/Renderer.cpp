@@ -83,6 +83,10 @@ bool Renderer::hasDevice() const {
     return backend_ != nullptr;
 }
 
+std::string Renderer::deviceDescription() const {
+    return backend_ ? backend_->description() : std::string();
+}
+
 void Renderer::SetScreenSize(int width, int height) {
     screen_.width = std::max(1, width);
     screen_.height = std::max(1, height);
@@ -397,6 +401,8 @@ bool Renderer::Open(const DisplayConfig& config) {
     }
     backend_ = std::move(backend);
     screen_ = size;
+    log::Info(fmt::format("Display: {}x{} on {}", screen_.width, screen_.height,
+                          backend_->description()));
     return true;
 }
 

@@ -42,6 +42,8 @@ class Renderer : public Subsystem {
     void SetScreenSize(int width, int height);
     /// True when frames are drawn through GL (windowed or offscreen).
     bool hasDevice() const;
+    /// The GL version and renderer drawing the frames ("" headless).
+    std::string deviceDescription() const;
     bool debugOverlay = false;
     /// Gathers the scene every frame even without a device (measuring the CPU half headless).
     bool gatherWithoutDevice = false;

@@ -32,6 +32,9 @@ class GlDrawTest : public ::testing::TestWithParam<bool> {
         ASSERT_TRUE(Install(world.engine(), cfg));
         renderer = &Renderer::Get();
         ASSERT_TRUE(renderer->hasDevice());
+        // The context is the kind asked for.
+        EXPECT_EQ(renderer->deviceDescription().find("OpenGL ES") != std::string::npos, GetParam())
+            << renderer->deviceDescription();
     }
 
     Camera& MakeCamera(Vec3 pos, Vec3 target) {

@@ -29,6 +29,8 @@ class Backend {
     virtual bool Read(std::vector<uint8_t>& rgba, int& w, int& h) = 0;
     /// Drawing pauses while the window is minimised.
     virtual bool paused() const = 0;
+    /// The GL version and renderer in use.
+    virtual std::string description() const = 0;
 };
 
 /// Opens a window or offscreen context per config; sets `screen` to its pixel size.

@@ -31,6 +31,8 @@ class GlDevice {
     /// The last frame as RGBA8 rows, top row first.
     bool Read(std::vector<uint8_t>& rgba, int& w, int& h);
     bool gles() const { return gles_; }
+    /// "<GL version> / <renderer>" of the context.
+    const std::string& description() const { return description_; }
 
   private:
     struct Program {
@@ -65,6 +67,7 @@ class GlDevice {
                        FrameStats& stats);
 
     bool gles_ = false;
+    std::string description_;
     int samples_ = 4;
     Program lit_, shadow_, sky_, particle_, line_, sprite_;
     std::unordered_map<uint64_t, GpuMesh> meshes_;
