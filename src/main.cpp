@@ -1,16 +1,41 @@
-// magnethop: plays the game; --headless runs it without window or sound for tests and tools.
+// magnethop: plays the game. --headless runs it without window, GPU or sound for tests and
+// tools; `magnethop check` validates every content file.
 #include <CLI/CLI.hpp>
 
+#include <iostream>
+
 #include "app/Application.h"
+#include "app/GameTypes.h"
+#include "content/Content.h"
 
 int main(int argc, char** argv) {
     CLI::App cli{"Magnet Hop: swing a magnet ragdoll from piece to piece to the finish."};
     app::Options options;
     cli.add_flag("--headless", options.headless,
                  "Run without window, GPU or sound, at a fixed frame step, as fast as possible");
+    cli.add_flag("--offscreen", options.offscreen, "Render without a display (for screenshots)");
+    cli.add_flag("--fullscreen", options.fullscreen, "Open a full-screen window");
+    cli.add_flag("--gles", options.gles, "Render on an OpenGL ES 3.0 context");
     cli.add_option("--frames", options.frames, "Stop after this many frames");
     cli.add_option("--seed", options.seed, "Random seed");
     cli.add_option("--scene", options.scene, "Scene to open first")->capture_default_str();
+    cli.add_option("--prefs", options.prefsPath, "Preference file (default: the player's own)");
+    cli.add_option("--assets", options.assetRoot, "Asset folder (default: the shipped assets)");
+    cli.add_option("--screenshot", options.screenshot,
+                   "Write the last frame as PNG (offscreen unless a window is open)");
+    cli.add_option("--width", options.width, "Screen width in pixels");
+    cli.add_option("--height", options.height, "Screen height in pixels");
+
+    std::string checkRoot;
+    CLI::App* check = cli.add_subcommand("check", "Validate every scene, prefab and level");
+    check->add_option("--assets", checkRoot, "Asset folder (default: the shipped assets)");
+
     CLI11_PARSE(cli, argc, argv);
+    if (check->parsed()) {
+        app::RegisterAllTypes();
+        return eng::content::CheckAll(checkRoot.empty() ? app::DefaultAssetRoot() : checkRoot,
+                                      std::cout);
+    }
+    if (!options.screenshot.empty() && !options.headless) options.offscreen = true;
     return app::Run(options);
 }

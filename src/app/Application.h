@@ -1,4 +1,5 @@
-// Runs the game: creates the engine, opens the boot scene and drives the frame loop.
+// Runs the game: creates the engine and its services, opens the boot scene and drives the
+// frame loop in a window, offscreen, or headless.
 #pragma once
 
 #include <cstdint>
@@ -8,11 +9,21 @@ namespace app {
 
 struct Options {
     bool headless = false;   ///< no window, GPU or sound; fixed frame step, as fast as possible
-    int64_t frames = -1;     ///< stop after this many frames (-1: until quit)
-    uint32_t seed = 12345;   ///< random seed
+    bool offscreen = false;  ///< GL without a display (screenshots)
+    bool fullscreen = false;
+    bool gles = false;        ///< an OpenGL ES 3.0 context
+    int64_t frames = -1;      ///< stop after this many frames (-1: until quit)
+    uint32_t seed = 12345;    ///< random seed
     std::string scene = "Boot";
-    float frameDelta = 1.0f / 60.0f;  ///< the fixed frame step of headless runs
+    std::string prefsPath;    ///< empty: the player's own preference file
+    std::string assetRoot;    ///< empty: the shipped assets
+    std::string screenshot;   ///< PNG of the last frame, written when the run ends
+    int width = 0, height = 0;  ///< 0: the mode's default size
+    float frameDelta = 1.0f / 60.0f;  ///< the fixed frame step of headless and offscreen runs
 };
+
+/// The shipped asset folder (beside the binary's source tree, or MH_ASSETS).
+std::string DefaultAssetRoot();
 
 /// Runs until quit or the frame limit; returns the process exit code.
 int Run(const Options& options);

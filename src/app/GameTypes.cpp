@@ -16,6 +16,11 @@
 #include "input/InputController.h"
 #include "render/Material.h"
 #include "render/RenderTypes.h"
+#include "camera/CameraTypes.h"
+#include "content/Content.h"
+#include "content/ContentTypes.h"
+#include "physics/PhysicsTypes.h"
+#include "vcam/VcamTypes.h"
 #include "audio/AudioClip.h"
 #include "audio/AudioSource.h"
 #include "motion/Animator.h"
@@ -138,6 +143,17 @@ void RegisterGameTypes() {
         .Field("negative", &Multiplier::negative)
         .Field("negMaterialInside", &Multiplier::negMaterialInside)
         .Field("negMaterialOutside", &Multiplier::negMaterialOutside);
+}
+
+void RegisterAllTypes() {
+    eng::content::RegisterCoreTypes();
+    eng::render::RegisterRenderTypes();
+    eng::audio::RegisterAudioTypes();
+    eng::physics::RegisterPhysicsTypes();
+    eng::vcam::RegisterVcamTypes();
+    RegisterCameraTypes();
+    eng::RegisterContentTypes();
+    RegisterGameTypes();
 }
 
 }  // namespace app

@@ -5,5 +5,7 @@ namespace app {
 
 /// The game's own types (idempotent).
 void RegisterGameTypes();
+/// Every type of the engine's modules and of the game (idempotent).
+void RegisterAllTypes();
 
 }  // namespace app
