@@ -43,8 +43,8 @@ struct ObjRec {
     int layer = 0;
     bool dynamic = false;
     bool trigger = false;
-    bool solid = false;   // has a shape that takes part in contacts
-    uint32_t single = 0;  // the one collider behind this object (a collider, a direct body)
+    bool solid = false;         // has a shape that takes part in contacts
+    uint32_t single = 0;        // the one collider behind this object (a collider, a direct body)
     uint64_t singleSerial = 0;  // that collider's serial
 };
 
