@@ -64,7 +64,7 @@ void Button::OnPointerUp(PointerEventData&) {
     pressed_ = false;
 }
 void Button::OnPointerClick(PointerEventData&) {
-    if (IsInteractable()) onClick.Invoke(this);
+    if (IsInteractable()) onClick.Invoke();
 }
 void Button::OnPointerEnter(PointerEventData&) {
     hovered_ = true;

@@ -4,11 +4,11 @@
 // but still stops them from reaching what lies beneath.
 #pragma once
 
+#include "content/Event.h"
 #include "core/Component.h"
 #include "core/Math.h"
 #include "ui/Graphic.h"
 #include "ui/PointerEvents.h"
-#include "ui/UiEvent.h"
 
 namespace eng::ui {
 
@@ -29,7 +29,8 @@ class Button : public Component,
     float colorMultiplier = 1.0f;
     /// Seconds a tint change takes.
     float fadeDuration = 0.1f;
-    UiEvent onClick;
+    /// Raised on a click while interactable: calls from files, then code listeners.
+    Event onClick;
 
     /// Its own flag and every canvas group above allow interaction.
     bool IsInteractable() const;

@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "UiTestUtil.h"
+#include "content/Reflect.h"
 #include "platform/Input.h"
 #include "platform/PointerInput.h"
 #include "ui/Button.h"
@@ -221,20 +222,24 @@ TEST_F(UiEvents, HoverHighlightsAndNonInteractableDims) {
     EXPECT_FLOAT_EQ(list.vertices[0].color.a, b.button->disabledColor.a);
 }
 
-TEST_F(UiEvents, StoredCallsRunByNameAndFaultsAreLogged) {
-    actions::Register<Counter>("Hit", &Counter::Hit);
+TEST_F(UiEvents, CallsFromFilesRunByNameAndFaultsAreLogged) {
+    content::Reflect<Counter>().Method("Hit", &Counter::Hit);
     GameObject& target = w.Create("Target");
     Counter& counter = *target.AddComponent<Counter>();
     Clickable b = MakeButton("Play", canvas, {0, 0}, {200, 100});
-    b.button->onClick.calls.push_back({&target, "Counter.Hit"});
-    b.button->onClick.calls.push_back({&target, "Nope.Nothing"});
-    b.button->onClick.calls.push_back({nullptr, "Counter.Hit"});
+    b.button->onClick.calls.push_back({&target, "Counter", "Hit", {}});
+    b.button->onClick.calls.push_back({&target, "Counter", "Nothing", {}});
+    b.button->onClick.calls.push_back({nullptr, "Counter", "Hit", {}});
     Listen(b);
     Tap(kCentre);
     EXPECT_EQ(counter.hits, 1);
     EXPECT_EQ(b.clicks, 1);  // the listener still ran after the faulty calls
-    EXPECT_EQ(w.LogCount("no action 'Nope.Nothing'"), 1);
-    EXPECT_EQ(w.LogCount("the target of 'Counter.Hit' is missing"), 1);
+    EXPECT_EQ(w.LogCount("No method Counter.Nothing"), 1);
+    EXPECT_EQ(w.LogCount("the target is missing"), 1);
+    // A dimmed button raises nothing.
+    b.button->interactable = false;
+    Tap(kCentre);
+    EXPECT_EQ(counter.hits, 1);
 }
 
 }  // namespace
