@@ -3,6 +3,7 @@
 
 #include <fmt/format.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "render/MeshFilter.h"
 #include "render/MeshRenderer.h"
 #include "render/SceneLighting.h"
+#include "render/Texture.h"
 
 namespace eng::render {
 namespace {
@@ -142,8 +144,25 @@ void RegisterRenderTypes() {
     material.suffix = ".material.json";
     material.load = [](content::AssetLoad& load) -> std::unique_ptr<content::Asset> {
         auto asset = std::make_unique<MaterialAsset>();
-        content::Codec<Material>::Read(*load.document, *asset->material, load.read);
+        // "mainTexture" names an image file under the asset root; the rest are plain fields.
+        content::Json doc = *load.document;
+        std::string texture;
+        if (doc.is_object() && doc.contains("mainTexture")) {
+            content::PathStep step(load.read, "mainTexture");
+            if (!doc["mainTexture"].is_string())
+                load.read.Fail("expected the path of an image under the asset folder");
+            texture = doc["mainTexture"].get<std::string>();
+            doc.erase("mainTexture");
+        }
+        content::Codec<Material>::Read(doc, *asset->material, load.read);
         asset->material->name = load.path;
+        if (!texture.empty()) {
+            content::PathStep step(load.read, "mainTexture");
+            const std::string file = (std::filesystem::path(load.db.root()) / texture).string();
+            std::string error;
+            if (!TryLoadTexture(file.c_str(), true, asset->material->mainTexture, error))
+                load.read.Fail(fmt::format("cannot load the image '{}'", texture));
+        }
         return asset;
     };
     content::RegisterAssetKind(std::move(material));

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace eng::render {
 
@@ -21,5 +22,7 @@ void DestroyTexture(TextureId id);
 void TextureSize(TextureId id, int& w, int& h);
 /// Loads a PNG (or any stb_image format) into a texture; 0 and a logged error on failure.
 TextureId LoadTexture(const char* path, bool linearFilter = true);
+/// As LoadTexture, but reports failure through `error` instead of the log.
+bool TryLoadTexture(const char* path, bool linearFilter, TextureId& out, std::string& error);
 
 }  // namespace eng::render

@@ -100,16 +100,24 @@ void TextureSize(TextureId id, int& w, int& h) {
     h = store.at(id).height;
 }
 
-TextureId LoadTexture(const char* path, bool linearFilter) {
+bool TryLoadTexture(const char* path, bool linearFilter, TextureId& out, std::string& error) {
     int w = 0, h = 0, n = 0;
     stbi_set_flip_vertically_on_load(1);  // our rows run bottom to top
     unsigned char* data = stbi_load(path, &w, &h, &n, 4);
+    stbi_set_flip_vertically_on_load(0);
     if (!data) {
-        log::Error(fmt::format("Cannot load texture '{}': {}", path, stbi_failure_reason()));
-        return kWhiteTexture;
+        error = fmt::format("cannot load texture '{}': {}", path, stbi_failure_reason());
+        return false;
     }
-    TextureId id = CreateTexture(w, h, data, linearFilter);
+    out = CreateTexture(w, h, data, linearFilter);
     stbi_image_free(data);
+    return true;
+}
+
+TextureId LoadTexture(const char* path, bool linearFilter) {
+    TextureId id = kWhiteTexture;
+    std::string error;
+    if (!TryLoadTexture(path, linearFilter, id, error)) log::Error(error);
     return id;
 }
 

@@ -2,6 +2,7 @@
 #include "render/RenderTypes.h"
 
 #include <gtest/gtest.h>
+#include <stb/stb_image_write.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -15,6 +16,7 @@
 #include "render/MeshRenderer.h"
 #include "render/Renderer.h"
 #include "render/SceneLighting.h"
+#include "render/detail/TextureStore.h"
 
 namespace eng::render {
 namespace {
@@ -94,6 +96,31 @@ TEST_F(RenderTypes, SceneFileSetsComponentsMaterialsAndMeshes) {
     ASSERT_NE(tree, nullptr);
     EXPECT_EQ(tree->subMeshCount(), 2);
     EXPECT_NEAR(tree->boundsMax.y, 1.5f, 1e-5f);
+}
+
+TEST_F(RenderTypes, MaterialAssetsLoadTheirTexture) {
+    fs::create_directories(root / "textures");
+    const uint8_t px[2 * 1 * 4] = {255, 0, 0, 255, 0, 0, 255, 255};
+    ASSERT_TRUE(stbi_write_png((root / "textures/two.png").c_str(), 2, 1, 4, px, 8));
+    Write("materials/tex.material.json", R"({"mainTexture": "textures/two.png", "unlit": true})");
+    Write("materials/missing.material.json", R"({"mainTexture": "textures/none.png"})");
+    TestWorld w;
+    content::AssetDatabase& db = content::Install(w.engine(), root.string());
+    std::string error;
+    const auto* asset = db.Load("materials/tex.material.json", &error);
+    ASSERT_NE(asset, nullptr) << error;
+    const auto* m = static_cast<const Material*>(asset->target());
+    EXPECT_TRUE(m->unlit);
+    ASSERT_NE(m->mainTexture, kWhiteTexture);
+    const auto& t = Renderer::Get().textures().Resolve(m->mainTexture);
+    EXPECT_EQ(t.width, 2);
+    EXPECT_EQ(t.rgba[0], 255);
+    EXPECT_EQ(t.rgba[6], 255);  // second pixel blue
+    EXPECT_EQ(db.Load("materials/missing.material.json", &error), nullptr);
+    EXPECT_NE(error.find(
+                  "missing.material.json: /mainTexture: cannot load the image 'textures/none.png'"),
+              std::string::npos)
+        << error;
 }
 
 TEST_F(RenderTypes, BadValuesNameTheFileThePlaceAndWhatWasExpected) {
