@@ -115,8 +115,26 @@ public:
     /// Stores the coin total ("coins" = coins + currLevelCoins).
     void SaveScore();
 
+    // Coin feedback during play (GameControllerCoins.cpp).
+    /// A coin was touched at this world point: pooled effect and sound.
+    void InstantiateCoinParticles(const eng::Vec3& position);
+    /// A coin has flown into the coin icon (the argument is not used).
+    void OnCoinCollected(eng::Transform* coin);
+    void AddScore(int score);
+    /// Shows coins + currLevelCoins on the coin counter.
+    void UpdateScore();
+    /// Puts the tap prompt over this world point.
+    void PlaceTapGesture(const eng::Vec3& position);
+    /// A "+value" text that flies from this world point into the coin icon.
+    void InitFloatingPoint(const eng::Vec3& position, int value);
+    /// The HUD position (canvas centre as origin) of a world point seen by the main camera.
+    eng::Vec2 WorldToHud(const eng::Vec3& position) const;
+
 private:
     int GetRandomLevelIndex();
     void OnPointerDown(eng::Vec2 position);
     eng::Routine GotoNextLevelCoroutine();
+    void PulseGold();
+    eng::Routine DisableCoroutine(eng::Ref<eng::GameObject> obj, float delay);
+    eng::Routine PulseGoldCoroutine(int value, eng::Ref<eng::GameObject> temp);
 };
