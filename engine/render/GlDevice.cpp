@@ -414,7 +414,7 @@ void GlDevice::DrawBatches(const std::vector<DrawBatch>& batches, const FrameDat
     const Material* current = nullptr;
     for (const DrawBatch& b : batches) {
         SubMesh sm = b.mesh->GetSubMesh(b.subMesh);
-        if (sm.indexCount == 0) continue;
+        if (sm.indexCount == 0 || !b.visible) continue;
         const Material& m = *b.material;
         if (&m != current) {
             current = &m;

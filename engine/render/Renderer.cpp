@@ -34,7 +34,8 @@ struct BatchKeyHash {
     size_t operator()(const BatchKey& k) const {
         size_t h = std::hash<const void*>()(k.mesh);
         h = h * 31 + std::hash<const void*>()(k.material);
-        h = h * 31 + static_cast<size_t>(k.subMesh) * 4 + (k.cast ? 2 : 0) + (k.receive ? 1 : 0);
+        h = h * 31 + static_cast<size_t>(k.subMesh) * 8 + (k.cast ? 4 : 0) + (k.receive ? 2 : 0) +
+            (k.visible ? 1 : 0);
         return h;
     }
 };
@@ -208,16 +209,48 @@ void Renderer::GatherScene() {
     size_t tableSize = 64;
     while (tableSize < renderers.size() * 4) tableSize *= 2;
     groupTable_.assign(tableSize, UINT32_MAX);
+    // Culling by bounding sphere: outside the view an object can still cast a shadow into it,
+    // so casters near enough for the shadow map are kept for that pass alone.
+    Vec4 planes[6];
+    const bool cull = frame_.camera.valid;
+    if (cull) {
+        const Mat4 vp = frame_.camera.projection * frame_.camera.view;
+        const Vec4 row0(vp[0][0], vp[1][0], vp[2][0], vp[3][0]);
+        const Vec4 row1(vp[0][1], vp[1][1], vp[2][1], vp[3][1]);
+        const Vec4 row2(vp[0][2], vp[1][2], vp[2][2], vp[3][2]);
+        const Vec4 row3(vp[0][3], vp[1][3], vp[2][3], vp[3][3]);
+        const Vec4 raw[6] = {row3 + row0, row3 - row0, row3 + row1,
+                             row3 - row1, row3 + row2, row3 - row2};
+        for (int i = 0; i < 6; ++i) planes[i] = raw[i] / glm::length(Vec3(raw[i]));
+    }
+    const bool shadowsOn = frame_.light.valid && frame_.light.shadows;
+    const float shadowReach = settings.shadowDistance + 100.0f;  // the map's reach towards the sun
     for (MeshRenderer* r : renderers) {
         auto* mf = r->GetComponent<MeshFilter>();
         const Mesh* mesh = mf ? mf->sharedMesh.get() : nullptr;
         if (!mesh) continue;
         const Mat4& world = r->transform().localToWorldMatrix();
+        bool visible = true;
+        if (cull) {
+            const Vec3 centre(world * Vec4((mesh->boundsMin + mesh->boundsMax) * 0.5f, 1.0f));
+            const float scale = std::max({glm::length(Vec3(world[0])), glm::length(Vec3(world[1])),
+                                          glm::length(Vec3(world[2]))});
+            const float radius = glm::length(mesh->boundsMax - mesh->boundsMin) * 0.5f * scale;
+            for (const Vec4& p : planes)
+                if (glm::dot(Vec3(p), centre) + p.w < -radius) {
+                    visible = false;
+                    break;
+                }
+            if (!visible && (!r->castShadows || !shadowsOn ||
+                             glm::length(centre - frame_.camera.position) - radius > shadowReach))
+                continue;
+        }
         const int parts = std::min<int>(mesh->subMeshCount(), r->sharedMaterials.size());
         for (int sub = 0; sub < parts; ++sub) {
             const Material* mat = r->sharedMaterials[sub].get();
             if (!mat) continue;
             if (mat->transparent) {
+                if (!visible) continue;
                 detail::DrawBatch b{mesh,
                                     sub,
                                     mat,
@@ -230,7 +263,7 @@ void Renderer::GatherScene() {
                 frame_.transparent.push_back(b);
                 continue;
             }
-            const BatchKey key{mesh, sub, mat, r->castShadows, r->receiveShadows};
+            const BatchKey key{mesh, sub, mat, r->castShadows, r->receiveShadows, visible};
             if (groups_.size() * 2 >= groupTable_.size()) {  // keep the table sparse
                 groupTable_.assign(groupTable_.size() * 2, UINT32_MAX);
                 for (uint32_t g = 0; g < groups_.size(); ++g) {
@@ -254,7 +287,7 @@ void Renderer::GatherScene() {
         uint32_t offset = static_cast<uint32_t>(frame_.matrices.size());
         for (Group& g : groups_) {
             frame_.opaque.push_back({g.key.mesh, g.key.subMesh, g.key.material, offset, g.count,
-                                     g.key.cast, g.key.receive, 0.0f});
+                                     g.key.cast, g.key.receive, 0.0f, g.key.visible});
             g.next = offset;
             offset += g.count;
         }

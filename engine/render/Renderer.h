@@ -80,7 +80,7 @@ class Renderer : public Subsystem {
         const Mesh* mesh;
         int subMesh;
         const Material* material;
-        bool cast, receive;
+        bool cast, receive, visible;
         bool operator==(const BatchKey&) const = default;
     };
 

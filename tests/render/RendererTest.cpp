@@ -10,6 +10,7 @@
 #include "render/Camera.h"
 #include "render/Draw2D.h"
 #include "render/Graphics.h"
+#include "render/Light.h"
 #include "render/MeshFilter.h"
 #include "render/MeshRenderer.h"
 #include "render/Renderer.h"
@@ -23,6 +24,7 @@ class RendererCpu : public ::testing::Test {
     RendererCpu() : renderer(Renderer::Get()) {
         GameObject& cam = world.Create("Cam");
         cam.SetTag("MainCamera");
+        cam.transform().SetPosition(Vec3(0, 0, -10));  // looking along +z at the objects
         cam.AddComponent<Camera>();
     }
     MeshRenderer& Object(const char* name, std::shared_ptr<Mesh> mesh,
@@ -56,6 +58,29 @@ TEST_F(RendererCpu, SameMeshAndMaterialShareOneBatchInCreationOrder) {
     EXPECT_EQ(f.matrices[f.opaque[0].firstMatrix + 1][3].x, 3.0f);
     EXPECT_EQ(f.opaque[1].material, blue.get());
     EXPECT_EQ(f.opaque[1].count, 1u);
+}
+
+TEST_F(RendererCpu, ObjectsOutsideTheViewAreCulledButNearOnesStillCastShadows) {
+    GameObject& sun = world.Create("Sun");
+    sun.transform().SetRotation(math::Euler(50, 0, 0));
+    sun.AddComponent<Light>();
+    Object("InView", cube, {red}, Vec3(0, 0, 10));
+    Object("Behind", cube, {red}, Vec3(0, 0, -20));
+    Object("BehindNoShadow", cube, {blue}, Vec3(0, 0, -20)).castShadows = false;
+    Object("FarBehind", cube, {red}, Vec3(0, 0, -5000));
+    Object("Edge", cube, {red}, Vec3(6.8f, 0, 10));  // pokes into the view (half width 6.5)
+    renderer.BuildFrame();
+    const auto& f = renderer.frameData();
+    ASSERT_EQ(f.opaque.size(), 2u);
+    EXPECT_TRUE(f.opaque[0].visible);
+    EXPECT_EQ(f.opaque[0].count, 2u);  // InView and Edge
+    EXPECT_FALSE(f.opaque[1].visible);
+    EXPECT_EQ(f.opaque[1].count, 1u);  // Behind, for the shadow map only
+    EXPECT_EQ(f.matrices[f.opaque[1].firstMatrix][3].z, -20.0f);
+    // Without the sun's shadows nothing outside the view is kept.
+    sun.GetComponent<Light>()->shadows = false;
+    renderer.BuildFrame();
+    ASSERT_EQ(renderer.frameData().opaque.size(), 1u);
 }
 
 TEST_F(RendererCpu, SubMeshesTakeTheirSlotAndMissingSlotsAreNotDrawn) {

@@ -23,6 +23,7 @@ struct DrawBatch {
     bool castShadows = true;
     bool receiveShadows = true;
     float sortDistance = 0.0f;  ///< transparent batches: distance to the camera
+    bool visible = true;        ///< false: outside the view, drawn into the shadow map only
 };
 
 struct ParticleInstance {
