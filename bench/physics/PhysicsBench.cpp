@@ -23,12 +23,12 @@ namespace {
 using eng::Vec3;
 
 // The scene both sides build: a floor in a walled pen and n bodies of three shapes in a pile.
-struct BodySpec {
+struct BodyPlan {
     int shape;  // 0 box, 1 sphere, 2 capsule
     Vec3 pos;
 };
-std::vector<BodySpec> Bodies(int n) {
-    std::vector<BodySpec> out;
+std::vector<BodyPlan> Bodies(int n) {
+    std::vector<BodyPlan> out;
     for (int i = 0; i < n; ++i) {
         int layer = i / 25;
         int k = i % 25;
@@ -37,10 +37,10 @@ std::vector<BodySpec> Bodies(int n) {
     }
     return out;
 }
-struct StaticSpec {
+struct StaticPlan {
     Vec3 pos, size;
 };
-const StaticSpec kStatics[] = {
+const StaticPlan kStatics[] = {
     {{0, -0.5f, 0}, {20, 1, 20}}, {{-4, 2, 0}, {1, 4, 9}}, {{4, 2, 0}, {1, 4, 9}},
     {{0, 2, -4}, {9, 4, 1}},      {{0, 2, 4}, {9, 4, 1}},
 };
@@ -49,12 +49,12 @@ constexpr int kWarmSteps = 30;
 void BM_StepEngine(benchmark::State& state) {
     eng::TestWorld w{eng::EngineConfig{}, 0.02f};
     std::vector<eng::Rigidbody*> bodies;
-    for (const StaticSpec& s : kStatics) {
+    for (const StaticPlan& s : kStatics) {
         auto& go = w.Create("Static");
         go.transform().SetPosition(s.pos);
         go.AddComponent<eng::BoxCollider>()->size = s.size;
     }
-    for (const BodySpec& b : Bodies(static_cast<int>(state.range(0)))) {
+    for (const BodyPlan& b : Bodies(static_cast<int>(state.range(0)))) {
         auto& go = w.Create("Body");
         go.transform().SetPosition(b.pos);
         if (b.shape == 0) go.AddComponent<eng::BoxCollider>()->size = Vec3(0.8f);
@@ -86,7 +86,7 @@ void BM_StepBareBullet(benchmark::State& state) {
     world.setForceUpdateAllAabbs(false);
     std::vector<std::unique_ptr<btCollisionShape>> shapes;
     std::vector<std::unique_ptr<btCollisionObject>> objects;
-    for (const StaticSpec& s : kStatics) {
+    for (const StaticPlan& s : kStatics) {
         shapes.emplace_back(new btBoxShape(btVector3(s.size.x, s.size.y, s.size.z) * 0.5f));
         auto* o = new btCollisionObject();
         o->setCollisionShape(shapes.back().get());
@@ -97,7 +97,7 @@ void BM_StepBareBullet(benchmark::State& state) {
         o->setActivationState(ISLAND_SLEEPING);
         objects.emplace_back(o);
     }
-    for (const BodySpec& b : Bodies(static_cast<int>(state.range(0)))) {
+    for (const BodyPlan& b : Bodies(static_cast<int>(state.range(0)))) {
         if (b.shape == 0) shapes.emplace_back(new btBoxShape(btVector3(0.4f, 0.4f, 0.4f)));
         if (b.shape == 1) shapes.emplace_back(new btSphereShape(0.45f));
         if (b.shape == 2) shapes.emplace_back(new btCapsuleShape(0.3f, 0.4f));
