@@ -44,7 +44,7 @@ struct Builder {
         Image& img = *go.AddComponent<Image>();
         img.sprite = UiSystem::DefaultSprite(sprite);
         img.color = c;
-        img.type = type;
+        img.imageType = type;
         return img;
     }
     Text& Label(GameObject& go, const char* text, float size, Color c, float outline = 0,

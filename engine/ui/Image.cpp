@@ -30,7 +30,7 @@ void Image::Populate(DrawList& out, const DrawContext& ctx) {
     Vec2 uvMin = sprite ? sprite->uvMin : Vec2(0.0f), uvMax = sprite ? sprite->uvMax : Vec2(1.0f);
     const bool sliced = sprite && sprite->hasBorder();
     const FillSettings fill{fillMethod, fillOrigin, fillAmount, fillClockwise};
-    switch (type) {
+    switch (imageType) {
         case ImageType::Simple:
             if (preserveAspect && sprite && sprite->size.x > 0 && sprite->size.y > 0 &&
                 r.height > 0) {

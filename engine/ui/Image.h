@@ -14,7 +14,8 @@ class Image : public Graphic {
   public:
     /// Null: a plain rectangle of `color`.
     const Sprite* sprite = nullptr;
-    ImageType type = ImageType::Simple;
+    /// Named so in files too: "type" there names the component.
+    ImageType imageType = ImageType::Simple;
     FillMethod fillMethod = FillMethod::Horizontal;
     /// See FillSettings::origin.
     int fillOrigin = 0;

@@ -41,29 +41,39 @@ const Sprite* SpriteAtlas::SheetSprite(int index) const {
 }
 
 std::unique_ptr<SpriteAtlas> SpriteAtlas::Load(const std::string& indexPath) {
-    auto fail = [&](const std::string& what) {
-        return std::runtime_error(fmt::format("sprite atlas '{}': {}", indexPath, what));
-    };
     std::ifstream in(indexPath);
-    if (!in) throw fail("cannot open the file");
+    if (!in)
+        throw std::runtime_error(fmt::format("sprite atlas '{}': cannot open the file", indexPath));
     nlohmann::json doc;
     try {
         doc = nlohmann::json::parse(in);
     } catch (const nlohmann::json::exception& e) {
-        throw fail(e.what());
+        throw std::runtime_error(fmt::format("sprite atlas '{}': {}", indexPath, e.what()));
     }
+    auto atlas = std::make_unique<SpriteAtlas>();
+    atlas->ReadIndex(doc, std::filesystem::path(indexPath).parent_path().string(), indexPath);
+    return atlas;
+}
+
+void SpriteAtlas::ReadIndex(const nlohmann::json& doc, const std::string& dir,
+                            const std::string& name) {
+    auto fail = [&](const std::string& what) {
+        return std::runtime_error(fmt::format("sprite atlas '{}': {}", name, what));
+    };
     if (!doc.is_object() || !doc.contains("image") || !doc["image"].is_string())
         throw fail("expected an object with \"image\" (a file name)");
-    std::filesystem::path image =
-        std::filesystem::path(indexPath).parent_path() / doc["image"].get<std::string>();
+    std::filesystem::path image = std::filesystem::path(dir) / doc["image"].get<std::string>();
     int w = 0, h = 0, n = 0;
     stbi_set_flip_vertically_on_load_thread(1);
     uint8_t* data = stbi_load(image.string().c_str(), &w, &h, &n, 4);
     stbi_set_flip_vertically_on_load_thread(0);
     if (!data) throw fail(fmt::format("cannot read the image '{}'", image.string()));
-    std::vector<uint8_t> rgba(data, data + static_cast<size_t>(w) * h * 4);
+    width_ = w;
+    height_ = h;
+    pixels_.assign(data, data + static_cast<size_t>(w) * h * 4);
     stbi_image_free(data);
-    auto atlas = std::make_unique<SpriteAtlas>(w, h, std::move(rgba));
+    sprites_.clear();
+    sheet_.clear();
 
     const auto& sprites = doc.value("sprites", nlohmann::json::array());
     if (!sprites.is_array()) throw fail("\"sprites\" must be an array");
@@ -82,7 +92,7 @@ std::unique_ptr<SpriteAtlas> SpriteAtlas::Load(const std::string& indexPath) {
                 border = Vec4(b[0].get<float>(), b[1].get<float>(), b[2].get<float>(),
                               b[3].get<float>());
             }
-            atlas->AddRegion(s.at("name").get<std::string>(), x, y, sw, sh, border);
+            AddRegion(s.at("name").get<std::string>(), x, y, sw, sh, border);
         } catch (const nlohmann::json::exception& e) {
             throw fail(fmt::format("sprites[{}]: {}", i, e.what()));
         }
@@ -90,12 +100,11 @@ std::unique_ptr<SpriteAtlas> SpriteAtlas::Load(const std::string& indexPath) {
     std::vector<const Sprite*> sheet;
     const auto& names = doc.value("sheet", nlohmann::json::array());
     for (size_t i = 0; i < names.size(); ++i) {
-        const Sprite* s = names[i].is_string() ? atlas->Find(names[i].get<std::string>()) : nullptr;
+        const Sprite* s = names[i].is_string() ? Find(names[i].get<std::string>()) : nullptr;
         if (!s) throw fail(fmt::format("sheet[{}] names no sprite of the atlas", i));
         sheet.push_back(s);
     }
-    atlas->SetSheet(std::move(sheet));
-    return atlas;
+    SetSheet(std::move(sheet));
 }
 
 }  // namespace eng::ui

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include <nlohmann/json_fwd.hpp>
+
 #include "core/Math.h"
 
 namespace eng::ui {
@@ -35,6 +37,13 @@ class SpriteAtlas {
     static std::unique_ptr<SpriteAtlas> Load(const std::string& indexPath);
     /// An atlas over an image already in memory (RGBA8, rows bottom first).
     SpriteAtlas(int width, int height, std::vector<uint8_t> rgba);
+    /// An empty atlas, to be filled in place by ReadIndex (regions point back at their atlas,
+    /// so an atlas is never moved once it has regions).
+    SpriteAtlas() = default;
+    SpriteAtlas(const SpriteAtlas&) = delete;
+    SpriteAtlas& operator=(const SpriteAtlas&) = delete;
+    /// Reads a parsed index and the image it names (relative to `dir`); `name` heads errors.
+    void ReadIndex(const nlohmann::json& index, const std::string& dir, const std::string& name);
 
     int width() const { return width_; }
     int height() const { return height_; }
@@ -55,7 +64,7 @@ class SpriteAtlas {
     int sheetSize() const { return static_cast<int>(sheet_.size()); }
 
   private:
-    int width_, height_;
+    int width_ = 0, height_ = 0;
     std::vector<uint8_t> pixels_;
     std::vector<std::unique_ptr<Sprite>> sprites_;
     std::vector<const Sprite*> sheet_;

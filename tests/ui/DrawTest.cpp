@@ -94,7 +94,7 @@ TEST_F(CanvasDraw, SpritesUseTheAtlasTextureAndFillsCutTheQuad) {
     ASSERT_NE(pill, nullptr);
     Image& bar = Box("Bar", canvas, {0, 0}, Color(1));
     bar.sprite = pill;
-    bar.type = ImageType::Filled;
+    bar.imageType = ImageType::Filled;
     bar.fillMethod = FillMethod::Horizontal;
     bar.fillAmount = 0.66f;
     Build();
