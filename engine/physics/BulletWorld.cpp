@@ -89,6 +89,7 @@ struct ColliderRec {
     std::unique_ptr<btCollisionShape> shape;
     std::unique_ptr<btCollisionObject> object;  // own object: static collider or trigger
     int child = -1;                             // compound child index of a solid part
+    bool moved = false;                         // a static collider moved since the last step
     ObjRec rec;
 };
 
@@ -223,6 +224,7 @@ struct BulletWorld::Impl {
         CreateWorld();
         raw.reserve(256);
         special.reserve(64);
+        movedStatics.reserve(64);
         touching.reserve(128);
         previous.reserve(128);
         newContacts.reserve(64);
@@ -277,6 +279,34 @@ struct BulletWorld::Impl {
     }
     std::vector<uint32_t> pendingAdds;
     std::vector<uint32_t> special;
+    std::vector<uint32_t> movedStatics;
+
+    // Bodies resting on a static collider that moved would sleep on in mid-air: wake them.
+    void WakeOnMovedStatics() {
+        if (movedStatics.empty()) return;
+        int n = dispatcher->getNumManifolds();
+        for (int i = 0; i < n; ++i) {
+            btPersistentManifold* m = dispatcher->getManifoldByIndexInternal(i);
+            auto* ra = static_cast<const ObjRec*>(m->getBody0()->getUserPointer());
+            auto* rb = static_cast<const ObjRec*>(m->getBody1()->getUserPointer());
+            if (!ra || !rb) continue;
+            const ObjRec* still = nullptr;
+            const btCollisionObject* other = nullptr;
+            if (ra->kind == ObjRec::kCollider && ra->owner == 0 && ColliderAt(ra->index).moved) {
+                still = ra;
+                other = m->getBody1();
+            } else if (rb->kind == ObjRec::kCollider && rb->owner == 0 &&
+                       ColliderAt(rb->index).moved) {
+                still = rb;
+                other = m->getBody0();
+            }
+            if (still && other->getActivationState() == ISLAND_SLEEPING)
+                const_cast<btCollisionObject*>(other)->activate(true);
+        }
+        for (uint32_t slot : movedStatics)
+            if (colliders.items[slot]->live) ColliderAt(slot).moved = false;
+        movedStatics.clear();
+    }
     void AddPending() const {
         if (pendingAdds.empty()) return;
         auto& self = const_cast<Impl&>(*this);
@@ -927,6 +957,10 @@ void BulletWorld::SetColliderPose(ColliderId id, const Pose& pose) {
     if (c->object) {
         c->object->setWorldTransform(w.ColliderWorld(*c));
         w.world->updateSingleAabb(c->object.get());
+        if (c->body == 0 && !c->moved) {
+            c->moved = true;
+            w.movedStatics.push_back(id.index);
+        }
     } else {
         BodyRec& b = w.BodyAt(c->body);
         b.compound->updateChildTransform(c->child, Bt(pose), true);
@@ -1077,6 +1111,7 @@ void BulletWorld::Step(float dt) {
     Impl& w = *impl_;
     if (dt <= 0.0f) return;
     w.AddPending();
+    w.WakeOnMovedStatics();
     int n = std::max(1, w.settings.substeps);
     float h = dt / static_cast<float>(n);
     w.lastStep = dt;

@@ -153,6 +153,16 @@ TEST_F(BodyTests, DynamicPoseWritesBackAndReparentingKeepsWorldPose) {
     EXPECT_NEAR(glm::distance(Body(ball).position(), before), 0.0f, 1e-3f);
 }
 
+TEST_F(BodyTests, ASleepingBodyWakesWhenTheStaticColliderUnderItMoves) {
+    GameObject& floor = Floor();
+    GameObject& ball = Ball("Ball", {0, 0.5f, 0});
+    w.Step(200);
+    ASSERT_TRUE(Body(ball).IsSleeping());
+    floor.transform().SetPosition({0, -2.5f, 0});
+    w.Step(60);
+    EXPECT_NEAR(ball.transform().position().y, -1.5f, 0.02f) << "fell onto the lowered floor";
+}
+
 TEST_F(BodyTests, CollidersJoinTheNearestAncestorBodyOrStayStatic) {
     GameObject& root = Make("Root", {0, 5, 0});
     auto* rb = root.AddComponent<Rigidbody>();
