@@ -153,6 +153,10 @@ void PlayerController::OnPointerDown(eng::Vec2 position) {
     RagdollRoot().SetParent(nullptr, true);
     eng::Rigidbody& body = *rb;
     body.SetKinematic(false);
+    // While kinematic the body was carried by its piece and moved by the alignment; the
+    // simulation derived a velocity from that, which must not add to the launch.
+    body.SetVelocity(Vec3(0.0f));
+    body.SetAngularVelocity(Vec3(0.0f));
     Reset(alignDeltaTime, alignExact_);
     aligning = false;
     const Vec3 push = force * transform().right();
