@@ -6,6 +6,7 @@
 
 #include "app/Application.h"
 #include "app/GameTypes.h"
+#include "app/Session.h"
 #include "content/Content.h"
 
 int main(int argc, char** argv) {
@@ -26,6 +27,15 @@ int main(int argc, char** argv) {
     cli.add_option("--width", options.width, "Screen width in pixels");
     cli.add_option("--height", options.height, "Screen height in pixels");
 
+    cli.add_option("--level", options.level, "Set the level counter (levels completed) at start");
+    std::string taps;
+    cli.add_option("--taps", taps, "Tap at these times (seconds from the start of Main), e.g. 0.5,1.8");
+    cli.add_option("--replay", options.replayPath, "Play a recorded run (level, seed and input)");
+    cli.add_option("--record", options.recordPath, "Record the run into a replay file");
+    std::string report;
+    cli.add_option("--report", report, "Print a summary of the level attempt at the end (json)")
+        ->check(CLI::IsMember({"json"}));
+
     std::string checkRoot;
     CLI::App* check = cli.add_subcommand("check", "Validate every scene, prefab and level");
     check->add_option("--assets", checkRoot, "Asset folder (default: the shipped assets)");
@@ -36,6 +46,11 @@ int main(int argc, char** argv) {
         return eng::content::CheckAll(checkRoot.empty() ? app::DefaultAssetRoot() : checkRoot,
                                       std::cout);
     }
+    if (!app::ParseTapTimes(taps, options.taps)) {
+        std::cerr << "--taps: expected seconds separated by commas, e.g. 0.5,1.8\n";
+        return 2;
+    }
+    options.reportJson = report == "json";
     if (!options.screenshot.empty() && !options.headless) options.offscreen = true;
     return app::Run(options);
 }

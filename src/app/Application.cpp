@@ -2,21 +2,26 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <iostream>
 #include <thread>
 
-#include "app/Boot.h"
 #include "app/GameTypes.h"
+#include "app/Session.h"
 #include "audio/AudioSystem.h"
 #include "audio/RecordingAudioBackend.h"
 #include "content/Content.h"
 #include "core/Engine.h"
 #include "core/Log.h"
+#include "game/GameController.h"
+#include "platform/PointerInput.h"
 #include "platform/PrefsService.h"
 #include "render/Display.h"
+#include "render/Renderer.h"
+#include "render/Screen.h"
 #include "render/Showcase.h"
-#include "ui/HudShowcase.h"
 #include "sdk/AnalyticsLog.h"
 #include "sdk/SdkServices.h"
+#include "ui/HudShowcase.h"
 #include "vcam/VcamSystem.h"
 
 namespace app {
@@ -30,6 +35,51 @@ void Pace(std::chrono::steady_clock::time_point frameStart, int targetFps) {
     if (elapsed < budget) std::this_thread::sleep_for(budget - elapsed);
 }
 
+GameController* FindController() {
+    auto found = eng::FindObjectsOfType<GameController>();
+    return found.empty() ? nullptr : found.front();
+}
+
+/// Follows one level attempt for the report: from the load of "Main" to its first end.
+class Watch {
+public:
+    void AfterFrame(eng::Engine& engine, float dt) {
+        GameController* gc = FindController();
+        if (!gc) return;
+        if (!started_) {
+            started_ = true;
+            report_.levelNumber = gc->currLevelIndex + 1;
+            report_.levelIndex = gc->normLevelIndex;
+        }
+        elapsed_ += dt;
+        auto& pointer = eng::input::PointerInput::Get();
+        if (pointer.buttonDown()) ++report_.taps;
+        GAME_STATE s = gc->gameState;
+        if (!ended_ && (s == GAME_STATE::LEVEL_BONUS || s == GAME_STATE::LEVEL_FAIL ||
+                        s == GAME_STATE::LEVEL_COMPLETE_PANEL || s == GAME_STATE::LEVEL_FAILED_PANEL)) {
+            ended_ = true;
+            report_.time = elapsed_;
+        }
+        report_.completed = s == GAME_STATE::LEVEL_BONUS || s == GAME_STATE::LEVEL_COMPLETE ||
+                            s == GAME_STATE::LEVEL_COMPLETE_PANEL;
+        report_.failed = s == GAME_STATE::LEVEL_FAIL || s == GAME_STATE::LEVEL_FAILED_PANEL;
+        report_.coins = gc->coins + gc->currLevelCoins;
+        report_.state = GameStateName(s);
+        (void)engine;
+    }
+    bool started() const { return started_; }
+    /// A panel is up: the attempt is over.
+    bool finished() const {
+        return report_.state == "LEVEL_COMPLETE_PANEL" || report_.state == "LEVEL_FAILED_PANEL";
+    }
+    RunReport& report() { return report_; }
+
+private:
+    bool started_ = false, ended_ = false;
+    float elapsed_ = 0.0f;
+    RunReport report_;
+};
+
 }  // namespace
 
 std::string DefaultAssetRoot() {
@@ -37,7 +87,21 @@ std::string DefaultAssetRoot() {
     return std::string(MH_SOURCE_DIR) + "/assets";
 }
 
-int Run(const Options& options) {
+int Run(const Options& optionsIn) {
+    Options options = optionsIn;
+    Replay replay;
+    bool replaying = !options.replayPath.empty();
+    if (replaying) {
+        std::string error;
+        if (!replay.Load(options.replayPath, error)) {
+            eng::log::Error(error);
+            return 2;
+        }
+        options.level = replay.level;
+        options.seed = replay.seed;
+        options.frameDelta = replay.frameDelta;
+    }
+
     RegisterAllTypes();
     // The engine's showcase scenes, the visual checks of the renderer and the UI.
     eng::render::RegisterShowcaseScene();
@@ -47,53 +111,112 @@ int Run(const Options& options) {
     config.seed = options.seed;
     eng::Engine engine(config);
 
-    // Saved progress first: nothing may read it before it is open.
-    std::string prefsPath = options.prefsPath.empty() ? eng::PrefsStore::DefaultPath() : options.prefsPath;
-    eng::prefs::Install(engine, std::make_unique<eng::PrefsStore>(prefsPath));
-    eng::sdk::Install(engine, {eng::sdk::AnalyticsLog::DefaultPath(), MH_VERSION});
+    // Saved progress first: nothing may read it before it is open. Headless runs keep theirs in
+    // memory unless told otherwise, so tools never touch the player's progress.
+    std::string prefsPath = options.prefsPath;
+    if (prefsPath.empty() && !options.headless) prefsPath = eng::PrefsStore::DefaultPath();
+    eng::PrefsStore& prefs = eng::prefs::Install(engine, std::make_unique<eng::PrefsStore>(prefsPath)).store();
+    if (replaying) {
+        prefs.SetInt("level", replay.level);
+        prefs.SetInt("failedLevel", replay.failedLevel);
+        prefs.SetInt("lastLevel", replay.lastLevel);
+    } else if (options.level >= 0) {
+        prefs.SetInt("level", options.level);
+        prefs.SetInt("failedLevel", -1);
+    }
+    Replay recorded;
+    recorded.level = prefs.GetInt("level", 0);
+    recorded.failedLevel = prefs.GetInt("failedLevel", -1);
+    recorded.lastLevel = prefs.GetInt("lastLevel", 0);
+    recorded.seed = options.seed;
+    recorded.frameDelta = options.frameDelta;
+    eng::sdk::Install(engine, {options.headless ? std::string() : eng::sdk::AnalyticsLog::DefaultPath(),
+                               MH_VERSION});
     eng::content::Install(engine, options.assetRoot.empty() ? DefaultAssetRoot() : options.assetRoot);
     eng::vcam::Install(engine);
 
+    // A screenshot of a non-windowed run simulates headless and draws only the last frame.
+    const bool shotOnly = !options.screenshot.empty() && (options.headless || options.offscreen);
     eng::render::DisplayConfig display;
-    display.mode = options.headless    ? eng::render::DisplayMode::Headless
-                   : options.offscreen ? eng::render::DisplayMode::Offscreen
-                                       : eng::render::DisplayMode::Windowed;
+    display.mode = options.headless || shotOnly ? eng::render::DisplayMode::Headless
+                   : options.offscreen          ? eng::render::DisplayMode::Offscreen
+                                                : eng::render::DisplayMode::Windowed;
     display.fullscreen = options.fullscreen;
     display.gles = options.gles;
     display.width = options.width;
     display.height = options.height;
     bool shown = eng::render::Install(engine, display);
-    bool realTime = display.mode == eng::render::DisplayMode::Windowed && shown;
+    const bool windowed = display.mode == eng::render::DisplayMode::Windowed && shown;
     if (display.mode == eng::render::DisplayMode::Windowed && !shown)
         eng::log::Warning("No window could be opened: running headless at a fixed frame step");
-    // Headless and offscreen runs keep what would have been played, for tests and tools.
-    eng::audio::Install(engine, realTime ? eng::audio::OpenDeviceBackend()
+    // Real time only in a window, and not while a run is recorded or replayed.
+    const bool realTime = windowed && !replaying && options.recordPath.empty();
+    eng::audio::Install(engine, windowed ? eng::audio::OpenDeviceBackend()
                                          : std::make_unique<eng::RecordingAudioBackend>());
+
+    auto& pointer = eng::input::PointerInput::Get();
+    eng::input::InputScript script;
+    bool scripted = replaying || !options.taps.empty();
+    if (replaying) {
+        script = replay.input;
+        eng::render::SetScreenSize(script.screenWidth, script.screenHeight);
+    } else if (!options.taps.empty()) {
+        eng::render::ScreenSize size = eng::render::Screen();
+        script = TapScript(options.taps, options.frameDelta, size.width, size.height);
+    }
 
     engine.RequestLoad(options.scene);
     engine.PerformPendingLoad();
 
+    Watch watch;
     using clock = std::chrono::steady_clock;
     auto last = clock::now();
+    const bool endsWithAttempt = options.headless || options.reportJson || replaying;
     for (int64_t frame = 0; options.frames < 0 || frame < options.frames; ++frame) {
         auto start = clock::now();
         if (!eng::render::PumpEvents()) break;
+        if (shotOnly && options.frames >= 0 && frame == options.frames - 1) {
+            eng::render::DisplayConfig shot = display;
+            shot.mode = eng::render::DisplayMode::Offscreen;
+            eng::render::Renderer::Get().Open(shot);
+        }
         float dt = options.frameDelta;
         if (realTime) {
             dt = std::chrono::duration<float>(start - last).count();
             if (frame == 0 || dt <= 0.0f) dt = options.frameDelta;
+            dt = std::min(dt, 0.1f);
         }
         last = start;
         engine.Frame(dt);
         if (engine.quitRequested()) break;
+
+        bool wasStarted = watch.started();
+        watch.AfterFrame(engine, dt);
+        if (!wasStarted && watch.started()) {
+            // "Main" is up: taps and replays count from here, and so does a recording.
+            if (scripted) pointer.Play(script, true);
+            if (!options.recordPath.empty()) {
+                eng::render::ScreenSize size = eng::render::Screen();
+                pointer.StartRecording(size.width, size.height);
+            }
+        }
+        if (endsWithAttempt && watch.finished()) break;
         if (realTime) Pace(start, engine.time().targetFrameRate);
     }
-    if (!options.screenshot.empty() && !eng::render::SaveScreenshot(options.screenshot)) {
-        engine.NotifyAppQuit();
-        return 1;
+
+    int code = 0;
+    if (!options.recordPath.empty()) {
+        recorded.input = pointer.recording();
+        std::string error;
+        if (!recorded.Save(options.recordPath, error)) {
+            eng::log::Error(error);
+            code = 1;
+        }
     }
+    if (!options.screenshot.empty() && !eng::render::SaveScreenshot(options.screenshot)) code = 1;
     engine.NotifyAppQuit();
-    return 0;
+    if (options.reportJson) std::cout << watch.report().ToJson() << std::endl;
+    return code;
 }
 
 }  // namespace app

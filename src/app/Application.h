@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace app {
 
@@ -20,6 +21,11 @@ struct Options {
     std::string screenshot;   ///< PNG of the last frame, written when the run ends
     int width = 0, height = 0;  ///< 0: the mode's default size
     float frameDelta = 1.0f / 60.0f;  ///< the fixed frame step of headless and offscreen runs
+    int level = -1;           ///< sets the level counter at start (-1: as stored)
+    std::vector<float> taps;  ///< tap times in seconds from the start of "Main"
+    std::string replayPath;   ///< plays this recording (its level, seed and input)
+    std::string recordPath;   ///< records the run into this file
+    bool reportJson = false;  ///< print the run's summary as one JSON line at the end
 };
 
 /// The shipped asset folder (beside the binary's source tree, or MH_ASSETS).

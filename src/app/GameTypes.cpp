@@ -30,6 +30,7 @@
 #include "ui/Sprite.h"
 #include "ui/Text.h"
 #include "ui/Text3D.h"
+#include "ui/UiTypes.h"
 
 namespace app {
 
@@ -147,6 +148,7 @@ void RegisterGameTypes() {
 
 void RegisterAllTypes() {
     eng::content::RegisterCoreTypes();
+    eng::ui::RegisterUiTypes();
     eng::render::RegisterRenderTypes();
     eng::audio::RegisterAudioTypes();
     eng::physics::RegisterPhysicsTypes();
