@@ -47,6 +47,15 @@ uint32_t GetLayerCollisionMask(int layer) {
     return PhysicsWorld::Current().bullet().LayerMask(layer);
 }
 
+void IgnoreLayerCollision(std::string_view layer1, std::string_view layer2, bool ignore) {
+    int a = layers::NameToLayer(layer1), b = layers::NameToLayer(layer2);
+    if (a >= 0 && b >= 0) IgnoreLayerCollision(a, b, ignore);
+}
+
+bool GetIgnoreLayerCollision(std::string_view layer1, std::string_view layer2) {
+    return GetIgnoreLayerCollision(layers::NameToLayer(layer1), layers::NameToLayer(layer2));
+}
+
 void SetGravity(const Vec3& gravity) {
     PhysicsWorld::Current().bullet().SetGravity(gravity);
 }

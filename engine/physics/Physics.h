@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <limits>
+#include <string_view>
 #include <vector>
 
 #include "core/Layers.h"
@@ -64,6 +65,9 @@ void IgnoreLayerCollision(int layer1, int layer2, bool ignore = true);
 bool GetIgnoreLayerCollision(int layer1, int layer2);
 /// The layers that `layer` collides with.
 uint32_t GetLayerCollisionMask(int layer);
+/// The same by layer names (see core/Layers.h); unknown names change nothing.
+void IgnoreLayerCollision(std::string_view layer1, std::string_view layer2, bool ignore = true);
+bool GetIgnoreLayerCollision(std::string_view layer1, std::string_view layer2);
 
 /// World gravity in units/s²; (0, -9.81, 0) for every scene until it sets its own.
 void SetGravity(const Vec3& gravity);

@@ -92,7 +92,10 @@ TEST_F(Contacts, APieceSwitchedToDefaultAndBackLeavesAndReturnsToQueriesAndConta
     const int playerLayer = layers::NameToLayer("Player");
     ASSERT_GE(red, 0);
     ASSERT_GE(playerLayer, 0);
-    physics::IgnoreLayerCollision(layers::kDefault, playerLayer);
+    physics::IgnoreLayerCollision("Default", "Player");
+    EXPECT_TRUE(physics::GetIgnoreLayerCollision(layers::kDefault, playerLayer));
+    EXPECT_TRUE(physics::GetIgnoreLayerCollision(playerLayer, layers::kDefault)) << "symmetric";
+    EXPECT_EQ(physics::GetLayerCollisionMask(playerLayer), ~1u);
     GameObject& piece = StaticBox("Piece", {0, 0, 0}, {2, 1, 2}, red);
     GameObject& ball = Ball("Ball", {0, 1.0f, 0});
     ball.SetLayer(playerLayer);
