@@ -6,6 +6,7 @@
 #include "physics/CapsuleCollider.h"
 #include "physics/ConeTwistJoint.h"
 #include "physics/HingeJoint.h"
+#include "physics/PhysicsSettings.h"
 #include "physics/Rigidbody.h"
 #include "physics/SphereCollider.h"
 
@@ -27,6 +28,9 @@ content::TypeBuilder<T>& JointFields(content::TypeBuilder<T>& b) {
 }  // namespace
 
 void RegisterPhysicsTypes() {
+    content::Reflect<PhysicsSettings>()
+        .Field("gravity", &PhysicsSettings::gravity)
+        .Field("queriesHitTriggers", &PhysicsSettings::queriesHitTriggers);
     content::Reflect<Rigidbody>()
         .Field("mass", &Rigidbody::mass)
         .Field("drag", &Rigidbody::drag)

@@ -1,5 +1,5 @@
 // Makes the physics components loadable from files by their field names: Rigidbody,
-// BoxCollider, SphereCollider, CapsuleCollider, HingeJoint, ConeTwistJoint. Safe to call
+// BoxCollider, SphereCollider, CapsuleCollider, HingeJoint, ConeTwistJoint, PhysicsSettings. Safe to call
 // repeatedly.
 #pragma once
 

@@ -462,6 +462,7 @@ void PhysicsWorld::FixedStep(float dt) {
 void PhysicsWorld::SceneUnloading(Scene& scene) {
     (void)scene;
     bullet_->SetGravity(kDefaults.gravity);
+    queriesHitTriggers = true;
 }
 
 void PhysicsWorld::SceneLoaded(Scene& scene) {

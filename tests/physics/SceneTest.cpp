@@ -22,6 +22,7 @@ TEST(PhysicsFiles, BodiesCollidersAndJointsComeFromSceneFiles) {
     fs::create_directories(root / "scenes");
     std::ofstream(root / "project.json") << R"({"tags": ["Player"]})";
     std::ofstream(root / "scenes/Drop.scene.json") << R"({"objects": [
+      {"name": "Settings", "components": [{"type": "PhysicsSettings", "gravity": [0, -20, 0]}]},
       {"name": "Floor", "transform": {"position": [0, -0.5, 0]},
        "components": [{"type": "BoxCollider", "size": [10, 1, 10]}]},
       {"name": "Anchor", "transform": {"position": [3, 5, 0]},
@@ -45,6 +46,7 @@ TEST(PhysicsFiles, BodiesCollidersAndJointsComeFromSceneFiles) {
         GameObject* bob = s.Find("Bob");
         GameObject* ball = s.Find("Ball");
         ASSERT_TRUE(bob && ball);
+        EXPECT_EQ(physics::Gravity(), Vec3(0, -20, 0)) << "the scene's own gravity";
         auto* rb = bob->GetComponent<Rigidbody>();
         EXPECT_EQ(rb->mass, 2.0f);
         EXPECT_EQ(rb->constraints, 120);
