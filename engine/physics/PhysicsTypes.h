@@ -1,6 +1,6 @@
 // Makes the physics components loadable from files by their field names: Rigidbody,
-// BoxCollider, SphereCollider, CapsuleCollider, HingeJoint, ConeTwistJoint, PhysicsSettings. Safe to call
-// repeatedly.
+// BoxCollider, SphereCollider, CapsuleCollider, HingeJoint, ConeTwistJoint, PhysicsSettings. Safe
+// to call repeatedly.
 #pragma once
 
 namespace eng::physics {
