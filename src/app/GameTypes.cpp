@@ -24,6 +24,7 @@
 #include "audio/AudioClip.h"
 #include "audio/AudioSource.h"
 #include "motion/Animator.h"
+#include "motion/MotionTypes.h"
 #include "ui/Canvas.h"
 #include "ui/Image.h"
 #include "ui/RectTransform.h"
@@ -152,6 +153,7 @@ void RegisterAllTypes() {
     eng::render::RegisterRenderTypes();
     eng::audio::RegisterAudioTypes();
     eng::physics::RegisterPhysicsTypes();
+    eng::motion::RegisterMotionTypes();
     eng::vcam::RegisterVcamTypes();
     RegisterCameraTypes();
     eng::RegisterContentTypes();
