@@ -8,6 +8,7 @@
 #include "content/Reflect.h"
 #include "game/GameController.h"
 #include "motion/Animator.h"
+#include "motion/Ease.h"
 #include "physics/Rigidbody.h"
 #include "player/MovingSaw.h"
 #include "player/ObjectCatcher.h"
@@ -25,6 +26,17 @@ void RegisterPlayerTypes() {
                                {"JUMPING", PLAYER_STATE::JUMPING},
                                {"DEAD", PLAYER_STATE::DEAD},
                                {"FINISHED", PLAYER_STATE::FINISHED}});
+
+    // The ease field names its value as the tweening code does, unless someone named them first.
+    if (!eng::content::reflection::FindEnum(typeid(eng::Ease))) {
+        eng::content::EnumInfo eases;
+        eases.name = eng::TypeNameOf<eng::Ease>();
+        for (int i = 0; i < static_cast<int>(eng::Ease::Count); ++i) {
+            auto e = static_cast<eng::Ease>(i);
+            eases.values.emplace_back(std::string(eng::ease::Name(e)), i);
+        }
+        eng::content::reflection::DefineEnum(typeid(eng::Ease), std::move(eases));
+    }
 
     // timeLimit is the game's rule, not a scene value: it is left out on purpose.
     Reflect<PlayerController>()
