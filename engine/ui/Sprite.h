@@ -11,6 +11,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "content/Codec.h"
 #include "core/Math.h"
 
 namespace eng::ui {
@@ -71,3 +72,17 @@ class SpriteAtlas {
 };
 
 }  // namespace eng::ui
+
+namespace eng::content {
+
+/// Sprite fields in files: "sprites/ui.atlas.json#coin" (the atlas asset path, '#', the name).
+/// Declared here so that every type holding `const Sprite*` fields reads them this way.
+template <>
+struct Codec<const ui::Sprite*> {
+    static void Read(const Json& j, const ui::Sprite*& v, ReadContext& c);
+    static Json Write(const ui::Sprite* v, WriteContext& w);
+    static bool Equal(const ui::Sprite* a, const ui::Sprite* b) { return a == b; }
+    static void Remap(const ui::Sprite*&, const RemapTable&) {}
+};
+
+}  // namespace eng::content

@@ -153,10 +153,11 @@ void UiSystem::CollectCanvases() {
             std::swap(canvases_[k - 1], canvases_[k]);
 }
 
-void UiSystem::Walk(RectTransform& rt, const Rect& parentRect, GroupState gs, DrawList* out) {
+void UiSystem::Walk(RectTransform& rt, const Rect& parentRect, GroupState gs, DrawList* out,
+                    bool root) {
     GameObject& go = rt.gameObject();
     if (!go.activeSelf()) return;
-    if (!go.GetComponent<Canvas>()) rt.ResolveIn(parentRect);
+    if (!root) rt.ResolveIn(parentRect);  // a root canvas was fitted to the screen
     if (auto* g = go.GetComponent<CanvasGroup>(); g && g->enabled()) {
         if (g->ignoreParentGroups) gs = GroupState{};
         gs.alpha *= g->alpha;
@@ -178,7 +179,7 @@ void UiSystem::Walk(RectTransform& rt, const Rect& parentRect, GroupState gs, Dr
     }
     const Rect& mine = rt.lastRect();
     for (Transform* child : rt.children())
-        if (auto* crt = dynamic_cast<RectTransform*>(child)) Walk(*crt, mine, gs, out);
+        if (auto* crt = dynamic_cast<RectTransform*>(child)) Walk(*crt, mine, gs, out, false);
 }
 
 void UiSystem::Layout() {
@@ -188,7 +189,7 @@ void UiSystem::Layout() {
     for (Canvas* c : canvases_) {
         c->FitScreen(screen.width, screen.height);
         RectTransform& rt = *c->rectTransform();
-        Walk(rt, rt.ParentRect(), GroupState{}, nullptr);
+        Walk(rt, rt.ParentRect(), GroupState{}, nullptr, true);
     }
 }
 
@@ -200,7 +201,7 @@ void UiSystem::BuildDrawList(DrawList& out) {
     for (Canvas* c : canvases_) {
         c->FitScreen(screen.width, screen.height);
         RectTransform& rt = *c->rectTransform();
-        Walk(rt, rt.ParentRect(), GroupState{}, &out);
+        Walk(rt, rt.ParentRect(), GroupState{}, &out, true);
     }
 }
 

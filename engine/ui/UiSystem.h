@@ -71,7 +71,7 @@ class UiSystem : public Subsystem {
         bool blocks = true;
     };
     void CollectCanvases();
-    void Walk(RectTransform& rt, const Rect& parentRect, GroupState gs, DrawList* out);
+    void Walk(RectTransform& rt, const Rect& parentRect, GroupState gs, DrawList* out, bool root);
     void UpdateHover(GameObject* over);
     void DrawOverlay();
 

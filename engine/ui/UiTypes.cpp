@@ -21,7 +21,6 @@
 #include "ui/Sprite.h"
 #include "ui/Text.h"
 #include "ui/Text3D.h"
-#include "ui/UiCodecs.h"
 
 namespace eng::content {
 

@@ -56,6 +56,18 @@ TEST_F(CanvasDraw, HigherSortingOrderDrawsLater) {
     EXPECT_EQ(QuadColor(1), Color(1, 0, 0, 1));
 }
 
+TEST_F(CanvasDraw, ACanvasInsideAnotherIsLaidOutAsAnElement) {
+    GameObject& inner =
+        MakeElement(w.engine(), "Popup", canvas, {0, 0}, {0, 0}, {0, 0}, {0, 0}, {300, 300});
+    inner.AddComponent<Canvas>();
+    Box("Icon", inner, {0, 0}, Color(1));
+    Rt(inner).anchoredPosition = {100, 200};  // a field write, applied by the layout pass
+    Build();
+    ASSERT_EQ(list.vertices.size(), 4u);
+    // The popup's centre: (100 + 150, 200 + 150) units from the lower-left corner, half scale.
+    EXPECT_EQ(list.vertices[0].position, Vec2(125 - 25, 175 - 25));
+}
+
 TEST_F(CanvasDraw, GroupAlphaMultipliesDownTheTree) {
     GameObject& panel = MakeBox(w.engine(), "Panel", canvas, {0, 0}, {400, 400});
     panel.AddComponent<CanvasGroup>()->alpha = 0.5f;
