@@ -1,0 +1,22 @@
+#include "collectibles/CoinSpreadStarter.h"
+
+#include "collectibles/CoinCollector.h"
+#include "player/Need.h"
+#include "ui/Button.h"
+
+void CoinSpreadStarter::OnEnable() {
+    if (started_) return;
+    started_ = true;
+    if (!coinCollector) coinCollector = gameObject().GetComponentInChildren<CoinCollector>();
+    StartRoutine(Run());
+}
+
+eng::Routine CoinSpreadStarter::Run() {
+    // The collector was just shown with the panel: its first-enable lookups run at the start
+    // of the next frame, and the spread needs them.
+    co_await eng::NextFrame();
+    CoinCollector& collector = player::Need(coinCollector.get(), "coinCollector");
+    collector.SpreadCoins();
+    co_await eng::Wait(continueDelay);
+    player::Need(collector.continueButton.get(), "continueButton").SetInteractable(true);
+}
