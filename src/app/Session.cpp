@@ -103,12 +103,12 @@ bool ParseTapTimes(const std::string& text, std::vector<float>& out) {
 }
 
 std::string RunReport::ToJson() const {
-    nlohmann::json j;
+    nlohmann::ordered_json j;
     j["completed"] = completed;
     j["failed"] = failed;
     j["levelNumber"] = levelNumber;
     j["levelIndex"] = levelIndex;
-    j["time"] = std::round(time * 1000.0f) / 1000.0f;
+    j["time"] = std::round(static_cast<double>(time) * 1000.0) / 1000.0;
     j["taps"] = taps;
     j["coins"] = coins;
     j["state"] = state;

@@ -1,0 +1,81 @@
+// Replay files, tap lists and the run report.
+#include <gtest/gtest.h>
+
+#include "app/Session.h"
+
+using app::Replay;
+
+TEST(Session, ReplayRoundTripsThroughItsFile) {
+    Replay r;
+    r.level = 4;
+    r.failedLevel = 2;
+    r.lastLevel = 3;
+    r.seed = 99;
+    r.frameDelta = 1.0f / 30.0f;
+    r.input.screenWidth = 540;
+    r.input.screenHeight = 960;
+    r.input.Tap(12, {270, 480}, 2);
+    r.input.MoveTo(20, {300, 500});
+    r.input.length = 40;
+    Replay back;
+    std::string error;
+    ASSERT_TRUE(back.FromJson(r.ToJson(), error)) << error;
+    EXPECT_EQ(back.level, 4);
+    EXPECT_EQ(back.failedLevel, 2);
+    EXPECT_EQ(back.lastLevel, 3);
+    EXPECT_EQ(back.seed, 99u);
+    EXPECT_FLOAT_EQ(back.frameDelta, 1.0f / 30.0f);
+    EXPECT_EQ(back.input.events(), r.input.events());
+    EXPECT_EQ(back.input.screenWidth, 540);
+}
+
+TEST(Session, MalformedReplaysAreRefusedWithAReason) {
+    struct Case {
+        const char* text;
+        const char* reason;
+    } cases[] = {
+        {"[]", "not a JSON object"},
+        {"{\"format\": \"other\"}", "format"},
+        {"{\"format\": \"magnethop-replay 1\", \"seed\": 1, \"input\": \"\"}", "level"},
+        {"{\"format\": \"magnethop-replay 1\", \"level\": 0, \"seed\": 1, \"frameDelta\": 0,"
+         " \"input\": \"magnethop-input 1\\nend 1\\n\"}", "frameDelta"},
+        {"{\"format\": \"magnethop-replay 1\", \"level\": 0, \"seed\": 1, \"input\": \"junk\"}", "input"},
+    };
+    for (const Case& c : cases) {
+        Replay r;
+        std::string error;
+        EXPECT_FALSE(r.FromJson(c.text, error)) << c.text;
+        EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+    }
+}
+
+TEST(Session, TapTimesBecomeFramesOfPressAndRelease) {
+    std::vector<float> times;
+    ASSERT_TRUE(app::ParseTapTimes("0.5,1.25,3", times));
+    EXPECT_EQ(times, (std::vector<float>{0.5f, 1.25f, 3.0f}));
+    for (const char* bad : {"1,,2", "x", "1;2", "-1", "0.5s"}) EXPECT_FALSE(app::ParseTapTimes(bad, times)) << bad;
+    EXPECT_TRUE(app::ParseTapTimes("", times));
+    EXPECT_TRUE(times.empty());
+
+    auto script = app::TapScript({0.5f, 1.25f}, 1.0f / 60.0f, 1080, 1920);
+    const auto& ev = script.events();
+    ASSERT_EQ(ev.size(), 4u);
+    EXPECT_EQ(ev[0].frame, 30);
+    EXPECT_EQ(ev[1].frame, 31);
+    EXPECT_EQ(ev[2].frame, 75);
+    EXPECT_EQ(ev[0].event.position, eng::Vec2(540, 960));
+}
+
+TEST(Session, ReportIsOneJsonLineWithEveryField) {
+    app::RunReport r;
+    r.completed = true;
+    r.levelNumber = 3;
+    r.levelIndex = 2;
+    r.time = 4.56789f;
+    r.taps = 5;
+    r.coins = 57;
+    r.state = "LEVEL_COMPLETE_PANEL";
+    EXPECT_EQ(r.ToJson(),
+              "{\"completed\":true,\"failed\":false,\"levelNumber\":3,\"levelIndex\":2,\"time\":4.568,"
+              "\"taps\":5,\"coins\":57,\"state\":\"LEVEL_COMPLETE_PANEL\"}");
+}
