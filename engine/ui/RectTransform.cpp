@@ -79,9 +79,14 @@ std::array<Vec3, 4> RectTransform::GetWorldCorners() {
 }
 
 bool RectTransform::ContainsScreenPoint(Vec2 screen) {
-    Rect r = rect();
-    Vec3 local = InverseTransformPoint(Vec3(screen, position().z));
-    return r.Contains(Vec2(local));
+    Resolve();
+    return ContainsScreenPointAsResolved(screen);
+}
+
+bool RectTransform::ContainsScreenPointAsResolved(Vec2 screen) const {
+    const Mat4& m = localToWorldMatrix();
+    Vec3 local = Vec3(glm::inverse(m) * Vec4(screen, m[3].z, 1.0f));
+    return rect_.Contains(Vec2(local));
 }
 
 }  // namespace eng::ui

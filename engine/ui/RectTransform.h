@@ -68,6 +68,8 @@ class RectTransform : public Transform {
     std::array<Vec3, 4> GetWorldCorners();
     /// True when the screen point (pixels) lies inside the rectangle as drawn.
     bool ContainsScreenPoint(Vec2 screen);
+    /// As ContainsScreenPoint, for a rectangle resolved this frame (the layout pass's hits).
+    bool ContainsScreenPointAsResolved(Vec2 screen) const;
 
     /// Applies the fields (or takes over a position written through the Transform), so that
     /// rect() and the world pose are current. Parents are resolved first.

@@ -207,7 +207,7 @@ void UiSystem::BuildDrawList(DrawList& out) {
 
 Graphic* UiSystem::Raycast(Vec2 screen) {
     for (auto it = hits_.rbegin(); it != hits_.rend(); ++it)
-        if (it->rect->ContainsScreenPoint(screen)) return it->graphic;
+        if (it->rect->ContainsScreenPointAsResolved(screen)) return it->graphic;
     return nullptr;
 }
 
