@@ -24,10 +24,12 @@ Graphic* Button::Target() const {
 }
 
 Color Button::TargetTint() const {
-    Color c = !IsInteractable() ? disabledColor
-              : pressed_        ? pressedColor
-              : hovered_        ? highlightedColor
-                                : normalColor;
+    // Pressed shows only while the pointer is still over the button (dragging off releases the
+    // look, and releasing there is no click).
+    Color c = !IsInteractable()      ? disabledColor
+              : pressed_ && hovered_ ? pressedColor
+              : hovered_             ? highlightedColor
+                                     : normalColor;
     return Color(Vec3(c) * colorMultiplier, c.a);
 }
 

@@ -182,6 +182,12 @@ TEST_F(UiEvents, ButtonIsPressedWhileHeld) {
     EXPECT_TRUE(b.button->isPressed());
     EXPECT_EQ(b.button->TargetTint(), b.button->pressedColor);
     EXPECT_EQ(b.clicks, 0);
+    // Dragged off while held: the pressed look goes, the press stays.
+    Play([&](input::InputScript& s) { s.MoveTo(0, kCentre + Vec2(300, 0)); }, 2);
+    EXPECT_TRUE(b.button->isPressed());
+    EXPECT_EQ(b.button->TargetTint(), b.button->normalColor);
+    Play([&](input::InputScript& s) { s.MoveTo(0, kCentre); }, 2);
+    EXPECT_EQ(b.button->TargetTint(), b.button->pressedColor);
     Play([&](input::InputScript& s) { s.Up(0, kCentre); }, 2);
     EXPECT_FALSE(b.button->isPressed());
     EXPECT_EQ(b.clicks, 1);

@@ -19,6 +19,7 @@ namespace {
 
 struct Size {
     int w, h;
+    bool gles = false;  ///< an OpenGL ES 3 context, as phones use
 };
 
 class HudGolden : public ::testing::TestWithParam<Size> {};
@@ -28,11 +29,13 @@ TEST_P(HudGolden, ShowcaseMatchesTheStoredImage) {
     const std::string name =
         "hud_" + std::to_string(size.w) + "x" + std::to_string(size.h) + ".png";
     const std::string golden = "tests/fixtures/ui/" + name;
+    const std::string actualName = (size.gles ? "gles_" : "gl_") + name;
     TestWorld world;
     render::DisplayConfig cfg;
     cfg.mode = render::DisplayMode::Offscreen;
     cfg.width = size.w;
     cfg.height = size.h;
+    cfg.gles = size.gles;
     ASSERT_TRUE(render::Install(world.engine(), cfg));
     RegisterHudShowcaseScene();
     world.Load("HudShowcase");
@@ -43,11 +46,11 @@ TEST_P(HudGolden, ShowcaseMatchesTheStoredImage) {
     ASSERT_TRUE(render::Renderer::Get().ReadFrame(rgba, w, h));
     ASSERT_EQ(w, size.w);
     ASSERT_EQ(h, size.h);
-    const std::string actual = ::testing::TempDir() + name;
+    const std::string actual = ::testing::TempDir() + actualName;
     stbi_write_png(actual.c_str(), w, h, 4, rgba.data(), w * 4);
 
     const char* update = std::getenv("MH_UPDATE_GOLDEN");
-    if (update && std::string(update) == "1") {
+    if (update && std::string(update) == "1" && !size.gles) {
         ASSERT_TRUE(stbi_write_png(golden.c_str(), w, h, 4, rgba.data(), w * 4));
         GTEST_SKIP() << "golden image rewritten";
     }
@@ -73,10 +76,12 @@ TEST_P(HudGolden, ShowcaseMatchesTheStoredImage) {
     EXPECT_LT(static_cast<double>(far) / pixels, 0.002) << "actual image: " << actual;
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, HudGolden, ::testing::Values(Size{540, 960}, Size{1080, 1920}),
+INSTANTIATE_TEST_SUITE_P(Sizes, HudGolden,
+                         ::testing::Values(Size{540, 960}, Size{1080, 1920}, Size{540, 960, true}),
                          [](const auto& info) {
                              return std::to_string(info.param.w) + "x" +
-                                    std::to_string(info.param.h);
+                                    std::to_string(info.param.h) +
+                                    (info.param.gles ? "GLES" : "GL");
                          });
 
 }  // namespace
