@@ -44,7 +44,7 @@ struct Piece {
     std::vector<Transform*> connectors;
 };
 
-struct ConnectorSpec {
+struct ConnectorAt {
     Vec3 local{0.0f};
     float angleZ = 0.0f;  ///< degrees about the piece's local Z
 };
@@ -129,7 +129,7 @@ class MagnetWorld : public testing::Test {
 
     /// A piece on `layer` with a box collider (edge `size`) and a "Connectors" child.
     template <class T = StaticStickable>
-    Piece MakePiece(const std::string& layer, const Vec3& at, std::vector<ConnectorSpec> points,
+    Piece MakePiece(const std::string& layer, const Vec3& at, std::vector<ConnectorAt> points,
                     float size = 0.4f) {
         Piece piece;
         piece.go = &CreateGameObject(layer + "Piece");
@@ -139,7 +139,7 @@ class MagnetWorld : public testing::Test {
         piece.stickable = piece.go->AddComponent<T>();
         GameObject& holder = CreateGameObject("Connectors", &piece.go->transform());
         int i = 0;
-        for (const ConnectorSpec& c : points) {
+        for (const ConnectorAt& c : points) {
             GameObject& point =
                 CreateGameObject("Point" + std::to_string(i++), &holder.transform());
             point.transform().SetLocalPosition(c.local);

@@ -195,11 +195,13 @@ struct StickCase {
     const char* layer;
     Vec3 pieceAt;
     Vec3 velocity;
-    ConnectorSpec connector;
+    ConnectorAt connector;
     bool rightMagnet;
 };
 
-void PrintTo(const StickCase& c, std::ostream* os) { *os << c.layer; }
+void PrintTo(const StickCase& c, std::ostream* os) {
+    *os << c.layer;
+}
 
 class Sticking : public MagnetWorld, public testing::WithParamInterface<StickCase> {};
 
