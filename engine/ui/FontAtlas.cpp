@@ -63,11 +63,21 @@ size_t FontAtlas::glyphCount() const {
     return impl_->glyphs.size();
 }
 
+bool FontAtlas::TakeDirtyRows(int& y0, int& y1) {
+    if (dirtyY0_ >= dirtyY1_) return false;
+    y0 = dirtyY0_;
+    y1 = dirtyY1_;
+    dirtyY0_ = dirtyY1_ = 0;
+    return true;
+}
+
 void FontAtlas::Clear() {
     impl_->glyphs.clear();
     for (size_t i = 3; i < pixels_.size(); i += 4) pixels_[i] = 0;
     shelfX_ = shelfY_ = kPad;
     shelfH_ = 0;
+    dirtyY0_ = 0;
+    dirtyY1_ = height_;
     ++generation_;
     ++version_;
 }
@@ -137,6 +147,9 @@ const Glyph& FontAtlas::GetGlyph(uint32_t codepoint, int pixelSize, int outline)
                     pixels_.data() + (static_cast<size_t>(y + h - 1 - r) * width_ + x) * 4;
                 for (int c = 0; c < w; ++c) dst[c * 4 + 3] = src[c];
             }
+            if (dirtyY0_ >= dirtyY1_) dirtyY0_ = y, dirtyY1_ = y + h;
+            dirtyY0_ = std::min(dirtyY0_, y);
+            dirtyY1_ = std::max(dirtyY1_, y + h);
             out.size = Vec2(w, h);
             out.uvMin = Vec2(x, y) / Vec2(width_, height_);
             out.uvMax = Vec2(x + w, y + h) / Vec2(width_, height_);

@@ -55,6 +55,9 @@ class FontAtlas {
     /// Bumped when the atlas was cleared or resized: every glyph's coordinates are void.
     uint64_t generation() const { return generation_; }
     size_t glyphCount() const;
+    /// Rows [y0, y1) changed since the last call (false: none); a texture update needs only
+    /// those rows.
+    bool TakeDirtyRows(int& y0, int& y1);
 
   private:
     struct Impl;
@@ -65,6 +68,7 @@ class FontAtlas {
     std::vector<uint8_t> pixels_;
     int shelfX_ = 1, shelfY_ = 1, shelfH_ = 0;
     uint64_t version_ = 1, generation_ = 1;
+    int dirtyY0_ = 0, dirtyY1_ = 0;  // empty when equal
 };
 
 }  // namespace eng::ui

@@ -120,16 +120,18 @@ render::TextureId UiSystem::TextureOf(const SpriteAtlas* atlas) {
 
 render::TextureId UiSystem::FontTexture() {
     FontAtlas& f = font();
+    int y0 = 0, y1 = 0;
     if (!fontTextureMade_ || fontTexW_ != f.width() || fontTexH_ != f.height()) {
         if (fontTextureMade_) render::DestroyTexture(fontTexture_);
         fontTexture_ = render::CreateTexture(f.width(), f.height(), f.pixels().data(), true);
         fontTextureMade_ = true;
         fontTexW_ = f.width();
         fontTexH_ = f.height();
-        fontUploaded_ = f.version();
-    } else if (fontUploaded_ != f.version()) {
-        render::UpdateTexture(fontTexture_, 0, 0, f.width(), f.height(), f.pixels().data());
-        fontUploaded_ = f.version();
+        f.TakeDirtyRows(y0, y1);
+    } else if (f.TakeDirtyRows(y0, y1)) {
+        // Only the rows new glyphs landed on: rows are whole, so the block is contiguous.
+        render::UpdateTexture(fontTexture_, 0, y0, f.width(), y1 - y0,
+                              f.pixels().data() + static_cast<size_t>(y0) * f.width() * 4);
     }
     return fontTexture_;
 }

@@ -79,7 +79,6 @@ class UiSystem : public Subsystem {
     render::TextureId fontTexture_ = 0;
     bool fontTextureMade_ = false;
     int fontTexW_ = 0, fontTexH_ = 0;
-    uint64_t fontUploaded_ = 0;
     std::unordered_map<const SpriteAtlas*, render::TextureId> textures_;
 
     std::vector<Canvas*> canvases_;

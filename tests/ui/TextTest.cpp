@@ -251,6 +251,14 @@ TEST(GlyphAtlas, CachesGlyphsBySizeAndOutline) {
     EXPECT_EQ(font.glyphCount(), 3u);
     EXPECT_GT(a.advance, 0);
     EXPECT_EQ(font.GetGlyph(' ', 32).size, Vec2(0.0f));
+    // The rows the glyphs landed on are reported once, for a partial texture update.
+    int y0 = 0, y1 = 0;
+    ASSERT_TRUE(font.TakeDirtyRows(y0, y1));
+    EXPECT_LE(y0, static_cast<int>(a.uvMin.y * font.height()));
+    EXPECT_GE(y1, static_cast<int>(big.uvMax.y * font.height()));
+    EXPECT_FALSE(font.TakeDirtyRows(y0, y1));
+    font.GetGlyph('A', 32);  // cached: nothing new
+    EXPECT_FALSE(font.TakeDirtyRows(y0, y1));
 }
 
 float CoverageIn(const FontAtlas& f, const Glyph& g) {
