@@ -87,8 +87,9 @@ void PlayerController::PhysicsStep(float dt) {
         return;
     }
 
-    // The leading magnet is the one on the trailing side of the motion along the right axis:
-    // moving left (or not at all sideways) the right magnet looks for red pieces.
+    // The magnet on the side the body moves towards leads: moving against the right axis (or
+    // not along it at all) the right magnet looks for red pieces, moving along it the left
+    // magnet looks for blue ones.
     eng::Rigidbody& body = *rb;
     const Vec3 v = body.velocity();
     const Vec3 r = transform().right();
