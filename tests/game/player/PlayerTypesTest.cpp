@@ -2,6 +2,7 @@
 // reads into working components, and copies point at their own magnets.
 #include <gtest/gtest.h>
 
+#include "MagnetFixture.h"
 #include "app/GameTypes.h"
 #include "collectibles/AudioController.h"
 #include "collectibles/EffectController.h"
@@ -24,6 +25,7 @@ namespace {
 class PlayerTypes : public testing::Test {
   protected:
     PlayerTypes() {
+        magnettest::UseGameLayers();
         db = &content::Install(w.engine(), "assets");
         app::RegisterGameTypes();
         RegisterPlayerTypes();
