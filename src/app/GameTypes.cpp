@@ -14,6 +14,7 @@
 #include "hud/LevelFailedPanel.h"
 #include "hud/MotivationTextController.h"
 #include "input/InputController.h"
+#include "player/PlayerTypes.h"
 #include "render/Material.h"
 #include "render/RenderTypes.h"
 #include "camera/CameraTypes.h"
@@ -158,6 +159,7 @@ void RegisterAllTypes() {
     RegisterCameraTypes();
     eng::RegisterContentTypes();
     RegisterGameTypes();
+    RegisterPlayerTypes();
 }
 
 }  // namespace app
