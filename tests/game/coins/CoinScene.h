@@ -49,6 +49,8 @@ namespace coinscene {
 constexpr int kCoinPlaneLayer = 9;
 /// The plane: the world plane z = kPlaneZ, between the camera (z = -10) and the level (z = 0).
 constexpr float kPlaneZ = -5.0f;
+/// Its box is 0.1 thick: the camera's rays meet the face at this z.
+constexpr float kPlaneFaceZ = kPlaneZ - 0.05f;
 
 struct Options {
     bool withStarter = true;  ///< the panel starts its own spread when shown
