@@ -7,7 +7,6 @@
 void CoinSpreadStarter::OnEnable() {
     if (started_) return;
     started_ = true;
-    if (!coinCollector) coinCollector = gameObject().GetComponentInChildren<CoinCollector>();
     StartRoutine(Run());
 }
 
@@ -15,6 +14,8 @@ eng::Routine CoinSpreadStarter::Run() {
     // The collector was just shown with the panel: its first-enable lookups run at the start
     // of the next frame, and the spread needs them.
     co_await eng::NextFrame();
+    // Looked up now: while the panel is being switched on, its children may not be yet.
+    if (!coinCollector) coinCollector = gameObject().GetComponentInChildren<CoinCollector>();
     CoinCollector& collector = player::Need(coinCollector.get(), "coinCollector");
     collector.SpreadCoins();
     co_await eng::Wait(continueDelay);
