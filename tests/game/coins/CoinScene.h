@@ -45,8 +45,9 @@
 
 namespace coinscene {
 
-/// Layer of the invisible plane coins aim at.
-constexpr int kCoinPlaneLayer = 9;
+/// Layer of the invisible plane coins aim at: one the game leaves unnamed (layer names are
+/// process-wide, so naming a used one would break other tests).
+constexpr int kCoinPlaneLayer = 16;
 /// The plane: the world plane z = kPlaneZ, between the camera (z = -10) and the level (z = 0).
 constexpr float kPlaneZ = -5.0f;
 /// Its box is 0.1 thick: the camera's rays meet the face at this z.
@@ -126,7 +127,7 @@ inline void Register(eng::TestWorld& w, Options options = {}) {
     a.audio = backend.get();
     audio::Install(w.engine(), std::move(backend));
     render::SetScreenSize(1080, 1920);
-    layers::SetName(kCoinPlaneLayer, "CoinPlane");
+    if (layers::LayerToName(kCoinPlaneLayer).empty()) layers::SetName(kCoinPlaneLayer, "CoinPlane");
 
     testmain::Levels& levels = testmain::MakeLevels(static_cast<int>(options.coinsPerLevel.size()));
     a.levels.clear();
