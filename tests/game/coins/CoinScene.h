@@ -58,6 +58,7 @@ struct Options {
     int minPoolSize = 4;      ///< CoinParticlesPool bounds
     int maxPoolSize = 64;
     std::vector<int> coinsPerLevel{0, 0};  ///< coins placed in each level template
+    bool headlessScreen = true;            ///< 1080x1920 (the offscreen display sets its own size)
 };
 
 /// Component that runs a callback after all updates and tweens of every frame.
@@ -126,7 +127,7 @@ inline void Register(eng::TestWorld& w, Options options = {}) {
     auto backend = std::make_unique<RecordingAudioBackend>();
     a.audio = backend.get();
     audio::Install(w.engine(), std::move(backend));
-    render::SetScreenSize(1080, 1920);
+    if (options.headlessScreen) render::SetScreenSize(1080, 1920);
     if (layers::LayerToName(kCoinPlaneLayer).empty()) layers::SetName(kCoinPlaneLayer, "CoinPlane");
 
     testmain::Levels& levels = testmain::MakeLevels(static_cast<int>(options.coinsPerLevel.size()));
@@ -171,7 +172,7 @@ inline void Register(eng::TestWorld& w, Options options = {}) {
 
         GameObject& canvasGo = Ui("Canvas", nullptr);
         auto* canvas = canvasGo.AddComponent<ui::Canvas>();
-        canvas->FitScreen(1080, 1920);
+        canvas->FitScreen(render::Screen().width, render::Screen().height);
         GameObject& level = Ui("Level", &canvasGo.transform());
         level.AddComponent<ui::Text>();
         GameObject& topBar = Ui("TopBar", &canvasGo.transform());
