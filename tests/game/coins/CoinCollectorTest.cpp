@@ -71,6 +71,7 @@ TEST(SpreadCounter, ClimbsByTheCoinStepAndTheLastCoinWritesTheTotal) {
             if (now != collects) landings.push_back({time::Time() - t0, collector.coinText->text});
             collects = now;
         };
+        EXPECT_EQ(collector.coinText->text, "100") << "the previous total before any landing";
         collector.SpreadCoins();
         tw.Advance(2.0f);
 

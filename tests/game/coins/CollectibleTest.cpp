@@ -95,7 +95,6 @@ TEST(CoinBurstPool, IsFilledAtStartForTheLevelWithTheMostCoinsWithinItsBounds) {
 
 TEST(CoinContent, TheCoinComponentsReadFromAFileByTheirFieldNames) {
     TestWorld world;
-    log::SetEcho(false);
     content::RegisterCoreTypes();
     render::RegisterRenderTypes();
     physics::RegisterPhysicsTypes();
