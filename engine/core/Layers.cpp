@@ -21,6 +21,7 @@ std::array<std::string, kCount>& names() {
         a[13] = "Obstacle";
         a[14] = "Player";
         a[15] = "Collectible";
+        a[16] = "CoinPlane";
         return a;
     }();
     return n;

@@ -172,14 +172,17 @@ int Run(const Options& optionsIn) {
     using clock = std::chrono::steady_clock;
     auto last = clock::now();
     const bool endsWithAttempt = options.headless || options.reportJson || replaying;
+    bool shotOpened = false;
+    auto openShot = [&] {
+        eng::render::DisplayConfig shot = display;
+        shot.mode = eng::render::DisplayMode::Offscreen;
+        eng::render::Renderer::Get().Open(shot);
+        shotOpened = true;
+    };
     for (int64_t frame = 0; options.frames < 0 || frame < options.frames; ++frame) {
         auto start = clock::now();
         if (!eng::render::PumpEvents()) break;
-        if (shotOnly && options.frames >= 0 && frame == options.frames - 1) {
-            eng::render::DisplayConfig shot = display;
-            shot.mode = eng::render::DisplayMode::Offscreen;
-            eng::render::Renderer::Get().Open(shot);
-        }
+        if (shotOnly && options.frames >= 0 && frame == options.frames - 1) openShot();
         float dt = options.frameDelta;
         if (realTime) {
             dt = std::chrono::duration<float>(start - last).count();
@@ -200,7 +203,14 @@ int Run(const Options& optionsIn) {
                 pointer.StartRecording(size.width, size.height);
             }
         }
-        if (endsWithAttempt && watch.finished()) break;
+        if (endsWithAttempt && watch.finished()) {
+            // The attempt is over before the frame limit: the screenshot shows this moment.
+            if (shotOnly && !shotOpened) {
+                openShot();
+                engine.Frame(options.frameDelta);
+            }
+            break;
+        }
         if (realTime) Pace(start, engine.time().targetFrameRate);
     }
 

@@ -3,6 +3,8 @@
 
 #include "analytics/QuorinAnalytics.h"
 #include "app/AppController.h"
+#include "app/Session.h"
+#include "content/AssetDatabase.h"
 #include "audio/AudioTypes.h"
 #include "collectibles/BonusSection.h"
 #include "collectibles/BonusStep.h"
@@ -14,6 +16,8 @@
 #include "hud/LevelFailedPanel.h"
 #include "hud/MotivationTextController.h"
 #include "input/InputController.h"
+#include "collectibles/CoinTypes.h"
+#include "tutorial/TouchGesture.h"
 #include "player/PlayerTypes.h"
 #include "render/Material.h"
 #include "render/RenderTypes.h"
@@ -103,7 +107,9 @@ void RegisterGameTypes() {
         .Method("GotoNextLevel", &GameController::GotoNextLevel)
         .Method("OnLevelEnd", &GameController::OnLevelEnd)
         .Method("OnLevelFailed", &GameController::OnLevelFailed)
-        .Method("SaveScore", &GameController::SaveScore);
+        .Method("SaveScore", &GameController::SaveScore)
+        .Method("AddScore", &GameController::AddScore)
+        .Method("UpdateScore", &GameController::UpdateScore);
 
     Reflect<LevelClearedPanel>()
         .Field("coinSpreadSound", &LevelClearedPanel::coinSpreadSound)
@@ -129,6 +135,13 @@ void RegisterGameTypes() {
         .Field("textAudio", &MotivationTextController::textAudio)
         .Method("Show", &MotivationTextController::Show);
     Reflect<FloatingText>();
+    Reflect<TouchGesture>()
+        .Field("touchDot", &TouchGesture::touchDot)
+        .Field("text", &TouchGesture::text)
+        .Method("OnHoldToShootTouchStarted", &TouchGesture::OnHoldToShootTouchStarted)
+        .Method("OnHoldToShootTouchRemoved", &TouchGesture::OnHoldToShootTouchRemoved)
+        .Method("OnTouchStarted", &TouchGesture::OnTouchStarted)
+        .Method("OnTouchRemoved", &TouchGesture::OnTouchRemoved);
 
     Reflect<BonusSection>()
         .Field("stepPrefab", &BonusSection::stepPrefab)
@@ -148,6 +161,30 @@ void RegisterGameTypes() {
         .Field("negMaterialOutside", &Multiplier::negMaterialOutside);
 }
 
+namespace {
+
+/// Replays are assets too, so `magnethop check` finds a malformed one.
+class ReplayAsset : public eng::content::Asset {
+public:
+    Replay replay;
+};
+
+void RegisterReplayKind() {
+    eng::content::AssetKind kind;
+    kind.name = "Replay";
+    kind.folder = "levels/replays/";
+    kind.suffix = ".replay.json";
+    kind.load = [](eng::content::AssetLoad& load) -> std::unique_ptr<eng::content::Asset> {
+        auto asset = std::make_unique<ReplayAsset>();
+        std::string error;
+        if (!asset->replay.FromJson(load.document->dump(), error)) load.read.Fail(error);
+        return asset;
+    };
+    eng::content::RegisterAssetKind(std::move(kind));
+}
+
+}  // namespace
+
 void RegisterAllTypes() {
     eng::content::RegisterCoreTypes();
     eng::ui::RegisterUiTypes();
@@ -160,6 +197,8 @@ void RegisterAllTypes() {
     eng::RegisterContentTypes();
     RegisterGameTypes();
     RegisterPlayerTypes();
+    RegisterCoinTypes();
+    RegisterReplayKind();
 }
 
 }  // namespace app
