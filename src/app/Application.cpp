@@ -80,7 +80,47 @@ private:
     RunReport report_;
 };
 
+
+/// A screenshot of a non-windowed run simulates headless and draws only the last frame.
+bool ScreenshotOnly(const Options& options) {
+    return !options.screenshot.empty() && (options.headless || options.offscreen);
+}
+
+eng::render::DisplayConfig DisplayFor(const Options& options) {
+    eng::render::DisplayConfig display;
+    display.mode = options.headless || ScreenshotOnly(options) ? eng::render::DisplayMode::Headless
+                   : options.offscreen ? eng::render::DisplayMode::Offscreen
+                                       : eng::render::DisplayMode::Windowed;
+    display.fullscreen = options.fullscreen;
+    display.gles = options.gles;
+    display.width = options.width;
+    display.height = options.height;
+    return display;
+}
+
 }  // namespace
+
+bool InstallServices(eng::Engine& engine, const Options& options) {
+    // Saved progress first: nothing may read it before it is open. Headless runs keep theirs in
+    // memory unless told otherwise, so tools never touch the player's progress.
+    std::string prefsPath = options.prefsPath;
+    if (prefsPath.empty() && !options.headless) prefsPath = eng::PrefsStore::DefaultPath();
+    eng::prefs::Install(engine, std::make_unique<eng::PrefsStore>(prefsPath));
+    eng::sdk::Install(engine, {options.headless ? std::string() : eng::sdk::AnalyticsLog::DefaultPath(),
+                               MH_VERSION});
+    eng::content::Install(engine, options.assetRoot.empty() ? DefaultAssetRoot() : options.assetRoot);
+    eng::vcam::Install(engine);
+
+    eng::render::DisplayConfig display = DisplayFor(options);
+    bool shown = eng::render::Install(engine, display);
+    const bool windowed = display.mode == eng::render::DisplayMode::Windowed && shown;
+    if (display.mode == eng::render::DisplayMode::Windowed && !shown)
+        eng::log::Warning("No window could be opened: running headless at a fixed frame step");
+    // Headless and offscreen runs keep what would have been played, for tests and tools.
+    eng::audio::Install(engine, windowed ? eng::audio::OpenDeviceBackend()
+                                         : std::make_unique<eng::RecordingAudioBackend>());
+    return windowed;
+}
 
 std::string DefaultAssetRoot() {
     if (const char* env = std::getenv("MH_ASSETS"); env && *env) return env;
@@ -110,12 +150,11 @@ int Run(const Options& optionsIn) {
     eng::EngineConfig config;
     config.seed = options.seed;
     eng::Engine engine(config);
+    const bool windowed = InstallServices(engine, options);
+    const bool shotOnly = ScreenshotOnly(options);
+    const eng::render::DisplayConfig display = DisplayFor(options);
 
-    // Saved progress first: nothing may read it before it is open. Headless runs keep theirs in
-    // memory unless told otherwise, so tools never touch the player's progress.
-    std::string prefsPath = options.prefsPath;
-    if (prefsPath.empty() && !options.headless) prefsPath = eng::PrefsStore::DefaultPath();
-    eng::PrefsStore& prefs = eng::prefs::Install(engine, std::make_unique<eng::PrefsStore>(prefsPath)).store();
+    eng::PrefsStore& prefs = eng::prefs::Store();
     if (replaying) {
         prefs.SetInt("level", replay.level);
         prefs.SetInt("failedLevel", replay.failedLevel);
@@ -130,29 +169,8 @@ int Run(const Options& optionsIn) {
     recorded.lastLevel = prefs.GetInt("lastLevel", 0);
     recorded.seed = options.seed;
     recorded.frameDelta = options.frameDelta;
-    eng::sdk::Install(engine, {options.headless ? std::string() : eng::sdk::AnalyticsLog::DefaultPath(),
-                               MH_VERSION});
-    eng::content::Install(engine, options.assetRoot.empty() ? DefaultAssetRoot() : options.assetRoot);
-    eng::vcam::Install(engine);
-
-    // A screenshot of a non-windowed run simulates headless and draws only the last frame.
-    const bool shotOnly = !options.screenshot.empty() && (options.headless || options.offscreen);
-    eng::render::DisplayConfig display;
-    display.mode = options.headless || shotOnly ? eng::render::DisplayMode::Headless
-                   : options.offscreen          ? eng::render::DisplayMode::Offscreen
-                                                : eng::render::DisplayMode::Windowed;
-    display.fullscreen = options.fullscreen;
-    display.gles = options.gles;
-    display.width = options.width;
-    display.height = options.height;
-    bool shown = eng::render::Install(engine, display);
-    const bool windowed = display.mode == eng::render::DisplayMode::Windowed && shown;
-    if (display.mode == eng::render::DisplayMode::Windowed && !shown)
-        eng::log::Warning("No window could be opened: running headless at a fixed frame step");
     // Real time only in a window, and not while a run is recorded or replayed.
     const bool realTime = windowed && !replaying && options.recordPath.empty();
-    eng::audio::Install(engine, windowed ? eng::audio::OpenDeviceBackend()
-                                         : std::make_unique<eng::RecordingAudioBackend>());
 
     auto& pointer = eng::input::PointerInput::Get();
     eng::input::InputScript script;

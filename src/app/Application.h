@@ -6,6 +6,10 @@
 #include <string>
 #include <vector>
 
+namespace eng {
+class Engine;
+}
+
 namespace app {
 
 struct Options {
@@ -33,5 +37,9 @@ std::string DefaultAssetRoot();
 
 /// Runs until quit or the frame limit; returns the process exit code.
 int Run(const Options& options);
+
+/// Sets up a fresh engine's services as a run with these options does (saved progress, SDKs,
+/// content, cameras, display, sound), without opening a scene. False when no window opened.
+bool InstallServices(eng::Engine& engine, const Options& options);
 
 }  // namespace app
