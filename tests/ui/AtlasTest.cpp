@@ -7,6 +7,8 @@
 #include <fstream>
 #include <sstream>
 
+#include <unistd.h>
+
 #include "ui/Sprite.h"
 
 namespace eng::ui {
@@ -72,7 +74,10 @@ struct BrokenCase {
 class BrokenAtlas : public ::testing::TestWithParam<BrokenCase> {};
 
 TEST_P(BrokenAtlas, IsRefusedWithTheReason) {
-    std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) / "broken_atlas";
+    // Each case runs as its own process, in parallel: each needs a folder of its own.
+    std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) /
+                                ("broken_atlas_" + std::string(GetParam().name) + "_" +
+                                 std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     std::filesystem::copy_file("assets/sprites/ui.png", dir / "ui.png",
                                std::filesystem::copy_options::overwrite_existing);
