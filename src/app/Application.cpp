@@ -13,6 +13,7 @@
 #include "core/Engine.h"
 #include "core/Log.h"
 #include "game/GameController.h"
+#include "physics/Physics.h"
 #include "platform/PointerInput.h"
 #include "platform/PrefsService.h"
 #include "render/Display.h"
@@ -110,6 +111,10 @@ bool InstallServices(eng::Engine& engine, const Options& options) {
                                MH_VERSION});
     eng::content::Install(engine, options.assetRoot.empty() ? DefaultAssetRoot() : options.assetRoot);
     eng::vcam::Install(engine);
+    // The coin plane is only ever aimed at by rays, and coins never pick each other up.
+    const int coinPlane = eng::layers::NameToLayer("CoinPlane");
+    for (int layer = 0; layer < eng::layers::kCount; ++layer) eng::physics::IgnoreLayerCollision(coinPlane, layer);
+    eng::physics::IgnoreLayerCollision("Collectible", "Collectible");
 
     eng::render::DisplayConfig display = DisplayFor(options);
     bool shown = eng::render::Install(engine, display);
@@ -189,7 +194,10 @@ int Run(const Options& optionsIn) {
     Watch watch;
     using clock = std::chrono::steady_clock;
     auto last = clock::now();
-    const bool endsWithAttempt = options.headless || options.reportJson || replaying;
+    // A level attempt ends the run, unless a screenshot of a later frame was asked for.
+    const bool endsWithAttempt =
+        (options.headless || options.reportJson || replaying) &&
+        (options.screenshot.empty() || options.frames < 0);
     bool shotOpened = false;
     auto openShot = [&] {
         eng::render::DisplayConfig shot = display;
