@@ -96,6 +96,11 @@ eng::render::DisplayConfig DisplayFor(const Options& options) {
     display.gles = options.gles;
     display.width = options.width;
     display.height = options.height;
+    if (ScreenshotOnly(options) && display.width == 0 && display.height == 0) {
+        // Simulate at the size the last frame is drawn at, so screen-space motion lands right.
+        display.width = 540;
+        display.height = 960;
+    }
     return display;
 }
 
