@@ -323,7 +323,11 @@ static void CollectSubtree(GameObject& root, std::vector<GameObject*>& out) {
 
 void Engine::DestroyNow(GameObject& root) {
     if (root.destroying_) return;
-    std::vector<GameObject*> subtree;
+    // OnDestroy may destroy more at once: each nesting level keeps a list of its own, reused
+    // from one destroy to the next so removing objects in play allocates nothing once warm.
+    if (destroyDepth_ == destroyLists_.size()) destroyLists_.emplace_back();
+    std::vector<GameObject*>& subtree = destroyLists_[destroyDepth_++];
+    subtree.clear();
     CollectSubtree(root, subtree);
     for (GameObject* go : subtree) go->destroying_ = true;
     for (GameObject* go : subtree) {
@@ -356,6 +360,8 @@ void Engine::DestroyNow(GameObject& root) {
         scene.objects_.pop_back();
         owned.reset();
     }
+    subtree.clear();
+    --destroyDepth_;
 }
 
 void Engine::Unlist(Component& c) {

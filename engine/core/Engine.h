@@ -14,6 +14,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <random>
 #include <string>
@@ -226,6 +227,8 @@ private:
         double at;
     };
     std::vector<TimedDestroy> timedDestroys_;
+    std::deque<std::vector<GameObject*>> destroyLists_;  // deque: nested levels keep their lists
+    size_t destroyDepth_ = 0;
     std::vector<Ref<GameObject>> pendingDestroys_, destroysRunning_;
     std::vector<Ref<Component>> pendingComponentDestroys_, componentDestroysRunning_;
     RemapHook remapHook_ = nullptr;

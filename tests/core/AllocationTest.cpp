@@ -44,3 +44,25 @@ TEST(Allocation, SteadyFrameOfAThousandObjectsAllocatesNothing) {
     EXPECT_EQ(count.allocations(), 0u);
     EXPECT_GT(root.transform().GetChild(0)->gameObject().GetComponent<Waiter>()->ticks, 3);
 }
+
+TEST(Allocation, DestroyingObjectsInPlayAllocatesNothingOnceWarm) {
+    TestWorld w;
+    std::vector<GameObject*> objects;
+    for (int i = 0; i < 60; ++i) {
+        GameObject& go = w.Create("Coin");
+        w.Create("Sparkle", &go.transform()).AddComponent<Spinner>();
+        objects.push_back(&go);
+    }
+    w.Step(2);
+    for (int i = 0; i < 2; ++i) {  // warm the destroy lists (they are double-buffered)
+        Destroy(*objects[static_cast<size_t>(i)]);
+        w.Step();
+    }
+    mh::AllocCounter count;
+    for (int i = 2; i < 60; ++i) {
+        Destroy(*objects[static_cast<size_t>(i)]);
+        w.Step();
+    }
+    EXPECT_EQ(count.allocations(), 0u);
+    EXPECT_EQ(w.engine().activeScene().objectCount(), 0u);
+}
