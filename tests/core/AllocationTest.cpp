@@ -47,6 +47,11 @@ TEST(Allocation, SteadyFrameOfAThousandObjectsAllocatesNothing) {
 
 TEST(Allocation, DestroyingObjectsInPlayAllocatesNothingOnceWarm) {
     TestWorld w;
+    // The handle table's free list grows to the most handles ever free at once: warm it.
+    for (int i = 0; i < 400; ++i) w.Create("Warm");
+    w.Step();
+    for (Transform* root : std::vector<Transform*>(w.engine().activeScene().roots()))
+        DestroyImmediate(root->gameObject());
     std::vector<GameObject*> objects;
     for (int i = 0; i < 60; ++i) {
         GameObject& go = w.Create("Coin");
