@@ -2,11 +2,11 @@
 
 #include "game/GameController.h"
 #include "physics/Physics.h"
-#include "player/Need.h"
+#include "util/Need.h"
 #include "render/Camera.h"
 #include "ui/RectTransform.h"
 
-using player::Need;
+using util::Need;
 
 void Coin::OnFirstEnable() {
     gameController = GameController::instance();

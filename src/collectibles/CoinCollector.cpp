@@ -6,14 +6,14 @@
 #include "hud/LevelClearedPanel.h"
 #include "motion/Animator.h"
 #include "motion/Tween.h"
-#include "player/Need.h"
+#include "util/Need.h"
 #include "ui/Button.h"
 #include "ui/Image.h"
 #include "ui/RectTransform.h"
 #include "ui/Text.h"
 #include "ui/UiTweens.h"
 
-using player::Need;
+using util::Need;
 
 void CoinCollector::OnFirstEnable() {
     eng::Transform* parent = transform().parent();

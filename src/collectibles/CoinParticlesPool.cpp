@@ -6,9 +6,9 @@
 #include "collectibles/Coin.h"
 #include "collectibles/ObjectPool.h"
 #include "game/GameController.h"
-#include "player/Need.h"
+#include "util/Need.h"
 
-using player::Need;
+using util::Need;
 
 int CoinParticlesPool::PoolSizeFor(const GameController& controller) const {
     int busiest = 0;

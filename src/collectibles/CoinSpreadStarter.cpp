@@ -1,7 +1,7 @@
 #include "collectibles/CoinSpreadStarter.h"
 
 #include "collectibles/CoinCollector.h"
-#include "player/Need.h"
+#include "util/Need.h"
 #include "ui/Button.h"
 
 void CoinSpreadStarter::OnEnable() {
@@ -16,8 +16,8 @@ eng::Routine CoinSpreadStarter::Run() {
     co_await eng::NextFrame();
     // Looked up now: while the panel is being switched on, its children may not be yet.
     if (!coinCollector) coinCollector = gameObject().GetComponentInChildren<CoinCollector>();
-    CoinCollector& collector = player::Need(coinCollector.get(), "coinCollector");
+    CoinCollector& collector = util::Need(coinCollector.get(), "coinCollector");
     collector.SpreadCoins();
     co_await eng::Wait(continueDelay);
-    player::Need(collector.continueButton.get(), "continueButton").SetInteractable(true);
+    util::Need(collector.continueButton.get(), "continueButton").SetInteractable(true);
 }

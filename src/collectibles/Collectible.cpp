@@ -2,11 +2,11 @@
 
 #include <string>
 
-#include "player/Need.h"
+#include "util/Need.h"
 #include "render/MeshRenderer.h"
 #include "ui/Text3D.h"
 
-using player::Need;
+using util::Need;
 
 void Collectible::OnFirstEnable() {
     eng::Transform& label = Need(transform().GetChild(0), "first child");

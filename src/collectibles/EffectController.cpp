@@ -1,10 +1,10 @@
 #include "collectibles/EffectController.h"
 
 #include "motion/Tween.h"
-#include "player/Need.h"
+#include "util/Need.h"
 #include "render/MeshRenderer.h"
 
-using player::Need;
+using util::Need;
 
 void EffectController::InstantiateDeathParticles(const eng::Vec3& position) {
     // Keeps the template's own rotation: the burst is authored pointing the way it should fly.

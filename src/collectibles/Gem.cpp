@@ -2,11 +2,11 @@
 
 #include "collectibles/EffectController.h"
 #include "game/GameController.h"
-#include "player/Need.h"
+#include "util/Need.h"
 
 void Gem::OnFirstEnable() {
     effectController =
-        player::Need(GameController::instance(), "GameController").GetComponent<EffectController>();
+        util::Need(GameController::instance(), "GameController").GetComponent<EffectController>();
 }
 
 void Gem::OnTriggerEnter(eng::Collider& other) {

@@ -17,21 +17,13 @@
 #include "ui/CanvasGroup.h"
 #include "ui/RectTransform.h"
 #include "ui/Text.h"
+#include "util/Need.h"
 
 using eng::prefs::GetInt;
 using eng::prefs::SetInt;
 using Quorin::Analytics::QuorinAnalytics;
 
-namespace {
-
-/// Scene values are trusted; a missing one stops the operation here, with its name in the log.
-template <class T>
-T& Need(T* value, const char* what) {
-    if (!value) throw eng::MissingReference(std::string("missing ") + what);
-    return *value;
-}
-
-}  // namespace
+using util::Need;
 
 void GameController::OnCreate() {
     // 1. Companions on this object and the HUD rectangles.

@@ -9,13 +9,13 @@
 #include "game/Reward.h"
 #include "motion/Animator.h"
 #include "motion/Tween.h"
-#include "player/Need.h"
+#include "util/Need.h"
 #include "render/Camera.h"
 #include "ui/Canvas.h"
 #include "ui/RectTransform.h"
 #include "ui/Text.h"
 
-using player::Need;
+using util::Need;
 
 void GameController::InstantiateCoinParticles(const eng::Vec3& position) {
     // Pick-ups are frequent: the burst is a pooled copy switched off again, never a new object.

@@ -3,9 +3,9 @@
 #include "collectibles/EffectController.h"
 #include "game/GameController.h"
 #include "physics/Collision.h"
-#include "player/Need.h"
+#include "util/Need.h"
 
-using player::Need;
+using util::Need;
 
 void Obstacle::OnCollision(const eng::Collision& collision) {
     eng::Transform& other = *collision.transform;

@@ -12,14 +12,14 @@
 #include "physics/Collision.h"
 #include "physics/Physics.h"
 #include "physics/Rigidbody.h"
-#include "player/Need.h"
+#include "util/Need.h"
 #include "player/Stickable.h"
 #include "vcam/ImpulseSource.h"
 
 using eng::Quat;
 using eng::Transform;
 using eng::Vec3;
-using player::Need;
+using util::Need;
 
 namespace {
 

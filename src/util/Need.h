@@ -6,7 +6,7 @@
 
 #include "core/Handle.h"
 
-namespace player {
+namespace util {
 
 template <class T>
 T& Need(T* value, const char* what) {
@@ -14,4 +14,4 @@ T& Need(T* value, const char* what) {
     return *value;
 }
 
-}  // namespace player
+}  // namespace util
