@@ -10,6 +10,7 @@
 #include "content/AssetDatabase.h"
 #include "content/Reflect.h"
 #include "render/Camera.h"
+#include "render/InstancedField.h"
 #include "render/Light.h"
 #include "render/MeshFilter.h"
 #include "render/MeshRenderer.h"
@@ -24,6 +25,10 @@ struct MeshPart {
     Vec3 position{0.0f};
     Quat rotation{1, 0, 0, 0};
     Vec3 scale{1.0f};
+    /// Tessellation of round primitives; 0 keeps the shared primitive's. Low-poly props that
+    /// are drawn thousands of times want fewer. Plane reads segments as its subdivisions.
+    int segments = 0;
+    int rings = 0;
 };
 
 struct MeshDefinition {
@@ -64,6 +69,30 @@ bool PrimitiveNamed(const std::string& name, PrimitiveType& out) {
                     name));
 }
 
+std::shared_ptr<Mesh> PartShape(PrimitiveType type, const MeshPart& p, content::ReadContext& c) {
+    if (p.segments == 0 && p.rings == 0) return Mesh::Shared(type);
+    const bool round = type == PrimitiveType::Sphere || type == PrimitiveType::Capsule ||
+                       type == PrimitiveType::Cylinder;
+    if (!round && type != PrimitiveType::Plane)
+        c.Fail(fmt::format("'{}' takes no segments or rings", p.primitive));
+    if (p.rings != 0 && type != PrimitiveType::Sphere && type != PrimitiveType::Capsule)
+        c.Fail(fmt::format("'{}' takes no rings", p.primitive));
+    if (p.segments < 0 || p.rings < 0) c.Fail("segments and rings cannot be negative");
+    if (round && p.segments != 0 && p.segments < 3) c.Fail("a round part needs 3 segments or more");
+    if (p.rings == 1) c.Fail("a round part needs 2 rings or more");
+    auto pick = [](int v, int fallback) { return v != 0 ? v : fallback; };
+    switch (type) {
+        case PrimitiveType::Sphere:
+            return Mesh::Sphere(pick(p.segments, 32), pick(p.rings, 16));
+        case PrimitiveType::Capsule:
+            return Mesh::Capsule(pick(p.segments, 32), pick(p.rings, 8));
+        case PrimitiveType::Cylinder:
+            return Mesh::Cylinder(pick(p.segments, 32));
+        default:
+            return Mesh::Plane(p.segments);
+    }
+}
+
 std::shared_ptr<Mesh> BuildMesh(const content::Json& j, content::ReadContext& c) {
     MeshDefinition def;
     content::Codec<MeshDefinition>::Read(j, def, c);
@@ -77,7 +106,13 @@ std::shared_ptr<Mesh> BuildMesh(const content::Json& j, content::ReadContext& c)
             content::PathStep step(c, i);
             UnknownPrimitive(p.primitive, c);
         }
-        mesh->AppendSubMesh(*Mesh::Shared(type), math::TRS(p.position, p.rotation, p.scale));
+        std::shared_ptr<Mesh> shape;
+        {
+            content::PathStep parts(c, "parts");
+            content::PathStep step(c, i);
+            shape = PartShape(type, p, c);
+        }
+        mesh->AppendSubMesh(*shape, math::TRS(p.position, p.rotation, p.scale));
     }
     return mesh;
 }
@@ -103,7 +138,9 @@ void RegisterRenderTypes() {
         .Field("primitive", &MeshPart::primitive)
         .Field("position", &MeshPart::position)
         .Field("rotation", &MeshPart::rotation)
-        .Field("scale", &MeshPart::scale);
+        .Field("scale", &MeshPart::scale)
+        .Field("segments", &MeshPart::segments)
+        .Field("rings", &MeshPart::rings);
     content::Reflect<MeshDefinition>("Mesh").Field("parts", &MeshDefinition::parts);
 
     content::Reflect<Camera>()
@@ -137,6 +174,23 @@ void RegisterRenderTypes() {
         .Field("fogDensity", &SceneLighting::fogDensity)
         .Field("fogStartDistance", &SceneLighting::fogStartDistance)
         .Field("fogEndDistance", &SceneLighting::fogEndDistance);
+
+    content::Reflect<InstancedField>()
+        .Field("mesh", &InstancedField::mesh)
+        .Field("materials", &InstancedField::materials)
+        .Field("countX", &InstancedField::countX)
+        .Field("countZ", &InstancedField::countZ)
+        .Field("spacing", &InstancedField::spacing)
+        .Field("origin", &InstancedField::origin)
+        .Field("jitter", &InstancedField::jitter)
+        .Field("scaleMin", &InstancedField::scaleMin)
+        .Field("scaleMax", &InstancedField::scaleMax)
+        .Field("heightMin", &InstancedField::heightMin)
+        .Field("heightMax", &InstancedField::heightMax)
+        .Field("randomTurn", &InstancedField::randomTurn)
+        .Field("seed", &InstancedField::seed)
+        .Field("castShadows", &InstancedField::castShadows)
+        .Field("receiveShadows", &InstancedField::receiveShadows);
 
     content::AssetKind material;
     material.name = "Material";

@@ -154,7 +154,6 @@ int Run(const Options& optionsIn) {
 
     RegisterAllTypes();
     // The engine's showcase scenes, the visual checks of the renderer and the UI.
-    eng::render::RegisterShowcaseScene();
     eng::ui::RegisterHudShowcaseScene();
 
     eng::EngineConfig config;

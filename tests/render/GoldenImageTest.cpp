@@ -1,4 +1,4 @@
-// The showcase scene drawn offscreen on GL and on GLES, compared with the stored image.
+// The showcase scene file drawn offscreen on GL and on GLES, compared with the stored image.
 // MH_UPDATE_GOLDEN=1 rewrites the stored image from the GL run (look at it before committing).
 #include <gtest/gtest.h>
 #include <stb/stb_image.h>
@@ -8,8 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "content/Content.h"
+#include "core/GameObject.h"
+#include "core/Scene.h"
 #include "core/TestWorld.h"
 #include "render/Display.h"
+#include "render/InstancedField.h"
 #include "render/Renderer.h"
 #include "render/Showcase.h"
 
@@ -50,8 +54,12 @@ TEST_P(GoldenImage, ShowcaseMatchesTheStoredImage) {
     cfg.width = 540;
     cfg.height = 960;
     ASSERT_TRUE(Install(world.engine(), cfg));
+    content::Install(world.engine(), "assets");
     RegisterShowcaseScene();
     world.Load("Showcase");
+    GameObject* field = scenes::Active().Find("Instanced Field");
+    ASSERT_NE(field, nullptr);
+    ASSERT_EQ(field->GetComponent<InstancedField>()->matrices().size(), size_t(kShowcaseProps));
     // Simulate headless until the burst is in the air, then draw one frame: software
     // rendering of the field is slow, and only the last frame is compared.
     world.Step(24);

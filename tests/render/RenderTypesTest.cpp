@@ -11,6 +11,7 @@
 #include "content/Content.h"
 #include "core/TestWorld.h"
 #include "render/Camera.h"
+#include "render/InstancedField.h"
 #include "render/Light.h"
 #include "render/MeshFilter.h"
 #include "render/MeshRenderer.h"
@@ -123,6 +124,33 @@ TEST_F(RenderTypes, MaterialAssetsLoadTheirTexture) {
         << error;
 }
 
+TEST_F(RenderTypes, InstancedFieldsComeFromFilesWithLowPolyParts) {
+    Write("meshes/bush.mesh.json", R"({"parts": [
+        {"primitive": "Cylinder", "segments": 6, "scale": [0.2, 0.3, 0.2]},
+        {"primitive": "Sphere", "segments": 8, "rings": 5, "position": [0, 1, 0]}]})");
+    Write("scenes/Field.scene.json", R"({"objects": [{"name": "F", "components": [
+        {"type": "InstancedField", "mesh": "meshes/bush.mesh.json",
+         "materials": ["materials/red.material.json", {"color": [0, 1, 0]}],
+         "countX": 4, "countZ": 3, "spacing": [2, 2], "origin": [1, 0, 5], "seed": 9}]}]})");
+    TestWorld w;
+    content::Install(w.engine(), root.string());
+    w.Load("Field");
+    GameObject* go = w.engine().activeScene().Find("F");
+    ASSERT_NE(go, nullptr);
+    auto* f = go->GetComponent<InstancedField>();
+    ASSERT_NE(f, nullptr);
+    // Placements exist once the scene is loaded; no jitter in the file: exact grid points.
+    ASSERT_EQ(f->matrices().size(), 12u);
+    EXPECT_EQ(f->matrices()[5][3], Vec4(3, 0, 7, 1));
+    ASSERT_EQ(f->materials.size(), 2u);
+    EXPECT_EQ(f->materials[1]->color, Color(0, 1, 0, 1));
+    ASSERT_NE(f->mesh, nullptr);
+    ASSERT_EQ(f->mesh->subMeshCount(), 2);
+    const size_t lowPoly = Mesh::Cylinder(6)->vertices.size() + Mesh::Sphere(8, 5)->vertices.size();
+    EXPECT_EQ(f->mesh->vertices.size(), lowPoly);
+    EXPECT_LT(lowPoly, Mesh::Shared(PrimitiveType::Cylinder)->vertices.size());
+}
+
 TEST_F(RenderTypes, BadValuesNameTheFileThePlaceAndWhatWasExpected) {
     struct Row {
         const char* component;
@@ -133,6 +161,14 @@ TEST_F(RenderTypes, BadValuesNameTheFileThePlaceAndWhatWasExpected) {
         {R"({"type": "MeshFilter", "sharedMesh": {"parts": [{"primitive": "Disc"}]}})",
          "sharedMesh/parts/0: unknown primitive 'Disc'"},
         {R"({"type": "MeshFilter", "sharedMesh": {"parts": []}})", "needs at least one part"},
+        {R"({"type": "MeshFilter", "sharedMesh": {"parts": [{"primitive": "Cube", "segments": 4}]}})",
+         "sharedMesh/parts/0: 'Cube' takes no segments or rings"},
+        {R"({"type": "MeshFilter", "sharedMesh": {"parts": [{"primitive": "Cylinder", "rings": 4}]}})",
+         "sharedMesh/parts/0: 'Cylinder' takes no rings"},
+        {R"({"type": "MeshFilter", "sharedMesh": {"parts": [{"primitive": "Sphere", "segments": 2}]}})",
+         "a round part needs 3 segments or more"},
+        {R"({"type": "InstancedField", "materials": ["meshes/tree.mesh.json"]})",
+         "materials/0: 'meshes/tree.mesh.json' is not a material"},
         {R"({"type": "MeshRenderer", "sharedMaterials": ["meshes/tree.mesh.json"]})",
          "sharedMaterials/0: 'meshes/tree.mesh.json' is not a material"},
         {R"({"type": "MeshRenderer", "sharedMaterials": ["materials/none.material.json"]})",
