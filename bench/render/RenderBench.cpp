@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "content/Content.h"
 #include "core/TestWorld.h"
 #include "render/Display.h"
 #include "render/Graphics.h"
@@ -22,6 +23,7 @@ void Showcase(TestWorld& world, render::DisplayMode mode) {
     cfg.width = 540;
     cfg.height = 960;
     render::Install(world.engine(), cfg);
+    content::Install(world.engine(), "assets");
     render::RegisterShowcaseScene();
     world.Load("Showcase");
 }
