@@ -146,19 +146,7 @@ GameObject& ObjectReader::ReadObject(const Json& j, Transform* parent,
         PathStep s(c_, "transform");
         ReadTransform(j["transform"], go);
     }
-    if (j.contains("components")) {
-        PathStep s(c_, "components");
-        ReadComponents(j["components"], go);
-    }
-    if (j.contains("children")) {
-        PathStep s(c_, "children");
-        const Json& children = j["children"];
-        if (!children.is_array()) detail::Expected(c_, "an array of objects", children);
-        for (size_t i = 0; i < children.size(); ++i) {
-            PathStep step(c_, i);
-            ReadObject(children[i], &go.transform(), path);
-        }
-    }
+    ReadComponentsAndChildren(j, go, path);
     return go;
 }
 
@@ -202,7 +190,6 @@ GameObject& ObjectReader::ReadInstance(const Json& j, Transform* parent,
             if (!it.key().empty()) {
                 Transform* t = go.transform().Find(it.key());
                 if (!t) {
-                    std::unordered_map<std::string, GameObject*> inside;
                     std::vector<std::string> names;
                     std::function<void(Transform&, const std::string&)> walk =
                         [&](Transform& tr, const std::string& p) {
@@ -223,6 +210,11 @@ GameObject& ObjectReader::ReadInstance(const Json& j, Transform* parent,
     }
     std::string path = JoinPath(parentPath, go.name());
     RegisterTree(go, path);
+    ReadComponentsAndChildren(j, go, path);
+    return go;
+}
+
+void ObjectReader::ReadComponentsAndChildren(const Json& j, GameObject& go, const std::string& path) {
     if (j.contains("components")) {
         PathStep s(c_, "components");
         ReadComponents(j["components"], go);
@@ -236,7 +228,6 @@ GameObject& ObjectReader::ReadInstance(const Json& j, Transform* parent,
             ReadObject(children[i], &go.transform(), path);
         }
     }
-    return go;
 }
 
 void ObjectReader::RegisterTree(GameObject& go, const std::string& path) {

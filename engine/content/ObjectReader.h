@@ -43,6 +43,8 @@ class ObjectReader {
     void ReadComponents(const Json& j, GameObject& go);
     void ReadComponentFields(const Json& j, Component& c);
     void ApplyOverride(const Json& j, GameObject& go);
+    /// The "components" and "children" of an object or instance at path.
+    void ReadComponentsAndChildren(const Json& j, GameObject& go, const std::string& path);
     void RegisterTree(GameObject& go, const std::string& path);
     const ComponentType* TransformTypeOf(const Json& j);
     void Track(GameObject& go, Transform* parent);

@@ -321,6 +321,18 @@ static void CollectSubtree(GameObject& root, std::vector<GameObject*>& out) {
     for (Transform* child : root.transform().children()) CollectSubtree(child->gameObject(), out);
 }
 
+std::unique_ptr<GameObject> Engine::TakeFromScene(GameObject& go) {
+    std::vector<std::unique_ptr<GameObject>>& objects = go.scene_->objects_;
+    size_t idx = go.sceneIndex_;
+    std::unique_ptr<GameObject> owned = std::move(objects[idx]);
+    if (idx + 1 != objects.size()) {
+        objects[idx] = std::move(objects.back());
+        objects[idx]->sceneIndex_ = idx;
+    }
+    objects.pop_back();
+    return owned;
+}
+
 void Engine::DestroyNow(GameObject& root) {
     if (root.destroying_) return;
     // OnDestroy may destroy more at once: each nesting level keeps a list of its own, reused
@@ -348,18 +360,7 @@ void Engine::DestroyNow(GameObject& root) {
     }
     root.transform_->DetachFromParent();
     // Children first, so no object outlives the transform its children point at.
-    for (auto it = subtree.rbegin(); it != subtree.rend(); ++it) {
-        GameObject* go = *it;
-        Scene& scene = *go->scene_;
-        size_t idx = go->sceneIndex_;
-        std::unique_ptr<GameObject> owned = std::move(scene.objects_[idx]);
-        if (idx + 1 != scene.objects_.size()) {
-            scene.objects_[idx] = std::move(scene.objects_.back());
-            scene.objects_[idx]->sceneIndex_ = idx;
-        }
-        scene.objects_.pop_back();
-        owned.reset();
-    }
+    for (auto it = subtree.rbegin(); it != subtree.rend(); ++it) TakeFromScene(**it).reset();
     subtree.clear();
     --destroyDepth_;
 }
@@ -474,13 +475,7 @@ void Engine::MoveToScene(GameObject& root, Scene& to) {
         to.roots_.push_back(root.transform_);
     }
     for (GameObject* go : subtree) {
-        size_t idx = go->sceneIndex_;
-        std::unique_ptr<GameObject> owned = std::move(from.objects_[idx]);
-        if (idx + 1 != from.objects_.size()) {
-            from.objects_[idx] = std::move(from.objects_.back());
-            from.objects_[idx]->sceneIndex_ = idx;
-        }
-        from.objects_.pop_back();
+        std::unique_ptr<GameObject> owned = TakeFromScene(*go);
         go->scene_ = &to;
         go->sceneIndex_ = to.objects_.size();
         to.objects_.push_back(std::move(owned));

@@ -187,6 +187,8 @@ private:
     void ResumeRoutines();
     void FlushDestroys();
     void DestroyNow(GameObject& obj);
+    /// Removes an object from its scene's list (swap with the last) and hands over ownership.
+    std::unique_ptr<GameObject> TakeFromScene(GameObject& obj);
     void Unlist(Component& c);
     void DestroyScene(Scene& scene);
     void Compact(std::vector<Component*>& list, size_t& holes);

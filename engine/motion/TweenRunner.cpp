@@ -83,15 +83,19 @@ void TweenRunner::ResetSlot(Slot& s) {
     s.state = State::Free;
 }
 
-Tween TweenRunner::Make(Kind kind, Object& target, float seconds, Slot*& out) {
-    uint32_t idx;
+uint32_t TweenRunner::AllocateSlot() {
     if (!free_.empty()) {
-        idx = free_.back();
+        uint32_t idx = free_.back();
         free_.pop_back();
-    } else {
-        idx = static_cast<uint32_t>(slots_.size());
-        slots_.emplace_back().children.reserve(kChildReserve);
+        return idx;
     }
+    uint32_t idx = static_cast<uint32_t>(slots_.size());
+    slots_.emplace_back().children.reserve(kChildReserve);
+    return idx;
+}
+
+Tween TweenRunner::Make(Kind kind, Object& target, float seconds, Slot*& out) {
+    uint32_t idx = AllocateSlot();
     Slot& s = slots_[idx];
     s.state = State::Live;
     s.kind = kind;
@@ -128,14 +132,7 @@ Tween TweenRunner::MakeValueTween(tween::detail::ValueKind kind, const Vec4& end
 }
 
 TweenSequence TweenRunner::MakeSequence() {
-    uint32_t idx;
-    if (!free_.empty()) {
-        idx = free_.back();
-        free_.pop_back();
-    } else {
-        idx = static_cast<uint32_t>(slots_.size());
-        slots_.emplace_back().children.reserve(kChildReserve);
-    }
+    uint32_t idx = AllocateSlot();
     Slot& s = slots_[idx];
     s.state = State::Live;
     s.kind = Kind::Sequence;

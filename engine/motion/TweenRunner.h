@@ -101,6 +101,8 @@ class TweenRunner {
 
     Slot* Resolve(const Tween& h);
     const Slot* Resolve(const Tween& h) const;
+    /// A free slot's index (reused, or a new slot with its child list reserved).
+    uint32_t AllocateSlot();
     Tween Make(Kind kind, Object& target, float seconds, Slot*& out);
     bool Alive(const Slot& s) const;
     const Component* FaultOwner(const Slot& s) const;

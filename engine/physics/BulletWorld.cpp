@@ -515,6 +515,9 @@ struct BulletWorld::Impl {
     void CollectContacts();
     void DestroyColliderAt(uint32_t slot);
     void DestroyJointAt(uint32_t slot);
+    /// Adds a made constraint between body a (id ida) and b (id idb, or none) to the world.
+    JointId AddJoint(BodyRec& a, BodyRec* b, BodyId ida, BodyId idb,
+                     std::unique_ptr<btTypedConstraint> constraint);
 };
 
 void BulletWorld::Impl::CollectContacts() {
@@ -630,6 +633,20 @@ void BulletWorld::Impl::DestroyColliderAt(uint32_t slot) {
         ShapeChanged(b);
     }
     colliders.Free(slot);
+}
+
+JointId BulletWorld::Impl::AddJoint(BodyRec& a, BodyRec* b, BodyId ida, BodyId idb,
+                                   std::unique_ptr<btTypedConstraint> constraint) {
+    uint32_t slot = joints.Allocate();
+    JointRec& j = *joints.items[slot];
+    j.serial = nextSerial++;
+    j.a = ida.index;
+    j.b = b ? idb.index : 0;
+    j.constraint = std::move(constraint);
+    world->addConstraint(j.constraint.get(), true);
+    a.joints.push_back(slot);
+    if (b) b->joints.push_back(slot);
+    return JointId{slot, j.generation};
 }
 
 void BulletWorld::Impl::DestroyJointAt(uint32_t slot) {
@@ -1016,16 +1033,7 @@ JointId BulletWorld::CreateHinge(const HingeDesc& d) {
         h = std::make_unique<btHingeConstraint>(*a->rb, pivotA, axisA);
     }
     if (d.useLimits) h->setLimit(glm::radians(d.minAngle), glm::radians(d.maxAngle));
-    uint32_t slot = w.joints.Allocate();
-    JointRec& j = *w.joints.items[slot];
-    j.serial = w.nextSerial++;
-    j.a = d.body.index;
-    j.b = b ? d.connected.index : 0;
-    j.constraint = std::move(h);
-    w.world->addConstraint(j.constraint.get(), true);
-    a->joints.push_back(slot);
-    if (b) b->joints.push_back(slot);
-    return JointId{slot, j.generation};
+    return w.AddJoint(*a, b, d.body, d.connected, std::move(h));
 }
 
 JointId BulletWorld::CreateConeTwist(const ConeTwistDesc& d) {
@@ -1043,16 +1051,7 @@ JointId BulletWorld::CreateConeTwist(const ConeTwistDesc& d) {
         c = std::make_unique<btConeTwistConstraint>(*a->rb, frameA);
     }
     c->setLimit(glm::radians(d.swing1), glm::radians(d.swing2), glm::radians(d.twist));
-    uint32_t slot = w.joints.Allocate();
-    JointRec& j = *w.joints.items[slot];
-    j.serial = w.nextSerial++;
-    j.a = d.body.index;
-    j.b = b ? d.connected.index : 0;
-    j.constraint = std::move(c);
-    w.world->addConstraint(j.constraint.get(), true);
-    a->joints.push_back(slot);
-    if (b) b->joints.push_back(slot);
-    return JointId{slot, j.generation};
+    return w.AddJoint(*a, b, d.body, d.connected, std::move(c));
 }
 
 void BulletWorld::DestroyJoint(JointId id) {
