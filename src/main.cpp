@@ -32,6 +32,11 @@ int main(int argc, char** argv) {
     cli.add_option("--taps", taps, "Tap at these times (seconds from the start of Main), e.g. 0.5,1.8");
     cli.add_option("--replay", options.replayPath, "Play a recorded run (level, seed and input)");
     cli.add_option("--record", options.recordPath, "Record the run into a replay file");
+    cli.add_option("--replay-all", options.replayAllDir,
+                   "Play every *.replay.json of a folder, by name, in one process");
+    cli.add_option("--repeat", options.repeat,
+                   "Play the attempt (or every replay of --replay-all) this many times in one "
+                   "process, reloading through the game");
     std::string report;
     cli.add_option("--report", report, "Print a summary of the level attempt at the end (json)")
         ->check(CLI::IsMember({"json"}));

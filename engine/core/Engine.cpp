@@ -1,6 +1,7 @@
 #include "core/Engine.h"
 
 #include <algorithm>
+#include <chrono>
 
 #include "core/Log.h"
 
@@ -491,7 +492,9 @@ void Engine::DestroyScene(Scene& scene) {
 }
 
 void Engine::PerformPendingLoad() {
+    const auto started = std::chrono::steady_clock::now();
     hasPendingLoad_ = false;
+    accumulator_ = 0.0;
     std::string name = pendingLoad_;
     for (auto& s : subsystems_) Guarded(nullptr, "SceneUnloading", [&] { s->SceneUnloading(*active_); });
     DestroyScene(*active_);
@@ -509,6 +512,9 @@ void Engine::PerformPendingLoad() {
     EndBatch();
     RunPendingStarts();
     for (auto& s : subsystems_) Guarded(nullptr, "SceneLoaded", [&] { s->SceneLoaded(*active_); });
+    ++time_.sceneLoads;
+    time_.loadSeconds +=
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
 }
 
 void Engine::CollectOfType(const std::type_info& type, Predicate isT, std::vector<Component*>& out) {

@@ -62,6 +62,8 @@ struct TimeState {
     int64_t frameCount = 0;
     int targetFrameRate = -1;  ///< -1: as fast as the display allows
     bool inFixedStep = false;
+    int64_t sceneLoads = 0;    ///< scene loads performed
+    double loadSeconds = 0.0;  ///< wall-clock seconds spent performing them
 };
 
 class Engine {
@@ -125,7 +127,9 @@ public:
     /// The store of templates (prefabs): objects there are never created, updated or found.
     Scene& templateScene() { return *templates_; }
     void RequestLoad(const std::string& name) { pendingLoad_ = name; hasPendingLoad_ = true; }
-    /// Performs a pending load at once (between frames).
+    /// Performs a pending load at once (between frames). The new scene's fixed steps start
+    /// afresh: the accumulator is emptied, so its physics keeps the same phase against its
+    /// frames whatever ran before.
     void PerformPendingLoad();
     /// Moves a root object and its subtree to another scene.
     void MoveToScene(GameObject& root, Scene& to);

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 
 #include "physics/ShapeMath.h"
@@ -109,7 +110,10 @@ struct Slots {
     Slots() { items.push_back(std::make_unique<T>()); }  // slot 0 is never used
     uint32_t Allocate() {
         uint32_t i;
+        // The lowest free slot first, so slots (and the order walks over them take) depend
+        // only on what lives now.
         if (!freeList.empty()) {
+            std::pop_heap(freeList.begin(), freeList.end(), std::greater<uint32_t>());
             i = freeList.back();
             freeList.pop_back();
         } else {
@@ -125,6 +129,7 @@ struct Slots {
         items[i] = std::make_unique<T>();
         items[i]->generation = gen;
         freeList.push_back(i);
+        std::push_heap(freeList.begin(), freeList.end(), std::greater<uint32_t>());
         --live;
     }
     T* Get(uint32_t index, uint32_t generation) const {

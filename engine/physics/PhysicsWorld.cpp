@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "core/GameObject.h"
 #include "core/Guard.h"
@@ -102,10 +103,15 @@ PhysicsWorld* PhysicsWorld::Find() {
 // ---------------------------------------------------------------------------------------------
 // Registration
 
+// The lowest free entry first: the step walks entries in index order, and the order in which
+// moved colliders reach Bullet's broad phase shapes its pair order. Taking the lowest index
+// makes that order depend only on what is registered now, not on what came and went before
+// (after a reload, entries are handed out exactly as in a fresh world).
 template <class E>
 static int AllocateEntry(std::vector<E>& list, std::vector<int>& freeList) {
     int i;
     if (!freeList.empty()) {
+        std::pop_heap(freeList.begin(), freeList.end(), std::greater<int>());
         i = freeList.back();
         freeList.pop_back();
         list[static_cast<size_t>(i)] = E{};
@@ -115,6 +121,11 @@ static int AllocateEntry(std::vector<E>& list, std::vector<int>& freeList) {
     }
     list[static_cast<size_t>(i)].live = true;
     return i;
+}
+
+static void FreeEntry(std::vector<int>& freeList, int i) {
+    freeList.push_back(i);
+    std::push_heap(freeList.begin(), freeList.end(), std::greater<int>());
 }
 
 void PhysicsWorld::Register(Rigidbody& rb) {
@@ -144,7 +155,7 @@ void PhysicsWorld::Unregister(Rigidbody& rb) {
         }
     }
     e = BodyEntry{};
-    freeBodies_.push_back(i);
+    FreeEntry(freeBodies_, i);
     rb.entry_ = -1;
     rb.world_ = nullptr;
     dirty_ = true;
@@ -167,7 +178,7 @@ void PhysicsWorld::Unregister(Collider& c) {
     ColliderEntry& e = colliders_[static_cast<size_t>(c.entry_)];
     if (bullet_->IsAlive(e.id)) bullet_->DestroyCollider(e.id);
     e = ColliderEntry{};
-    freeColliders_.push_back(c.entry_);
+    FreeEntry(freeColliders_, c.entry_);
     c.entry_ = -1;
     c.world_ = nullptr;
 }
@@ -185,7 +196,7 @@ void PhysicsWorld::Unregister(Joint& j) {
     JointEntry& e = joints_[static_cast<size_t>(j.entry_)];
     if (bullet_->IsAlive(e.id)) bullet_->DestroyJoint(e.id);
     e = JointEntry{};
-    freeJoints_.push_back(j.entry_);
+    FreeEntry(freeJoints_, j.entry_);
     j.entry_ = -1;
     j.world_ = nullptr;
 }

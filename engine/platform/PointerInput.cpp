@@ -58,6 +58,14 @@ void PointerInput::StopPlaying() {
     script_.reset();
 }
 
+void PointerInput::ResetState() {
+    queue_.clear();
+    applied_.clear();
+    down_ = up_ = held_ = false;
+    position_ = frameDelta_ = Vec2(0.0f);
+    primaryFinger_.reset();
+}
+
 void PointerInput::StartRecording(int screenWidth, int screenHeight) {
     recording_ = InputScript();
     recording_.screenWidth = screenWidth;

@@ -36,6 +36,9 @@ class PointerInput : public Subsystem {
     /// `fromNow`, else from the first poll); live events are ignored while it plays.
     void Play(InputScript script, bool fromNow = false);
     void StopPlaying();
+    /// Forgets the pointer's state (button, position, queued events), as at start-up; the
+    /// frame count goes on. Between the attempts of one run.
+    void ResetState();
     bool playing() const { return script_.has_value(); }
     /// Records every applied event from the next poll on.
     void StartRecording(int screenWidth, int screenHeight);

@@ -1,6 +1,9 @@
 #include "app/Application.h"
 
+#include <algorithm>
 #include <chrono>
+#include <filesystem>
+#include <map>
 #include <cstdlib>
 #include <iostream>
 #include <thread>
@@ -47,12 +50,13 @@ public:
     void AfterFrame(eng::Engine& engine, float dt) {
         GameController* gc = FindController();
         if (!gc) return;
+        // The frame "Main" appeared in ran the scene before it (it loads between frames).
         if (!started_) {
-            started_ = true;
-            report_.levelNumber = gc->currLevelIndex + 1;
-            report_.levelIndex = gc->normLevelIndex;
+            Start(*gc);
+            return;
         }
         elapsed_ += dt;
+        ++frames_;
         auto& pointer = eng::input::PointerInput::Get();
         if (pointer.buttonDown()) ++report_.taps;
         GAME_STATE s = gc->gameState;
@@ -68,7 +72,15 @@ public:
         report_.state = GameStateName(s);
         (void)engine;
     }
+    /// "Main" is up: the attempt counts from here.
+    void Start(const GameController& gc) {
+        started_ = true;
+        report_.levelNumber = gc.currLevelIndex + 1;
+        report_.levelIndex = gc.normLevelIndex;
+    }
     bool started() const { return started_; }
+    /// Frames of "Main" since the start.
+    int64_t frames() const { return frames_; }
     /// A panel is up: the attempt is over.
     bool finished() const {
         return report_.state == "LEVEL_COMPLETE_PANEL" || report_.state == "LEVEL_FAILED_PANEL";
@@ -78,6 +90,7 @@ public:
 private:
     bool started_ = false, ended_ = false;
     float elapsed_ = 0.0f;
+    int64_t frames_ = 0;
     RunReport report_;
 };
 
@@ -137,19 +150,73 @@ std::string DefaultAssetRoot() {
     return std::string(MH_SOURCE_DIR) + "/assets";
 }
 
+namespace {
+
+/// One level attempt of a run: the stored progress it starts from, its seed and its input.
+struct Attempt {
+    std::string replayPath;  ///< "" for scripted taps or free play
+    Replay replay;
+};
+
+/// The replays a run plays, in order: one file, or every replay of a folder by name.
+bool ReplayFiles(const Options& options, std::vector<std::string>& files) {
+    namespace fs = std::filesystem;
+    if (!options.replayPath.empty()) {
+        files.push_back(options.replayPath);
+        return true;
+    }
+    if (options.replayAllDir.empty()) return true;
+    std::error_code ec;
+    if (!fs::is_directory(options.replayAllDir, ec)) {
+        eng::log::Error("--replay-all: " + options.replayAllDir + " is not a folder");
+        return false;
+    }
+    for (const fs::directory_entry& e : fs::directory_iterator(options.replayAllDir, ec)) {
+        const std::string name = e.path().filename().string();
+        const std::string suffix = ".replay.json";
+        if (e.is_regular_file() && name.size() > suffix.size() &&
+            name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0)
+            files.push_back(e.path().string());
+    }
+    if (ec || files.empty()) {
+        eng::log::Error("--replay-all: no *.replay.json in " + options.replayAllDir);
+        return false;
+    }
+    std::sort(files.begin(), files.end());
+    return true;
+}
+
+}  // namespace
+
 int Run(const Options& optionsIn) {
     Options options = optionsIn;
-    Replay replay;
-    bool replaying = !options.replayPath.empty();
-    if (replaying) {
+    const bool several = options.repeat > 1 || !options.replayAllDir.empty();
+    if (options.repeat < 1) {
+        eng::log::Error("--repeat: expected a count of at least 1");
+        return 2;
+    }
+    if (several && !options.recordPath.empty()) {
+        eng::log::Error("--record: a run of several attempts cannot be recorded");
+        return 2;
+    }
+    std::vector<std::string> files;
+    if (!ReplayFiles(options, files)) return 2;
+    std::vector<Replay> replays(files.size());
+    for (size_t i = 0; i < files.size(); ++i) {
         std::string error;
-        if (!replay.Load(options.replayPath, error)) {
+        if (!replays[i].Load(files[i], error)) {
             eng::log::Error(error);
             return 2;
         }
-        options.level = replay.level;
-        options.seed = replay.seed;
-        options.frameDelta = replay.frameDelta;
+    }
+    std::vector<Attempt> attempts;
+    for (int r = 0; r < options.repeat; ++r)
+        for (size_t i = 0; i < files.size(); ++i) attempts.push_back({files[i], replays[i]});
+    const bool replaying = !attempts.empty();
+    if (replaying) {
+        options.level = attempts[0].replay.level;
+        options.seed = attempts[0].replay.seed;
+        options.frameDelta = attempts[0].replay.frameDelta;
     }
 
     RegisterAllTypes();
@@ -164,10 +231,19 @@ int Run(const Options& optionsIn) {
     const eng::render::DisplayConfig display = DisplayFor(options);
 
     eng::PrefsStore& prefs = eng::prefs::Store();
+    // Every attempt starts from the stored values the run started with, and its own progress.
+    std::map<std::string, int32_t> storedAtStart = prefs.values();
+    auto setProgress = [&prefs, &storedAtStart](const Replay& r) {
+        if (prefs.values() != storedAtStart) {
+            prefs.DeleteAll();
+            for (const auto& [key, value] : storedAtStart) prefs.SetInt(key, value);
+        }
+        prefs.SetInt("level", r.level);
+        prefs.SetInt("failedLevel", r.failedLevel);
+        prefs.SetInt("lastLevel", r.lastLevel);
+    };
     if (replaying) {
-        prefs.SetInt("level", replay.level);
-        prefs.SetInt("failedLevel", replay.failedLevel);
-        prefs.SetInt("lastLevel", replay.lastLevel);
+        setProgress(attempts[0].replay);
     } else if (options.level >= 0) {
         prefs.SetInt("level", options.level);
         prefs.SetInt("failedLevel", -1);
@@ -182,21 +258,30 @@ int Run(const Options& optionsIn) {
     const bool realTime = windowed && !replaying && options.recordPath.empty();
 
     auto& pointer = eng::input::PointerInput::Get();
-    eng::input::InputScript script;
     bool scripted = replaying || !options.taps.empty();
     if (replaying) {
-        script = replay.input;
-        eng::render::SetScreenSize(script.screenWidth, script.screenHeight);
-    } else if (!options.taps.empty()) {
-        eng::render::ScreenSize size = eng::render::Screen();
-        script = TapScript(options.taps, options.frameDelta, size.width, size.height);
+        eng::render::SetScreenSize(attempts[0].replay.input.screenWidth,
+                                   attempts[0].replay.input.screenHeight);
+    } else {
+        // Taps (or free play) from the progress stored at the start, as often as asked.
+        Replay taps = recorded;
+        if (!options.taps.empty()) {
+            eng::render::ScreenSize size = eng::render::Screen();
+            taps.input = TapScript(options.taps, options.frameDelta, size.width, size.height);
+        }
+        for (int r = 0; r < options.repeat; ++r) attempts.push_back({"", taps});
     }
 
     engine.RequestLoad(options.scene);
     engine.PerformPendingLoad();
 
     Watch watch;
+    RunReport total;
+    size_t current = 0;
+    std::map<std::string, uint64_t> firstEndState;
     using clock = std::chrono::steady_clock;
+    double frameSeconds = 0.0;
+    const double loadSecondsBefore = engine.time().loadSeconds;
     auto last = clock::now();
     // A level attempt ends the run, unless a screenshot of a later frame was asked for.
     const bool endsWithAttempt =
@@ -209,40 +294,113 @@ int Run(const Options& optionsIn) {
         eng::render::Renderer::Get().Open(shot);
         shotOpened = true;
     };
-    for (int64_t frame = 0; options.frames < 0 || frame < options.frames; ++frame) {
+    auto timedFrame = [&](float dt) {
+        auto t0 = clock::now();
+        engine.Frame(dt);
+        frameSeconds += std::chrono::duration<double>(clock::now() - t0).count();
+        ++total.frames;
+    };
+    // The attempt is over: keep its summary; false when it was the last one.
+    auto endAttempt = [&]() {
+        RunReport& r = watch.report();
+        AttemptSummary a;
+        a.replay = attempts[current].replayPath;
+        a.completed = r.completed;
+        a.time = r.time;
+        a.frames = watch.frames();
+        a.endState = SceneFingerprint();
+        if (!a.completed) total.failedAttempts.push_back(a.replay.empty() ? "taps" : a.replay);
+        auto [it, fresh] = firstEndState.emplace(a.replay, a.endState);
+        if (!fresh && it->second != a.endState) total.sameEndState = false;
+        total.runs.push_back(a);
+        total.completed = current == 0 ? r.completed : total.completed && r.completed;
+        total.failed = total.failed || r.failed;
+        total.levelNumber = r.levelNumber;
+        total.levelIndex = r.levelIndex;
+        total.time = r.time;
+        total.taps = r.taps;
+        total.coins = r.coins;
+        total.state = r.state;
+        return ++current < attempts.size();
+    };
+    // The next attempt starts from its own progress and seed, through the game's own reload.
+    auto startAttempt = [&]() {
+        const Replay& r = attempts[current].replay;
+        setProgress(r);
+        eng::random::Seed(r.seed);
+        options.frameDelta = r.frameDelta;
+        if (replaying) eng::render::SetScreenSize(r.input.screenWidth, r.input.screenHeight);
+        pointer.StopPlaying();
+        pointer.ResetState();
+        if (GameController* gc = FindController())
+            gc->RestartLevel();
+        else
+            eng::scenes::Load("Main");
+        engine.PerformPendingLoad();
+        watch = Watch();
+        if (GameController* gc = FindController()) {
+            watch.Start(*gc);
+            if (scripted) pointer.Play(r.input, true);
+        }
+    };
+
+    // --frames counts from the process start, whose first frame ran the boot scene; later
+    // attempts load "Main" between frames and count as if they had that frame too.
+    constexpr int64_t kFirstFrameOfLaterAttempts = 1;
+    int64_t attemptFrame = 0;
+    for (;;) {
+        const bool lastAttempt = current + 1 == attempts.size();
+        if (options.frames >= 0 && attemptFrame >= options.frames) {
+            if (!endAttempt()) break;
+            startAttempt();
+            attemptFrame = kFirstFrameOfLaterAttempts;
+            continue;
+        }
         auto start = clock::now();
         if (!eng::render::PumpEvents()) break;
-        if (shotOnly && options.frames >= 0 && frame == options.frames - 1) openShot();
+        if (shotOnly && lastAttempt && options.frames >= 0 && attemptFrame == options.frames - 1)
+            openShot();
         float dt = options.frameDelta;
         if (realTime) {
             dt = std::chrono::duration<float>(start - last).count();
-            if (frame == 0 || dt <= 0.0f) dt = options.frameDelta;
+            if (total.frames == 0 || dt <= 0.0f) dt = options.frameDelta;
             dt = std::min(dt, 0.1f);
         }
         last = start;
-        engine.Frame(dt);
+        timedFrame(dt);
+        ++attemptFrame;
         if (engine.quitRequested()) break;
 
         bool wasStarted = watch.started();
         watch.AfterFrame(engine, dt);
         if (!wasStarted && watch.started()) {
             // "Main" is up: taps and replays count from here, and so does a recording.
-            if (scripted) pointer.Play(script, true);
+            if (scripted) pointer.Play(attempts[current].replay.input, true);
             if (!options.recordPath.empty()) {
                 eng::render::ScreenSize size = eng::render::Screen();
                 pointer.StartRecording(size.width, size.height);
             }
         }
         if (endsWithAttempt && watch.finished()) {
+            if (!lastAttempt) {
+                endAttempt();
+                startAttempt();
+                attemptFrame = kFirstFrameOfLaterAttempts;
+                continue;
+            }
             // The attempt is over before the frame limit: the screenshot shows this moment.
             if (shotOnly && !shotOpened) {
                 openShot();
-                engine.Frame(options.frameDelta);
+                timedFrame(options.frameDelta);
             }
             break;
         }
         if (realTime) Pace(start, engine.time().targetFrameRate);
     }
+    if (current < attempts.size()) endAttempt();
+    total.attempts = static_cast<int>(total.runs.size());
+    total.several = several;
+    total.wallMs = (frameSeconds - (engine.time().loadSeconds - loadSecondsBefore)) * 1000.0;
 
     int code = 0;
     if (!options.recordPath.empty()) {
@@ -255,7 +413,12 @@ int Run(const Options& optionsIn) {
     }
     if (!options.screenshot.empty() && !eng::render::SaveScreenshot(options.screenshot)) code = 1;
     engine.NotifyAppQuit();
-    if (options.reportJson) std::cout << watch.report().ToJson() << std::endl;
+    if (several) {
+        for (const std::string& f : total.failedAttempts) eng::log::Error(f + ": the attempt did not complete");
+        if (!total.sameEndState) eng::log::Error("the attempts of one replay did not all end in the same state");
+        if (!total.completed || !total.sameEndState) code = 1;
+    }
+    if (options.reportJson) std::cout << total.ToJson() << std::endl;
     return code;
 }
 

@@ -28,6 +28,8 @@ struct Options {
     int level = -1;           ///< sets the level counter at start (-1: as stored)
     std::vector<float> taps;  ///< tap times in seconds from the start of "Main"
     std::string replayPath;   ///< plays this recording (its level, seed and input)
+    std::string replayAllDir; ///< plays every *.replay.json of this folder, by name, in one process
+    int repeat = 1;           ///< plays the attempt (or every replay of the folder) this many times
     std::string recordPath;   ///< records the run into this file
     bool reportJson = false;  ///< print the run's summary as one JSON line at the end
 };

@@ -6,6 +6,12 @@
 #include <nlohmann/json.hpp>
 
 #include <cmath>
+#include <cstring>
+
+#include <fmt/format.h>
+
+#include "core/Engine.h"
+#include "core/Transform.h"
 
 namespace app {
 
@@ -112,7 +118,59 @@ std::string RunReport::ToJson() const {
     j["taps"] = taps;
     j["coins"] = coins;
     j["state"] = state;
+    j["frames"] = frames;
+    j["wallMs"] = std::round(wallMs * 1000.0) / 1000.0;
+    j["attempts"] = attempts;
+    j["failedAttempts"] = failedAttempts;
+    if (several) {
+        j["sameEndState"] = sameEndState;
+        nlohmann::ordered_json list = nlohmann::ordered_json::array();
+        for (const AttemptSummary& a : runs) {
+            nlohmann::ordered_json r;
+            r["replay"] = a.replay;
+            r["completed"] = a.completed;
+            r["time"] = std::round(static_cast<double>(a.time) * 1000.0) / 1000.0;
+            r["frames"] = a.frames;
+            r["endState"] = fmt::format("{:016x}", a.endState);
+            list.push_back(std::move(r));
+        }
+        j["runs"] = std::move(list);
+    }
     return j.dump();
+}
+
+namespace {
+// FNV-1a over raw bytes: float bits, so any difference at all shows.
+struct Fnv {
+    uint64_t h = 14695981039346656037ull;
+    void Add(const void* data, size_t n) {
+        const auto* p = static_cast<const unsigned char*>(data);
+        for (size_t i = 0; i < n; ++i) h = (h ^ p[i]) * 1099511628211ull;
+    }
+    template <class T>
+    void Add(const T& v) {
+        Add(&v, sizeof v);
+    }
+};
+
+void AddSubtree(Fnv& f, const eng::Transform& t) {
+    f.Add(static_cast<uint8_t>(t.gameObject().activeSelf()));
+    const eng::Vec3& p = t.localPosition();
+    const eng::Quat& q = t.localRotation();
+    const eng::Vec3& s = t.localScale();
+    const float v[10] = {p.x, p.y, p.z, q.w, q.x, q.y, q.z, s.x, s.y, s.z};
+    f.Add(v, sizeof v);
+    f.Add(t.children().size());
+    for (const eng::Transform* c : t.children()) AddSubtree(f, *c);
+}
+}  // namespace
+
+uint64_t SceneFingerprint() {
+    Fnv f;
+    const eng::Scene& scene = eng::scenes::Active();
+    f.Add(scene.roots().size());
+    for (const eng::Transform* root : scene.roots()) AddSubtree(f, *root);
+    return f.h;
 }
 
 }  // namespace app

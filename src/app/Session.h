@@ -34,7 +34,18 @@ eng::input::InputScript TapScript(const std::vector<float>& times, float frameDe
 /// "0.5,1.25,3" -> {0.5, 1.25, 3}; false for anything else.
 bool ParseTapTimes(const std::string& text, std::vector<float>& out);
 
-/// How a level attempt went, as the last line of a headless run prints it.
+/// One attempt of a run of several (`--repeat`, `--replay-all`).
+struct AttemptSummary {
+    std::string replay;     ///< the replay file played ("" for scripted taps)
+    bool completed = false;
+    float time = 0.0f;
+    int64_t frames = 0;     ///< frames of this attempt, from the first frame of "Main"
+    uint64_t endState = 0;  ///< fingerprint of the scene when the attempt ended
+};
+
+/// How a level attempt went, as the last line of a headless run prints it. A run of several
+/// attempts prints one report: the level fields are the last attempt's, `completed` holds only
+/// when every attempt completed and `failed` when any failed.
 struct RunReport {
     bool completed = false;
     bool failed = false;
@@ -44,7 +55,19 @@ struct RunReport {
     int taps = 0;
     int coins = 0;        ///< the HUD total
     std::string state;
+    int64_t frames = 0;   ///< frames simulated in the whole run
+    double wallMs = 0.0;  ///< wall-clock milliseconds of those frames, scene loads excluded
+    int attempts = 1;
+    std::vector<std::string> failedAttempts;  ///< replay files of attempts that did not complete
+    /// Several attempts: every replay ended in the same state each time it was played.
+    bool several = false;
+    bool sameEndState = true;
+    std::vector<AttemptSummary> runs;
     std::string ToJson() const;
 };
+
+/// A fingerprint of the loaded scene: every object's active flag and local pose, bit for bit,
+/// in hierarchy order. Equal states give equal values.
+uint64_t SceneFingerprint();
 
 }  // namespace app

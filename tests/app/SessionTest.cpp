@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "app/Session.h"
+#include "core/TestWorld.h"
 
 using app::Replay;
 
@@ -75,7 +76,38 @@ TEST(Session, ReportIsOneJsonLineWithEveryField) {
     r.taps = 5;
     r.coins = 57;
     r.state = "LEVEL_COMPLETE_PANEL";
+    r.frames = 280;
+    r.wallMs = 12.34567;
     EXPECT_EQ(r.ToJson(),
               "{\"completed\":true,\"failed\":false,\"levelNumber\":3,\"levelIndex\":2,\"time\":4.568,"
-              "\"taps\":5,\"coins\":57,\"state\":\"LEVEL_COMPLETE_PANEL\"}");
+              "\"taps\":5,\"coins\":57,\"state\":\"LEVEL_COMPLETE_PANEL\",\"frames\":280,"
+              "\"wallMs\":12.346,\"attempts\":1,\"failedAttempts\":[]}");
+
+    // A run of several attempts adds whether they agreed, and each attempt's summary.
+    r.several = true;
+    r.attempts = 2;
+    r.sameEndState = false;
+    r.failedAttempts = {"b.replay.json"};
+    r.runs = {{"a.replay.json", true, 1.5f, 90, 0xabcull}, {"b.replay.json", false, 2.0f, 120, 1}};
+    const std::string several = r.ToJson();
+    for (const char* part :
+         {"\"attempts\":2,\"failedAttempts\":[\"b.replay.json\"],\"sameEndState\":false,\"runs\":[",
+          "{\"replay\":\"a.replay.json\",\"completed\":true,\"time\":1.5,\"frames\":90,"
+          "\"endState\":\"0000000000000abc\"}"})
+        EXPECT_NE(several.find(part), std::string::npos) << several;
+}
+
+TEST(Session, TheSceneFingerprintSeesEveryPoseAndActiveFlag) {
+    eng::TestWorld w;
+    eng::GameObject& root = w.Create("Root");
+    eng::GameObject& child = w.Create("Child", &root.transform());
+    const uint64_t start = app::SceneFingerprint();
+    EXPECT_EQ(app::SceneFingerprint(), start);
+    child.transform().SetLocalPosition({0.0f, 1e-6f, 0.0f});
+    const uint64_t moved = app::SceneFingerprint();
+    EXPECT_NE(moved, start);
+    child.SetActive(false);
+    EXPECT_NE(app::SceneFingerprint(), moved);
+    child.SetActive(true);
+    EXPECT_EQ(app::SceneFingerprint(), moved);
 }

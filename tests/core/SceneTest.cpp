@@ -82,3 +82,36 @@ TEST(Instantiate, CopiesTheTreeWithItsValues) {
     copy.GetComponent<Tag>()->value = 1;
     EXPECT_EQ(tmpl.GetComponent<Tag>()->value, 7);
 }
+
+namespace {
+int gFixedSteps = 0;
+struct CountsSteps : Component {
+    void PhysicsStep(float) override { ++gFixedSteps; }
+};
+// Fixed steps in each of the first frames after loading "Steps".
+std::vector<int> StepsAfterLoad(TestWorld& w) {
+    w.Load("Steps");
+    std::vector<int> perFrame;
+    for (int i = 0; i < 12; ++i) {
+        gFixedSteps = 0;
+        w.Step();
+        perFrame.push_back(gFixedSteps);
+    }
+    return perFrame;
+}
+}  // namespace
+
+TEST(Scene, ALoadedSceneStepsInTheSamePhaseWhateverRanBefore) {
+    scenes::Register("Steps", [] { CreateGameObject("Counter").AddComponent<CountsSteps>(); });
+    std::vector<int> expected;
+    {
+        TestWorld fresh;  // 1/60 s frames against 0.02 s fixed steps
+        expected = StepsAfterLoad(fresh);
+    }
+    TestWorld used;
+    for (int frames : {7, 1, 13}) {
+        used.Step(frames);  // leaves a part-filled accumulator behind
+        EXPECT_EQ(StepsAfterLoad(used), expected) << "after " << frames << " more frames";
+    }
+    EXPECT_EQ(expected[0], 0) << "the first frame after a load holds less than one step";
+}

@@ -2,6 +2,7 @@
 // carried by bodies, wireframes.
 #include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
@@ -131,6 +132,74 @@ class RecordingDraw : public DebugDraw {
         lastHalf = half;
     }
 };
+
+// Turns and slides its static collider every step, as tweened pieces do.
+class Sweeper : public Component {
+  public:
+    float phase = 0.0f;
+    void PhysicsStep(float dt) override {
+        phase += dt;
+        transform().SetRotation(math::Euler(0, 0, std::sin(phase * 2.0f) * 25.0f));
+        transform().SetPosition(transform().position() + Vec3(std::cos(phase * 3.0f) * 0.01f, 0, 0));
+    }
+};
+
+TEST(PhysicsScenes, AReloadedSceneSimulatesAsInAFreshProcess) {
+    // A course of moving static pieces with balls bouncing down it, and a scene before it that
+    // made and dropped colliders in another order.
+    scenes::Register("Course", [] {
+        for (int i = 0; i < 12; ++i) {
+            GameObject& piece = CreateGameObject("Piece");
+            piece.transform().SetPosition({(i % 4) * 1.1f - 1.5f, 3.0f - (i / 4) * 1.2f, 0});
+            piece.AddComponent<BoxCollider>()->size = {1.0f, 0.2f, 1.0f};
+            piece.AddComponent<Sweeper>()->phase = static_cast<float>(i) * 0.37f;
+        }
+        for (int i = 0; i < 6; ++i) {
+            GameObject& ball = CreateGameObject("Ball");
+            ball.transform().SetPosition({i * 0.55f - 1.4f, 4.5f + (i % 2) * 0.3f, 0.1f * (i % 3)});
+            ball.AddComponent<SphereCollider>()->radius = 0.22f;
+            ball.AddComponent<Rigidbody>();
+        }
+    });
+    scenes::Register("Clutter", [] {
+        for (int i = 0; i < 40; ++i) {
+            GameObject& go = CreateGameObject("Clutter");
+            go.transform().SetPosition({float(i % 8), float(i / 8), 3.0f});
+            go.AddComponent<BoxCollider>();
+            if (i % 3 == 0) go.AddComponent<Rigidbody>();
+        }
+    });
+    auto play = [](TestWorld& world) {
+        world.Load("Course");
+        world.Step(150);
+        uint64_t h = 1469598103934665603ull;
+        for (Rigidbody* rb : FindObjectsOfType<Rigidbody>()) {
+            Vec3 p = rb->transform().position();
+            Vec3 v = rb->velocity();
+            for (float f : {p.x, p.y, p.z, v.x, v.y, v.z}) {
+                uint32_t bits;
+                std::memcpy(&bits, &f, 4);
+                h = (h ^ bits) * 1099511628211ull;
+            }
+        }
+        return h;
+    };
+    uint64_t fresh;
+    {
+        TestWorld once{EngineConfig{}, 0.02f};
+        fresh = play(once);
+    }
+    TestWorld used{EngineConfig{}, 0.02f};
+    used.Load("Clutter");
+    used.Step(20);
+    // Some go in the middle of the scene's life, the rest with it.
+    std::vector<GameObject*> all;
+    for (Transform* t : used.engine().activeScene().roots()) all.push_back(&t->gameObject());
+    for (size_t i = 1; i < all.size(); i += 4) DestroyImmediate(*all[i]);
+    used.Step(5);
+    EXPECT_EQ(play(used), fresh);
+    EXPECT_EQ(play(used), fresh) << "and once more after itself";
+}
 
 TEST_F(Scenes, CollidersDrawTheirWireframesInWorldScale) {
     GameObject& go = Make("Box", {1, 2, 3});
