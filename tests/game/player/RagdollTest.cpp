@@ -1,41 +1,16 @@
 // The code-built ragdoll: its parts are where the controller and the camera expect them, it
 // hangs together while swung about, and it plays a stick, a launch and a time-out.
 #include "MagnetFixture.h"
+#include "support/JointProbe.h"
 #include "physics/Joint.h"
 #include "player/RagdollBuilder.h"
 #include "render/MeshRenderer.h"
 
 using namespace eng;
 using namespace magnettest;
+using testmain::JointProbe;
 
 namespace {
-
-/// Both ends of every joint of the ragdoll, to see whether the chain stretches.
-struct JointProbe {
-    struct End {
-        Transform* self;
-        Vec3 anchor;  // local to self
-        Transform* other;
-        Vec3 otherLocal;  // the same point local to other, as built
-    };
-    std::vector<End> ends;
-
-    explicit JointProbe(Transform& root) {
-        for (Transform* part : root.children())
-            for (Joint* j : part->gameObject().GetComponents<Joint>()) {
-                Transform& other = j->connectedBody->transform();
-                ends.push_back({part, j->anchor, &other,
-                                other.InverseTransformPoint(part->TransformPoint(j->anchor))});
-            }
-    }
-    float WorstSeparation() const {
-        float worst = 0.0f;
-        for (const End& e : ends)
-            worst = std::max(worst, glm::distance(e.self->TransformPoint(e.anchor),
-                                                  e.other->TransformPoint(e.otherLocal)));
-        return worst;
-    }
-};
 
 class Ragdoll : public MagnetWorld {
   protected:
