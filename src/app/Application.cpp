@@ -13,6 +13,7 @@
 #include "core/Engine.h"
 #include "core/Log.h"
 #include "game/GameController.h"
+#include "player/PlayerController.h"
 #include "physics/Physics.h"
 #include "platform/PointerInput.h"
 #include "platform/PrefsService.h"
@@ -39,6 +40,16 @@ void Pace(std::chrono::steady_clock::time_point frameStart, int targetFps) {
 GameController* FindController() {
     auto found = eng::FindObjectsOfType<GameController>();
     return found.empty() ? nullptr : found.front();
+}
+
+/// The piece the player's magnet holds on to now, by name; empty in flight or at the finish.
+std::string HeldPiece() {
+    for (PlayerController* pc : eng::FindObjectsOfType<PlayerController>()) {
+        // Stuck, the ragdoll root rides as a child of the piece; at the finish it stays free.
+        eng::Transform* root = pc->transform().parent();
+        if (pc->activeMagnet && root && root->parent()) return root->parent()->gameObject().name();
+    }
+    return {};
 }
 
 /// Follows one level attempt for the report: from the load of "Main" to its first end.
@@ -266,7 +277,10 @@ int Run(const Options& optionsIn) {
     }
     if (!options.screenshot.empty() && !eng::render::SaveScreenshot(options.screenshot)) code = 1;
     engine.NotifyAppQuit();
-    if (options.reportJson) std::cout << watch.report().ToJson() << std::endl;
+    if (options.reportJson) {
+        watch.report().holding = HeldPiece();
+        std::cout << watch.report().ToJson() << std::endl;
+    }
     return code;
 }
 

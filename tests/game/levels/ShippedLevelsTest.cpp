@@ -2,6 +2,14 @@
 // scenes, looking at what the player would see on the way.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
+#include "collectibles/Coin.h"
+#include "physics/SphereCollider.h"
+#include "player/MovingSaw.h"
+#include "player/Obstacle.h"
+
 #include "support/JointProbe.h"
 #include "support/ShippedLevel.h"
 
@@ -52,3 +60,40 @@ TEST_P(EveryLevel, TheRagdollHoldsTogetherThroughTheWholeRun) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Shipped, EveryLevel, testing::ValuesIn(ShippedReplays()), Name);
+
+// Coins are earned by hops: a level left alone after it opens gives nothing, tap or no tap.
+TEST_P(EveryLevel, NoCoinIsCollectedBeforeTheFirstTap) {
+    ShippedLevel run(GetParam(), /*withTaps=*/false);
+    run.Frames(600);
+    EXPECT_EQ(run.controller()->currLevelCoins, 0);
+    EXPECT_EQ(run.controller()->gameState, GAME_STATE::LEVEL_START);
+}
+
+// A coin never sits on a hazard or in the path of a moving one: reaching for it must not
+// mean touching a saw.
+TEST_P(EveryLevel, NoCoinOverlapsAHazardOrItsPath) {
+    ShippedLevel run(GetParam(), /*withTaps=*/false);
+    auto coins = FindObjectsOfType<Coin>();
+    auto hazards = FindObjectsOfType<Obstacle>();
+    ASSERT_FALSE(coins.empty());
+    for (Obstacle* hazard : hazards) {
+        Transform& t = hazard->transform();
+        auto* shape = hazard->GetComponent<SphereCollider>();
+        ASSERT_NE(shape, nullptr) << hazard->gameObject().name();
+        const float reach = shape->radius * std::fabs(t.lossyScale().x);
+        // A sliding saw sweeps a segment along its local Y; a fixed one stays put.
+        Vec3 from = t.position(), to = from;
+        if (hazard->GetComponent<MovingSaw>())
+            to = t.parent() ? t.parent()->TransformPoint(t.localPosition() - Vec3(0, 5.62f, 0))
+                            : from - Vec3(0, 5.62f, 0);
+        for (Coin* coin : coins) {
+            const Vec3 p = coin->transform().position();
+            const Vec3 seg = to - from;
+            const float len2 = glm::dot(seg, seg);
+            const float k = len2 > 0 ? std::clamp(glm::dot(p - from, seg) / len2, 0.0f, 1.0f) : 0;
+            const float gap = glm::distance(p, from + k * seg) - reach - 0.5f;  // coin radius
+            EXPECT_GT(gap, 0.1f) << coin->gameObject().name() << " and "
+                                 << hazard->gameObject().name();
+        }
+    }
+}

@@ -73,6 +73,10 @@ TEST_F(Ragdoll, HangsTogetherWhileItsPieceSwingsItAbout) {
     Build({0, 5, 0});
     Rigidbody* rb = body->GetComponent<Rigidbody>();
     rb->SetKinematic(true);
+    // Held, the ragdoll rides as a child of its piece, as a stick leaves it.
+    Transform& piece = w.Create("Piece").transform();
+    piece.SetPosition({0, 5, 0});
+    root->SetParent(&piece, true);
     w.Step(1);
     JointProbe probe(*root);
     ASSERT_EQ(probe.ends.size(), 7u);
@@ -82,8 +86,8 @@ TEST_F(Ragdoll, HangsTogetherWhileItsPieceSwingsItAbout) {
     for (int i = 0; i < 300; ++i) {
         // As a rotator and a saw-like shove would move the piece it hangs on.
         const float t = static_cast<float>(i) * kStep;
-        body->transform().SetPosition({std::sin(t * 2.5f) * 1.5f, 5, 0});
-        body->transform().SetRotation(math::Euler(0, 0, std::sin(t * 1.7f) * 70.0f));
+        piece.SetPosition({std::sin(t * 2.5f) * 1.5f, 5, 0});
+        piece.SetRotation(math::Euler(0, 0, std::sin(t * 1.7f) * 70.0f));
         w.Step(1);
         worst = std::max(worst, probe.WorstSeparation());
         const Quat headNow = glm::inverse(body->transform().rotation()) * head.rotation();
