@@ -147,11 +147,11 @@ void SetUpLayerCollisions() {
         eng::physics::IgnoreLayerCollision(coinPlane, layer);
     eng::physics::IgnoreLayerCollision("Collectible", "Collectible");
     // The ragdoll's limbs hang from the body by their joints alone: a piece, the finish or a
-    // hazard pushing a limb would pull the chain apart while the body is carried kinematically.
+    // hazard pushing a limb would pull the chain apart while the body is carried kinematically,
+    // and a limb brushing the body would shake the camera as if it had hit something.
     const int limbs = eng::layers::NameToLayer("Ragdoll");
     for (int layer = 0; layer < eng::layers::kCount; ++layer)
-        if (layer != limbs && layer != eng::layers::NameToLayer("Player"))
-            eng::physics::IgnoreLayerCollision(limbs, layer);
+        if (layer != limbs) eng::physics::IgnoreLayerCollision(limbs, layer);
 }
 
 std::string DefaultAssetRoot() {
