@@ -118,6 +118,7 @@ std::string RunReport::ToJson() const {
     j["taps"] = taps;
     j["coins"] = coins;
     j["state"] = state;
+    j["holding"] = holding;
     j["frames"] = frames;
     j["wallMs"] = std::round(wallMs * 1000.0) / 1000.0;
     j["attempts"] = attempts;

@@ -55,6 +55,7 @@ struct RunReport {
     int taps = 0;
     int coins = 0;        ///< the HUD total
     std::string state;
+    std::string holding;  ///< name of the piece the ragdoll hangs on at the end ("" otherwise)
     int64_t frames = 0;   ///< frames simulated in the whole run
     double wallMs = 0.0;  ///< wall-clock milliseconds of those frames, scene loads excluded
     int attempts = 1;

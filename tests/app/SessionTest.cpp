@@ -75,12 +75,13 @@ TEST(Session, ReportIsOneJsonLineWithEveryField) {
     r.time = 4.56789f;
     r.taps = 5;
     r.coins = 57;
-    r.state = "LEVEL_COMPLETE_PANEL";
+    r.state = "LEVEL_PLAYING";
+    r.holding = "Blue2";
     r.frames = 280;
     r.wallMs = 12.34567;
     EXPECT_EQ(r.ToJson(),
               "{\"completed\":true,\"failed\":false,\"levelNumber\":3,\"levelIndex\":2,\"time\":4.568,"
-              "\"taps\":5,\"coins\":57,\"state\":\"LEVEL_COMPLETE_PANEL\",\"frames\":280,"
+              "\"taps\":5,\"coins\":57,\"state\":\"LEVEL_PLAYING\",\"holding\":\"Blue2\",\"frames\":280,"
               "\"wallMs\":12.346,\"attempts\":1,\"failedAttempts\":[]}");
 
     // A run of several attempts adds whether they agreed, and each attempt's summary.
