@@ -517,20 +517,44 @@ void Engine::PerformPendingLoad() {
         std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
 }
 
-void Engine::CollectOfType(const std::type_info& type, Predicate isT, std::vector<Component*>& out) {
-    (void)type;
+size_t Engine::NextTypeQuery() {
+    static size_t next = 0;
+    return next++;
+}
+
+void Engine::CollectOfType(size_t query, Predicate isT, std::vector<Component*>& out) {
     out.clear();
+    if (query >= typeQueries_.size()) typeQueries_.resize(query + 1);
+    TypeQuery& q = typeQueries_[query];
+    // A bucket's type is tested on one of its components; a bucket emptied before it could
+    // be tested waits until it holds one again.
+    auto firstLive = [this](uint32_t b) -> Component* {
+        for (Component* c : buckets_[b].items)
+            if (c) return c;
+        return nullptr;
+    };
+    for (size_t i = 0; i < q.untested.size();) {
+        uint32_t b = q.untested[i];
+        if (Component* c = firstLive(b)) {
+            if (isT(c)) q.matches.push_back(b);
+            q.untested[i] = q.untested.back();
+            q.untested.pop_back();
+        } else {
+            ++i;
+        }
+    }
+    for (; q.testedBuckets < buckets_.size(); ++q.testedBuckets) {
+        uint32_t b = static_cast<uint32_t>(q.testedBuckets);
+        if (Component* c = firstLive(b)) {
+            if (isT(c)) q.matches.push_back(b);
+        } else {
+            q.untested.push_back(b);
+        }
+    }
     int contributing = 0;
-    for (Bucket& b : buckets_) {
-        Component* first = nullptr;
-        for (Component* c : b.items)
-            if (c) {
-                first = c;
-                break;
-            }
-        if (!first || !isT(first)) continue;
+    for (uint32_t b : q.matches) {
         size_t before = out.size();
-        for (Component* c : b.items)
+        for (Component* c : buckets_[b].items)
             if (c && !c->destroying_ && c->enabled_ && c->gameObject_->activeInHierarchy_)
                 out.push_back(c);
         if (out.size() > before) ++contributing;

@@ -18,6 +18,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <type_traits>
 #include <typeindex>
 #include <unordered_map>
 #include <vector>
@@ -137,12 +138,20 @@ public:
     void SetBuildScene(Scene* scene) { buildScene_ = scene; }
 
     /// Active, enabled components of T or its subtypes in the live scenes, in creation order.
+    /// Which component types count as T is worked out once per type (a cache per T), so a
+    /// query costs the components it finds, not a type test for every kind of component.
     template <class T>
     void FindObjectsOfType(std::vector<T*>& out) {
         out.clear();
-        CollectOfType(typeid(T), [](Component* c) { return dynamic_cast<T*>(c) != nullptr; },
+        static const size_t query = NextTypeQuery();
+        CollectOfType(query, [](Component* c) { return dynamic_cast<T*>(c) != nullptr; },
                       scratch_);
-        for (Component* c : scratch_) out.push_back(static_cast<T*>(dynamic_cast<T*>(c)));
+        for (Component* c : scratch_) {
+            if constexpr (std::is_base_of_v<Component, T>)
+                out.push_back(static_cast<T*>(c));
+            else
+                out.push_back(dynamic_cast<T*>(c));
+        }
     }
     template <class T>
     std::vector<T*> FindObjectsOfType() {
@@ -177,8 +186,16 @@ private:
         size_t holes = 0;
     };
     using Predicate = bool (*)(Component*);
+    /// The buckets (component types) that count as one queried type.
+    struct TypeQuery {
+        std::vector<uint32_t> matches;
+        std::vector<uint32_t> untested;  // empty when they were looked at: tested once filled
+        size_t testedBuckets = 0;
+    };
 
-    void CollectOfType(const std::type_info& type, Predicate isT, std::vector<Component*>& out);
+    /// A process-wide number per queried type, indexing each engine's query caches.
+    static size_t NextTypeQuery();
+    void CollectOfType(size_t query, Predicate isT, std::vector<Component*>& out);
     template <class T>
     std::vector<T*>& findScratch_() {
         static std::vector<T*> v;
@@ -220,6 +237,7 @@ private:
     std::vector<Ref<Component>> batchRunning_;
     std::vector<Bucket> buckets_;
     std::unordered_map<std::type_index, size_t> bucketIndex_;
+    std::vector<TypeQuery> typeQueries_;
     std::vector<Component*> scratch_;
 
     std::vector<RoutineEntry> routines_;

@@ -188,3 +188,24 @@ TEST_F(Lifecycle, FindObjectsOfTypeListsActiveComponentsInCreationOrder) {
     w.Step();
     EXPECT_EQ(FindObjectsOfType<Base>(), (std::vector<Base*>{b2}));
 }
+
+TEST_F(Lifecycle, FindObjectsOfTypeSeesTypesThatArriveAfterTheFirstQuery) {
+    struct Base : Component {};
+    struct Early : Base {};
+    struct Late : Base {};
+    struct Gone : Base {};
+    TestWorld w;
+    EXPECT_TRUE(FindObjectsOfType<Base>().empty());
+    // A kind whose only component went before any query: its type is told once it is back.
+    GameObject& gone = w.Create("Gone");
+    gone.AddComponent<Gone>();
+    DestroyImmediate(gone);
+    Early* e = w.Create("E").AddComponent<Early>();
+    EXPECT_EQ(FindObjectsOfType<Base>(), (std::vector<Base*>{e}));
+    Late* l = w.Create("L").AddComponent<Late>();
+    Gone* g = w.Create("G").AddComponent<Gone>();
+    w.Create("M").AddComponent<Early>()->SetEnabled(false);
+    EXPECT_EQ(FindObjectsOfType<Base>(), (std::vector<Base*>{e, l, g}));
+    EXPECT_EQ(FindObjectsOfType<Late>(), (std::vector<Late*>{l}));
+    EXPECT_TRUE(FindObjectsOfType<Probe>().empty()) << "an unrelated type matches nothing";
+}
