@@ -1,39 +1,77 @@
-// A whole level played headless (every component, physics, tweens, UI), against bare Bullet
-// stepping the same bodies for the same number of physics steps.
+// Whole levels played headless, as `magnethop --headless --replay` plays them: frames per
+// second of each shipped level, the game's cost per physics step against the fair bare-Bullet
+// baseline doing the same physics (BareBullet.h), heap allocations per steady frame, reloads,
+// and the binary's start-up and peak memory.
+//
+// Each level is first played once with the adapter recording its calls (physics/BulletTrace.h);
+// then every iteration plays it again untraced (timed) and replays the trace on bare Bullet
+// (timed), one after the other, so both see the same machine load. `same_motion` is 1 when the
+// two ended with bit-identical bodies: the baseline did the very same work.
 #include <benchmark/benchmark.h>
 
-#include <btBulletDynamicsCommon.h>
+#include <LinearMath/btAlignedAllocator.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <unistd.h>
+#include <sys/wait.h>
 
+#include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
 #include <memory>
+#include <new>
+#include <string>
 #include <vector>
 
+#include "BareBullet.h"
 #include "app/Application.h"
 #include "app/GameTypes.h"
 #include "app/Session.h"
 #include "core/Engine.h"
 #include "core/Log.h"
 #include "game/GameController.h"
-#include "physics/Collider.h"
-#include "physics/Rigidbody.h"
+#include "physics/BulletTrace.h"
+#include "physics/PhysicsWorld.h"
 #include "platform/PointerInput.h"
 #include "platform/PrefsService.h"
 
+extern char** environ;
+
 namespace {
 
-using clock_type = std::chrono::steady_clock;
+// Heap allocations of this program: operator new and Bullet's own allocator.
+std::atomic<int64_t> gAllocations{0};
+void* CountedBulletAlloc(size_t size) {
+    ++gAllocations;
+    return std::malloc(size);
+}
+void CountedBulletFree(void* p) { std::free(p); }
+[[maybe_unused]] const bool kBulletHooked = [] {
+    btAlignedAllocSetCustom(&CountedBulletAlloc, &CountedBulletFree);
+    return true;
+}();
 
-/// The latest-numbered shipped replay up to level 5: a mid-difficulty level once there are ten.
-std::string MidLevelReplay() {
-    std::string best;
-    for (int n = 1; n <= 5; ++n) {
-        char name[64];
-        std::snprintf(name, sizeof name, "/levels/replays/level%02d.replay.json", n);
-        std::string path = app::DefaultAssetRoot() + name;
-        if (std::filesystem::exists(path)) best = path;
-    }
-    return best;
+void* CountedNew(std::size_t size) {
+    gAllocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+
+using Clock = std::chrono::steady_clock;
+double Since(Clock::time_point t) { return std::chrono::duration<double>(Clock::now() - t).count(); }
+
+std::vector<std::string> ShippedReplays() {
+    std::vector<std::string> out;
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator(app::DefaultAssetRoot() + "/levels/replays", ec))
+        if (e.path().string().size() > 12 && e.path().string().ends_with(".replay.json"))
+            out.push_back(e.path().string());
+    std::sort(out.begin(), out.end());
+    return out;
 }
 
 GameController* Controller() {
@@ -41,106 +79,237 @@ GameController* Controller() {
     return all.empty() ? nullptr : all.front();
 }
 
-/// Bare Bullet holding one body per collider of the loaded scene, posed and weighted alike.
-struct BareWorld {
-    btDefaultCollisionConfiguration config;
-    btCollisionDispatcher dispatcher{&config};
-    btDbvtBroadphase broadphase;
-    btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
-    std::vector<std::unique_ptr<btCollisionShape>> shapes;
-    std::vector<std::unique_ptr<btRigidBody>> bodies;
-    std::vector<std::unique_ptr<btDefaultMotionState>> states;
+bool PanelShown() {
+    GameController* gc = Controller();
+    GAME_STATE s = gc ? gc->gameState : GAME_STATE::LEVEL_START;
+    return s == GAME_STATE::LEVEL_COMPLETE_PANEL || s == GAME_STATE::LEVEL_FAILED_PANEL;
+}
 
-    BareWorld() {
-        world.setGravity(btVector3(0, -9.81f, 0));
-        world.getSolverInfo().m_numIterations = 10;
-        for (eng::Collider* c : eng::FindObjectsOfType<eng::Collider>()) {
-            eng::Transform& t = c->transform();
-            eng::physics::ShapeDesc d = c->WorldShape(t.lossyScale());
-            std::unique_ptr<btCollisionShape> shape;
-            switch (d.type) {
-                case eng::physics::ShapeType::Sphere: shape = std::make_unique<btSphereShape>(d.radius); break;
-                case eng::physics::ShapeType::Capsule:
-                    shape = std::make_unique<btCapsuleShape>(d.radius, std::max(0.0f, d.height - 2 * d.radius));
-                    break;
-                default:
-                    shape = std::make_unique<btBoxShape>(btVector3(d.halfExtents.x, d.halfExtents.y, d.halfExtents.z));
-            }
-            eng::Rigidbody* rb = c->attachedRigidbody();
-            float mass = rb && !rb->isKinematic ? rb->mass : 0.0f;
-            btVector3 inertia(0, 0, 0);
-            if (mass > 0) shape->calculateLocalInertia(mass, inertia);
-            eng::Vec3 p = t.TransformPoint(c->center);
-            eng::Quat q = t.rotation();
-            btTransform pose(btQuaternion(q.x, q.y, q.z, q.w), btVector3(p.x, p.y, p.z));
-            auto state = std::make_unique<btDefaultMotionState>(pose);
-            auto body = std::make_unique<btRigidBody>(mass, state.get(), shape.get(), inertia);
-            if (c->isTrigger) body->setCollisionFlags(body->getCollisionFlags() | btCollisionObject::CF_NO_CONTACT_RESPONSE);
-            world.addRigidBody(body.get());
-            shapes.push_back(std::move(shape));
-            states.push_back(std::move(state));
-            bodies.push_back(std::move(body));
-        }
-    }
-    ~BareWorld() {
-        for (auto& b : bodies) world.removeRigidBody(b.get());
-    }
-    void Step(int steps, float fixed) {
-        for (int i = 0; i < steps; ++i) world.stepSimulation(fixed, 2, fixed / 2);
-    }
-};
-
-void PlayMidLevel(benchmark::State& state) {
-    eng::log::SetEcho(false);
-    app::RegisterAllTypes();
+/// One level played from its replay in a fresh engine, as the binary plays it headless.
+struct LevelPlay {
     app::Replay replay;
-    std::string error, path = MidLevelReplay();
-    if (path.empty() || !replay.Load(path, error)) {
-        state.SkipWithError(("no level replay: " + error).c_str());
-        return;
-    }
-    int64_t frames = 0, steps = 0;
-    double gameSeconds = 0, bareSeconds = 0;
-    for (auto _ : state) {
+    std::unique_ptr<eng::Engine> engine;
+
+    LevelPlay(const app::Replay& r, eng::physics::BulletTrace* trace) : replay(r) {
         app::Options options;
         options.headless = true;
         eng::EngineConfig config;
         config.seed = replay.seed;
-        eng::Engine engine(config);
-        app::InstallServices(engine, options);
+        engine = std::make_unique<eng::Engine>(config);
+        // Recording starts before the services set up the layer matrix.
+        if (trace) eng::PhysicsWorld::Current().bullet().SetTrace(trace);
+        app::InstallServices(*engine, options);
         eng::prefs::SetInt("level", replay.level);
         eng::prefs::SetInt("failedLevel", replay.failedLevel);
-        engine.RequestLoad("Boot");
-        engine.PerformPendingLoad();
-        while (!Controller()) engine.Frame(replay.frameDelta);
+        eng::prefs::SetInt("lastLevel", replay.lastLevel);
+        engine->RequestLoad("Boot");
+        engine->PerformPendingLoad();
+        while (!Controller()) engine->Frame(replay.frameDelta);
         eng::input::PointerInput::Get().Play(replay.input, true);
-
-        BareWorld bare;  // the level's bodies as they start
-        auto start = clock_type::now();
-        int64_t f = 0;
-        for (; f < 7200; ++f) {
-            engine.Frame(replay.frameDelta);
-            GAME_STATE s = Controller()->gameState;
-            if (s == GAME_STATE::LEVEL_COMPLETE_PANEL || s == GAME_STATE::LEVEL_FAILED_PANEL) break;
-        }
-        gameSeconds += std::chrono::duration<double>(clock_type::now() - start).count();
-        int64_t levelSteps = static_cast<int64_t>(f * replay.frameDelta / engine.config().fixedDelta);
-        auto bareStart = clock_type::now();
-        bare.Step(static_cast<int>(levelSteps), engine.config().fixedDelta);
-        bareSeconds += std::chrono::duration<double>(clock_type::now() - bareStart).count();
-        frames += f;
-        steps += levelSteps;
     }
-    state.counters["game_fps"] = static_cast<double>(frames) / gameSeconds;
-    state.counters["bare_bullet_fps"] =
-        static_cast<double>(frames) / std::max(bareSeconds, 1e-9);
-    state.counters["game_to_bare_ratio"] = gameSeconds / std::max(bareSeconds, 1e-9);
-    state.counters["frames_per_level"] = static_cast<double>(frames) / static_cast<double>(state.iterations());
-    state.SetLabel(std::filesystem::path(path).filename().string());
+    ~LevelPlay() {
+        if (auto* w = eng::PhysicsWorld::Find()) w->bullet().SetTrace(nullptr);
+    }
+    /// Frames until a panel shows; the allocations of frames after `warm` go to `allocations`.
+    int64_t Play(int64_t warm = -1, int64_t* allocations = nullptr) {
+        int64_t f = 0;
+        for (; f < 7200 && !PanelShown(); ++f) {
+            if (f == warm) gAllocations = 0;
+            engine->Frame(replay.frameDelta);
+        }
+        if (allocations) *allocations = f > warm ? gAllocations.load() : 0;
+        return f;
+    }
+    int64_t steps() { return eng::PhysicsWorld::Current().stepCount(); }
+};
+
+/// A level's recorded physics: the trace and where its play (after Main loaded) starts.
+struct Recorded {
+    app::Replay replay;
+    eng::physics::BulletTrace trace;
+    size_t playFrom = 0;
+    uint64_t gameHash = 0;
+};
+
+const Recorded& Record(const std::string& path) {
+    static std::map<std::string, std::unique_ptr<Recorded>> cache;
+    auto& slot = cache[path];
+    if (slot) return *slot;
+    slot = std::make_unique<Recorded>();
+    std::string error;
+    if (!slot->replay.Load(path, error)) return *slot;
+    slot->trace.hashSteps = std::getenv("MH_BENCH_STEP_HASHES") != nullptr;
+    LevelPlay play(slot->replay, &slot->trace);
+    slot->playFrom = slot->trace.ops.size();
+    play.Play();
+    slot->gameHash = eng::PhysicsWorld::Current().bullet().StateHash();
+    return *slot;
 }
-BENCHMARK(PlayMidLevel)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_Level(benchmark::State& state, const std::string& path) {
+    eng::log::SetEcho(false);
+    app::RegisterAllTypes();
+    const Recorded& rec = Record(path);
+    if (rec.trace.ops.empty()) {
+        state.SkipWithError(("cannot play " + path).c_str());
+        return;
+    }
+    const int64_t levelSteps = rec.trace.StepsFrom(rec.playFrom);
+    double gameSeconds = 0, bareSeconds = 0;
+    int64_t frames = 0, steps = 0, allocations = 0, steadyFrames = 0;
+    bool sameMotion = true;
+    constexpr int64_t kWarm = 120;  // two seconds: pools and Bullet's arrays reach their size
+    for (auto _ : state) {
+        {
+            LevelPlay play(rec.replay, nullptr);
+            const int64_t before = play.steps();
+            int64_t allocs = 0;
+            auto t0 = Clock::now();
+            const int64_t f = play.Play(kWarm, &allocs);
+            gameSeconds += Since(t0);
+            frames += f;
+            steps += play.steps() - before;
+            allocations += allocs;
+            steadyFrames += std::max<int64_t>(0, f - kWarm);
+        }
+        {
+            bench::BareBullet bare(rec.trace);
+            bare.Run(0, rec.playFrom);
+            auto t0 = Clock::now();
+            bare.Run(rec.playFrom, rec.trace.ops.size());
+            bareSeconds += Since(t0);
+            sameMotion = sameMotion && bare.StateHash() == rec.gameHash;
+            if (bare.firstDifferentStep() >= 0)
+                state.counters["first_different_step"] = static_cast<double>(bare.firstDifferentStep());
+        }
+    }
+    const double iterations = static_cast<double>(state.iterations());
+    state.counters["fps"] = static_cast<double>(frames) / gameSeconds;
+    state.counters["frames"] = static_cast<double>(frames) / iterations;
+    state.counters["steps"] = static_cast<double>(steps) / iterations;
+    state.counters["game_us_per_step"] = gameSeconds * 1e6 / static_cast<double>(steps);
+    state.counters["bare_us_per_step"] = bareSeconds * 1e6 / (static_cast<double>(levelSteps) * iterations);
+    state.counters["game_to_bare"] = (gameSeconds / static_cast<double>(steps)) /
+                                     (bareSeconds / (static_cast<double>(levelSteps) * iterations));
+    state.counters["same_motion"] = sameMotion ? 1 : 0;
+    state.counters["allocs_per_frame"] =
+        steadyFrames ? static_cast<double>(allocations) / static_cast<double>(steadyFrames) : 0.0;
+}
+
+/// Loading "Main" again through the game's own reload, as Restart does.
+void BM_Reload(benchmark::State& state) {
+    eng::log::SetEcho(false);
+    app::RegisterAllTypes();
+    const std::vector<std::string> replays = ShippedReplays();
+    if (replays.empty()) {
+        state.SkipWithError("no shipped replays");
+        return;
+    }
+    app::Replay replay;
+    std::string error;
+    replay.Load(replays.back(), error);
+    LevelPlay play(replay, nullptr);
+    for (auto _ : state) {
+        Controller()->RestartLevel();
+        play.engine->PerformPendingLoad();
+    }
+}
+
+/// The binary run in a process of its own: wall time from spawn to exit, and the peak memory
+/// its report gives (the child's own: rusage of a spawned child also counts the parent's pages).
+struct ProcessRun {
+    double seconds = 0;
+    double peakRssMb = 0;
+    bool ok = false;
+};
+ProcessRun Spawn(std::vector<std::string> args) {
+    const std::string out = (std::filesystem::temp_directory_path() /
+                             ("mh_bench_" + std::to_string(::getpid()) + ".json")).string();
+    args.push_back("--report");
+    args.push_back("json");
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    ProcessRun run;
+    pid_t pid;
+    auto t0 = Clock::now();
+    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
+        int status = 0;
+        waitpid(pid, &status, 0);
+        run.seconds = Since(t0);
+        run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    std::ifstream report(out);
+    std::string text((std::istreambuf_iterator<char>(report)), std::istreambuf_iterator<char>());
+    if (size_t at = text.rfind("\"peakRssMb\":"); at != std::string::npos)
+        run.peakRssMb = std::strtod(text.c_str() + at + 12, nullptr);
+    std::filesystem::remove(out);
+    return run;
+}
+
+/// Start to the first frame of level 10 (the boot frame and Main's first), headless.
+void BM_StartupToFirstLevelFrame(benchmark::State& state) {
+    double total = 0, rss = 0;
+    for (auto _ : state) {
+        ProcessRun r = Spawn({MH_BINARY, "--headless", "--level", "9", "--frames", "2"});
+        if (!r.ok) {
+            state.SkipWithError("magnethop did not run");
+            return;
+        }
+        total += r.seconds;
+        rss = std::max(rss, r.peakRssMb);
+    }
+    state.counters["startup_ms"] = total * 1000.0 / static_cast<double>(state.iterations());
+    state.counters["peak_rss_mb"] = rss;
+}
+
+/// Level 10's replay played to its panel in a process of its own: its peak memory.
+void BM_PeakRssLevel10(benchmark::State& state) {
+    const std::vector<std::string> replays = ShippedReplays();
+    if (replays.empty()) {
+        state.SkipWithError("no shipped replays");
+        return;
+    }
+    double rss = 0;
+    for (auto _ : state) {
+        ProcessRun r = Spawn({MH_BINARY, "--headless", "--replay", replays.back(), "--frames", "7200"});
+        rss = std::max(rss, r.peakRssMb);
+    }
+    state.counters["peak_rss_mb"] = rss;
+}
+
+[[maybe_unused]] const bool kRegistered = [] {
+    for (const std::string& path : ShippedReplays()) {
+        std::string name = std::filesystem::path(path).filename().string();
+        name = name.substr(0, name.find('.'));
+        benchmark::RegisterBenchmark(("BM_Level/" + name).c_str(), BM_Level, path)
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(5);
+    }
+    benchmark::RegisterBenchmark("BM_Reload", BM_Reload)->Unit(benchmark::kMillisecond)->Iterations(20);
+    benchmark::RegisterBenchmark("BM_StartupToFirstLevelFrame", BM_StartupToFirstLevelFrame)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(10);
+    benchmark::RegisterBenchmark("BM_PeakRssLevel10", BM_PeakRssLevel10)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(3);
+    return true;
+}();
 
 }  // namespace
 
+// Every operator new of the program counts (the aligned and nothrow forms fall back on these).
+void* operator new(std::size_t size) { return CountedNew(size); }
+void* operator new[](std::size_t size) { return CountedNew(size); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+
 BENCHMARK_MAIN();
+

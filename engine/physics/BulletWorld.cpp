@@ -8,6 +8,7 @@
 #include <functional>
 #include <limits>
 
+#include "physics/BulletTrace.h"
 #include "physics/ShapeMath.h"
 
 namespace eng::physics {
@@ -75,6 +76,7 @@ struct BodyRec {
     glm::vec3 velocityBefore{0.0f};
     float dampingStep = -1.0f;
     ObjRec rec;
+    uint32_t traceId = 0;
 };
 
 struct ColliderRec {
@@ -92,6 +94,7 @@ struct ColliderRec {
     int child = -1;                             // compound child index of a solid part
     bool moved = false;                         // a static collider moved since the last step
     ObjRec rec;
+    uint32_t traceId = 0;
 };
 
 struct JointRec {
@@ -100,6 +103,7 @@ struct JointRec {
     uint64_t serial = 0;
     std::unique_ptr<btTypedConstraint> constraint;
     uint32_t a = 0, b = 0;
+    uint32_t traceId = 0;
 };
 
 template <class T>
@@ -222,6 +226,25 @@ struct BulletWorld::Impl {
     std::vector<ContactPointData> points;
     std::vector<TriggerEvent> newTriggers;
     mutable std::vector<std::pair<uint64_t, ColliderId>> overlapScratch;
+    BulletTrace* trace = nullptr;
+
+    /// A new op in the trace, or null when none is recorded.
+    TraceOp* Record(TraceOp::Kind kind) const {
+        if (!trace) return nullptr;
+        TraceOp& op = trace->ops.emplace_back();
+        op.kind = kind;
+        return &op;
+    }
+    TraceOp* RecordBody(TraceOp::Kind kind, const BodyRec& b) const {
+        TraceOp* op = Record(kind);
+        if (op) op->body = b.traceId;
+        return op;
+    }
+    TraceOp* RecordCollider(TraceOp::Kind kind, const ColliderRec& c) const {
+        TraceOp* op = Record(kind);
+        if (op) op->collider = c.traceId;
+        return op;
+    }
 
     explicit Impl(const WorldSettings& s) : settings(s) {
         std::fill(std::begin(rows), std::end(rows), 0xffffffffu);
@@ -695,6 +718,11 @@ BodyId BulletWorld::CreateBody(const BodyDesc& d) {
     w.ApplyMass(b);
     w.ApplyKinematicState(b);
     w.pendingAdds.push_back(slot);
+    if (TraceOp* op = w.Record(TraceOp::Kind::CreateBody)) {
+        b.traceId = op->body = ++w.trace->bodyCount;
+        op->index = static_cast<uint32_t>(w.trace->bodies.size());
+        w.trace->bodies.push_back(d);
+    }
     return BodyId{slot, b.generation};
 }
 
@@ -702,6 +730,7 @@ void BulletWorld::DestroyBody(BodyId id) {
     Impl& w = *impl_;
     BodyRec* b = w.Body(id);
     if (!b) return;
+    w.RecordBody(TraceOp::Kind::DestroyBody, *b);
     while (!b->joints.empty()) w.DestroyJointAt(b->joints.back());
     while (!b->triggers.empty()) w.DestroyColliderAt(b->triggers.back());
     // Parts go with the body, without rebuilding the compound for each.
@@ -724,6 +753,7 @@ void BulletWorld::SetBodyPose(BodyId id, const Pose& pose) {
     Impl& w = *impl_;
     BodyRec* b = w.Body(id);
     if (!b) return;
+    if (TraceOp* op = w.RecordBody(TraceOp::Kind::SetBodyPose, *b)) op->pose = pose;
     btTransform t = Bt(pose);
     b->rb->setWorldTransform(t);
     b->rb->setInterpolationWorldTransform(t);
@@ -740,6 +770,7 @@ void BulletWorld::MoveKinematic(BodyId id, const Pose& pose) {
         SetBodyPose(id, pose);
         return;
     }
+    if (TraceOp* op = impl_->RecordBody(TraceOp::Kind::MoveKinematic, *b)) op->pose = pose;
     if (!b->hasTarget) b->moveFrom = b->rb->getWorldTransform();
     b->moveTo = Bt(pose);
     b->hasTarget = true;
@@ -758,6 +789,7 @@ glm::vec3 BulletWorld::AngularVelocity(BodyId id) const {
 void BulletWorld::SetVelocity(BodyId id, const glm::vec3& v) {
     BodyRec* b = impl_->Body(id);
     if (!b || b->kinematic) return;
+    if (TraceOp* op = impl_->RecordBody(TraceOp::Kind::SetVelocity, *b)) op->v = v;
     b->rb->setLinearVelocity(Bt(v) * b->rb->getLinearFactor());
     if (glm::dot(v, v) > 0) b->rb->activate(true);
 }
@@ -765,6 +797,7 @@ void BulletWorld::SetVelocity(BodyId id, const glm::vec3& v) {
 void BulletWorld::SetAngularVelocity(BodyId id, const glm::vec3& v) {
     BodyRec* b = impl_->Body(id);
     if (!b || b->kinematic) return;
+    if (TraceOp* op = impl_->RecordBody(TraceOp::Kind::SetAngularVelocity, *b)) op->v = v;
     b->rb->setAngularVelocity(Bt(v) * b->rb->getAngularFactor());
     if (glm::dot(v, v) > 0) b->rb->activate(true);
 }
@@ -772,6 +805,10 @@ void BulletWorld::SetAngularVelocity(BodyId id, const glm::vec3& v) {
 void BulletWorld::AddForce(BodyId id, const glm::vec3& v, ForceMode mode) {
     BodyRec* b = impl_->Body(id);
     if (!b || b->kinematic) return;
+    if (TraceOp* op = impl_->RecordBody(TraceOp::Kind::AddForce, *b)) {
+        op->v = v;
+        op->mode = mode;
+    }
     btRigidBody& rb = *b->rb;
     rb.activate(true);
     float m = std::max(b->mass, 1e-4f);
@@ -796,6 +833,10 @@ void BulletWorld::AddForce(BodyId id, const glm::vec3& v, ForceMode mode) {
 void BulletWorld::AddTorque(BodyId id, const glm::vec3& v, ForceMode mode) {
     BodyRec* b = impl_->Body(id);
     if (!b || b->kinematic) return;
+    if (TraceOp* op = impl_->RecordBody(TraceOp::Kind::AddTorque, *b)) {
+        op->v = v;
+        op->mode = mode;
+    }
     btRigidBody& rb = *b->rb;
     rb.activate(true);
     switch (mode) {
@@ -820,6 +861,7 @@ void BulletWorld::SetKinematic(BodyId id, bool kinematic) {
     Impl& w = *impl_;
     BodyRec* b = w.Body(id);
     if (!b || b->kinematic == kinematic) return;
+    if (TraceOp* op = w.RecordBody(TraceOp::Kind::SetKinematic, *b)) op->flag = kinematic;
     if (b->hasTarget) {  // a pending move is where the body is meant to be
         b->rb->setWorldTransform(b->moveTo);
         b->hasTarget = false;
@@ -837,6 +879,7 @@ bool BulletWorld::IsKinematic(BodyId id) const {
 void BulletWorld::SetMass(BodyId id, float mass) {
     BodyRec* b = impl_->Body(id);
     if (!b || b->mass == mass) return;
+    if (TraceOp* op = impl_->RecordBody(TraceOp::Kind::SetMass, *b)) op->x = mass;
     b->mass = mass;
     impl_->ApplyMass(*b);
 }
@@ -844,6 +887,10 @@ void BulletWorld::SetMass(BodyId id, float mass) {
 void BulletWorld::SetDrag(BodyId id, float drag, float angularDrag) {
     BodyRec* b = impl_->Body(id);
     if (!b) return;
+    if (TraceOp* op = impl_->RecordBody(TraceOp::Kind::SetDrag, *b)) {
+        op->x = drag;
+        op->y = angularDrag;
+    }
     b->drag = drag;
     b->angularDrag = angularDrag;
     b->dampingStep = -1.0f;
@@ -852,6 +899,7 @@ void BulletWorld::SetDrag(BodyId id, float drag, float angularDrag) {
 void BulletWorld::SetUseGravity(BodyId id, bool useGravity) {
     BodyRec* b = impl_->Body(id);
     if (!b || b->useGravity == useGravity) return;
+    if (TraceOp* op = impl_->RecordBody(TraceOp::Kind::SetUseGravity, *b)) op->flag = useGravity;
     b->useGravity = useGravity;
     if (!b->kinematic) impl_->ApplyGravity(*b);
     b->rb->activate(true);
@@ -860,6 +908,7 @@ void BulletWorld::SetUseGravity(BodyId id, bool useGravity) {
 void BulletWorld::SetConstraints(BodyId id, uint32_t freezeBits) {
     BodyRec* b = impl_->Body(id);
     if (!b || b->constraints == freezeBits) return;
+    if (TraceOp* op = impl_->RecordBody(TraceOp::Kind::SetConstraints, *b)) op->mask = freezeBits;
     b->constraints = freezeBits;
     impl_->ApplyConstraints(*b);
 }
@@ -868,6 +917,7 @@ void BulletWorld::SetBodyLayer(BodyId id, int layer) {
     BodyRec* b = impl_->Body(id);
     layer = glm::clamp(layer, 0, kLayers - 1);
     if (!b || b->rec.layer == layer) return;
+    if (TraceOp* op = impl_->RecordBody(TraceOp::Kind::SetBodyLayer, *b)) op->layer = layer;
     b->rec.layer = layer;
     impl_->Refresh(b->rb.get());
 }
@@ -922,11 +972,22 @@ ColliderId BulletWorld::CreateCollider(const ColliderDesc& d) {
         c.object->setWorldTransform(w.ColliderWorld(c));
         w.AddObjectToWorld(c);
     }
+    if (TraceOp* op = w.Record(TraceOp::Kind::CreateCollider)) {
+        c.traceId = op->collider = ++w.trace->colliderCount;
+        op->body = body ? body->traceId : 0;
+        op->index = static_cast<uint32_t>(w.trace->colliders.size());
+        ColliderDesc copy = d;
+        copy.body = BodyId{op->body, 0};
+        w.trace->colliders.push_back(copy);
+    }
     return ColliderId{slot, c.generation};
 }
 
 void BulletWorld::DestroyCollider(ColliderId id) {
-    if (impl_->Collider(id)) impl_->DestroyColliderAt(id.index);
+    ColliderRec* c = impl_->Collider(id);
+    if (!c) return;
+    impl_->RecordCollider(TraceOp::Kind::DestroyCollider, *c);
+    impl_->DestroyColliderAt(id.index);
 }
 
 bool BulletWorld::IsAlive(ColliderId id) const {
@@ -948,6 +1009,11 @@ void BulletWorld::SetColliderShape(ColliderId id, const ShapeDesc& shape, const 
     Impl& w = *impl_;
     ColliderRec* c = w.Collider(id);
     if (!c) return;
+    if (TraceOp* op = w.RecordCollider(TraceOp::Kind::SetColliderShape, *c)) {
+        op->index = static_cast<uint32_t>(w.trace->shapes.size());
+        op->pose = pose;
+        w.trace->shapes.push_back(shape);
+    }
     c->desc = shape;
     c->pose = pose;
     std::unique_ptr<btCollisionShape> old = std::move(c->shape);
@@ -975,6 +1041,7 @@ void BulletWorld::SetColliderPose(ColliderId id, const Pose& pose) {
     Impl& w = *impl_;
     ColliderRec* c = w.Collider(id);
     if (!c) return;
+    if (TraceOp* op = w.RecordCollider(TraceOp::Kind::SetColliderPose, *c)) op->pose = pose;
     c->pose = pose;
     if (c->object) {
         c->object->setWorldTransform(w.ColliderWorld(*c));
@@ -998,6 +1065,7 @@ void BulletWorld::SetColliderLayer(ColliderId id, int layer) {
     ColliderRec* c = impl_->Collider(id);
     layer = glm::clamp(layer, 0, kLayers - 1);
     if (!c || c->layer == layer) return;
+    if (TraceOp* op = impl_->RecordCollider(TraceOp::Kind::SetColliderLayer, *c)) op->layer = layer;
     c->layer = layer;
     if (c->object) {
         c->rec.layer = layer;
@@ -1038,7 +1106,16 @@ JointId BulletWorld::CreateHinge(const HingeDesc& d) {
         h = std::make_unique<btHingeConstraint>(*a->rb, pivotA, axisA);
     }
     if (d.useLimits) h->setLimit(glm::radians(d.minAngle), glm::radians(d.maxAngle));
-    return w.AddJoint(*a, b, d.body, d.connected, std::move(h));
+    JointId id = w.AddJoint(*a, b, d.body, d.connected, std::move(h));
+    if (TraceOp* op = w.Record(TraceOp::Kind::CreateHinge)) {
+        w.joints.items[id.index]->traceId = op->joint = ++w.trace->jointCount;
+        op->index = static_cast<uint32_t>(w.trace->hinges.size());
+        HingeDesc copy = d;
+        copy.body = BodyId{a->traceId, 0};
+        copy.connected = BodyId{b ? b->traceId : 0, 0};
+        w.trace->hinges.push_back(copy);
+    }
+    return id;
 }
 
 JointId BulletWorld::CreateConeTwist(const ConeTwistDesc& d) {
@@ -1056,11 +1133,23 @@ JointId BulletWorld::CreateConeTwist(const ConeTwistDesc& d) {
         c = std::make_unique<btConeTwistConstraint>(*a->rb, frameA);
     }
     c->setLimit(glm::radians(d.swing1), glm::radians(d.swing2), glm::radians(d.twist));
-    return w.AddJoint(*a, b, d.body, d.connected, std::move(c));
+    JointId id = w.AddJoint(*a, b, d.body, d.connected, std::move(c));
+    if (TraceOp* op = w.Record(TraceOp::Kind::CreateConeTwist)) {
+        w.joints.items[id.index]->traceId = op->joint = ++w.trace->jointCount;
+        op->index = static_cast<uint32_t>(w.trace->cones.size());
+        ConeTwistDesc copy = d;
+        copy.body = BodyId{a->traceId, 0};
+        copy.connected = BodyId{b ? b->traceId : 0, 0};
+        w.trace->cones.push_back(copy);
+    }
+    return id;
 }
 
 void BulletWorld::DestroyJoint(JointId id) {
-    if (impl_->joints.Get(id.index, id.generation)) impl_->DestroyJointAt(id.index);
+    JointRec* j = impl_->joints.Get(id.index, id.generation);
+    if (!j) return;
+    if (TraceOp* op = impl_->Record(TraceOp::Kind::DestroyJoint)) op->joint = j->traceId;
+    impl_->DestroyJointAt(id.index);
 }
 
 bool BulletWorld::IsAlive(JointId id) const {
@@ -1071,6 +1160,11 @@ void BulletWorld::SetLayerCollision(int a, int b, bool collide) {
     Impl& w = *impl_;
     if (a < 0 || b < 0 || a >= kLayers || b >= kLayers) return;
     if (LayersCollide(a, b) == collide) return;
+    if (TraceOp* op = w.Record(TraceOp::Kind::SetLayerCollision)) {
+        op->layer = a;
+        op->other = b;
+        op->flag = collide;
+    }
     if (collide) {
         w.rows[a] |= 1u << b;
         w.rows[b] |= 1u << a;
@@ -1095,6 +1189,7 @@ uint32_t BulletWorld::LayerMask(int layer) const {
 
 void BulletWorld::SetGravity(const glm::vec3& g) {
     Impl& w = *impl_;
+    if (TraceOp* op = w.Record(TraceOp::Kind::SetGravity)) op->v = g;
     w.settings.gravity = g;
     w.world->setGravity(Bt(g));
     for (auto& b : w.bodies.items)
@@ -1114,6 +1209,7 @@ const WorldSettings& BulletWorld::settings() const {
 void BulletWorld::Step(float dt) {
     Impl& w = *impl_;
     if (dt <= 0.0f) return;
+    if (TraceOp* op = w.Record(TraceOp::Kind::Step)) op->x = dt;
     w.AddPending();
     w.WakeOnMovedStatics();
     int n = std::max(1, w.settings.substeps);
@@ -1166,10 +1262,12 @@ void BulletWorld::Step(float dt) {
     }
     w.aabbsStale = true;
     w.CollectContacts();
+    if (w.trace && w.trace->hashSteps) w.trace->stepHashes.push_back(StateHash());
 }
 
 void BulletWorld::Rebuild() {
     Impl& w = *impl_;
+    w.Record(TraceOp::Kind::Rebuild);
     w.pendingAdds.clear();
     w.DestroyWorld();
     w.CreateWorld();
@@ -1285,6 +1383,13 @@ bool BulletWorld::Raycast(const glm::vec3& origin, const glm::vec3& direction, f
     const Impl& w = *impl_;
     float len = glm::length(direction);
     if (len <= 0.0f || !(maxDistance > 0.0f)) return false;
+    if (TraceOp* op = w.Record(TraceOp::Kind::Raycast)) {
+        op->pose.position = origin;
+        op->v = direction;
+        op->x = maxDistance;
+        op->mask = filter.layerMask & filter.callerMask;
+        op->flag = filter.hitTriggers;
+    }
     w.AddPending();
     w.EnsureAabbs();
     float dist = std::min(maxDistance, kBigDistance);
@@ -1312,6 +1417,14 @@ bool BulletWorld::SphereCast(const glm::vec3& origin, float radius, const glm::v
     const Impl& w = *impl_;
     float len = glm::length(direction);
     if (len <= 0.0f || !(maxDistance >= 0.0f) || !(radius > 0.0f)) return false;
+    if (TraceOp* op = w.Record(TraceOp::Kind::SphereCast)) {
+        op->pose.position = origin;
+        op->v = direction;
+        op->x = maxDistance;
+        op->y = radius;
+        op->mask = filter.layerMask & filter.callerMask;
+        op->flag = filter.hitTriggers;
+    }
     w.AddPending();
     w.EnsureAabbs();
     float dist = std::min(maxDistance, kBigDistance);
@@ -1366,6 +1479,12 @@ void BulletWorld::OverlapSphere(const glm::vec3& center, float radius, const Que
     const Impl& w = *impl_;
     out.clear();
     if (!(radius >= 0.0f)) return;
+    if (TraceOp* op = w.Record(TraceOp::Kind::OverlapSphere)) {
+        op->pose.position = center;
+        op->y = radius;
+        op->mask = filter.layerMask & filter.callerMask;
+        op->flag = filter.hitTriggers;
+    }
     w.AddPending();
     w.EnsureAabbs();
     w.overlapScratch.clear();
@@ -1387,6 +1506,29 @@ int BulletWorld::bodyCount() const {
 }
 int BulletWorld::colliderCount() const {
     return impl_->colliders.live;
+}
+
+void BulletWorld::SetTrace(BulletTrace* trace) {
+    impl_->trace = trace;
+    if (trace) trace->settings = impl_->settings;
+}
+
+uint64_t BulletWorld::StateHash() const {
+    std::vector<std::pair<uint64_t, const BodyRec*>> live;
+    for (const auto& b : impl_->bodies.items)
+        if (b->live) live.emplace_back(b->serial, b.get());
+    std::sort(live.begin(), live.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
+    StateHasher h;
+    for (const auto& [serial, b] : live) {
+        const btTransform& t = b->rb->getWorldTransform();
+        btQuaternion q = t.getRotation();
+        const btVector3& v = b->rb->getLinearVelocity();
+        for (float f : {t.getOrigin().x(), t.getOrigin().y(), t.getOrigin().z(), q.x(), q.y(), q.z(),
+                        q.w(), v.x(), v.y(), v.z()})
+            h.Add(f);
+    }
+    return h.h;
 }
 
 }  // namespace eng::physics

@@ -129,7 +129,11 @@ struct QueryFilter {
     /// Optional extra test on the collider's user value; null accepts all.
     bool (*accept)(uint64_t user, const void* context) = nullptr;
     const void* context = nullptr;
+    /// The layers the caller asked for, when `accept` tests layers itself (traces keep it).
+    uint32_t callerMask = 0xffffffffu;
 };
+
+struct BulletTrace;
 
 struct WorldSettings {
     glm::vec3 gravity{0.0f, -9.81f, 0.0f};
@@ -227,6 +231,11 @@ class BulletWorld {
     /// Counts of live objects (tests, debugging).
     int bodyCount() const;
     int colliderCount() const;
+    /// Records every later call into `trace` (null stops); the trace must outlive the
+    /// recording. Objects made before it started are not numbered: start it on an empty world.
+    void SetTrace(BulletTrace* trace);
+    /// A fingerprint of every live body's pose and velocity, in creation order, bit for bit.
+    uint64_t StateHash() const;
 
     struct Impl;  ///< internal
 

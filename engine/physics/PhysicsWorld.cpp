@@ -574,12 +574,12 @@ bool AcceptLive(uint64_t user, const void* ctx) {
 }  // namespace
 
 physics::QueryFilter PhysicsWorld::Filter(uint32_t mask, physics::QueryTriggerInteraction t) const {
-    (void)mask;
     physics::QueryFilter f;
     f.layerMask = 0xffffffffu;  // layers are read live in AcceptLive
     f.hitTriggers = t == physics::QueryTriggerInteraction::Collide ||
                     (t == physics::QueryTriggerInteraction::UseGlobal && queriesHitTriggers);
     f.accept = &AcceptLive;
+    f.callerMask = mask;
     return f;
 }
 

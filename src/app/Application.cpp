@@ -425,6 +425,7 @@ int Run(const Options& optionsIn) {
     total.attempts = static_cast<int>(total.runs.size());
     total.several = several;
     total.wallMs = (frameSeconds - (engine.time().loadSeconds - loadSecondsBefore)) * 1000.0;
+    total.peakRssMb = PeakResidentMegabytes();
 
     int code = 0;
     if (!options.recordPath.empty()) {

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 
 #include <fmt/format.h>
@@ -121,6 +122,7 @@ std::string RunReport::ToJson() const {
     j["holding"] = holding;
     j["frames"] = frames;
     j["wallMs"] = std::round(wallMs * 1000.0) / 1000.0;
+    j["peakRssMb"] = std::round(peakRssMb * 10.0) / 10.0;
     j["attempts"] = attempts;
     j["failedAttempts"] = failedAttempts;
     if (several) {
@@ -165,6 +167,16 @@ void AddSubtree(Fnv& f, const eng::Transform& t) {
     for (const eng::Transform* c : t.children()) AddSubtree(f, *c);
 }
 }  // namespace
+
+double PeakResidentMegabytes() {
+    // The kernel's high-water mark of this process's own memory: unlike getrusage, it does not
+    // count the parent's pages a spawned child shared before its exec.
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmHWM:", 0) == 0) return std::strtod(line.c_str() + 6, nullptr) / 1024.0;
+    return 0.0;
+}
 
 uint64_t SceneFingerprint() {
     Fnv f;

@@ -58,6 +58,7 @@ struct RunReport {
     std::string holding;  ///< name of the piece the ragdoll hangs on at the end ("" otherwise)
     int64_t frames = 0;   ///< frames simulated in the whole run
     double wallMs = 0.0;  ///< wall-clock milliseconds of those frames, scene loads excluded
+    double peakRssMb = 0.0;  ///< the process's peak resident memory so far (0 where unknown)
     int attempts = 1;
     std::vector<std::string> failedAttempts;  ///< replay files of attempts that did not complete
     /// Several attempts: every replay ended in the same state each time it was played.
@@ -66,6 +67,9 @@ struct RunReport {
     std::vector<AttemptSummary> runs;
     std::string ToJson() const;
 };
+
+/// The process's peak resident memory in megabytes (Linux: VmHWM), 0 where unknown.
+double PeakResidentMegabytes();
 
 /// A fingerprint of the loaded scene: every object's active flag and local pose, bit for bit,
 /// in hierarchy order. Equal states give equal values.

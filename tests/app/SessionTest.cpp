@@ -82,7 +82,7 @@ TEST(Session, ReportIsOneJsonLineWithEveryField) {
     EXPECT_EQ(r.ToJson(),
               "{\"completed\":true,\"failed\":false,\"levelNumber\":3,\"levelIndex\":2,\"time\":4.568,"
               "\"taps\":5,\"coins\":57,\"state\":\"LEVEL_PLAYING\",\"holding\":\"Blue2\",\"frames\":280,"
-              "\"wallMs\":12.346,\"attempts\":1,\"failedAttempts\":[]}");
+              "\"wallMs\":12.346,\"peakRssMb\":0.0,\"attempts\":1,\"failedAttempts\":[]}");
 
     // A run of several attempts adds whether they agreed, and each attempt's summary.
     r.several = true;
