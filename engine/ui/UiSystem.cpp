@@ -277,6 +277,10 @@ void UiSystem::SceneUnloading(Scene&) {
 }
 
 void UiSystem::DrawOverlay() {
+    // Without a device nothing is drawn: no geometry is made, and the layout of this frame's
+    // input pass stands (no game code reads text layouts or draw lists).
+    const render::Renderer& renderer = render::Renderer::Get();
+    if (!renderer.hasDevice() && !renderer.gatherWithoutDevice) return;
     BuildDrawList(frame_);
     frame_.Submit();
     static thread_local std::vector<Text3D*> texts;

@@ -2,8 +2,10 @@
 //   - in the input slot (right after the pointer's poll, before any Update): lays the canvases
 //     out and sends pointer enter, exit, down, up and click to UI elements; it only reads the
 //     pointer, so the game's own input sees every press as well;
-//   - in the renderer's overlay pass: lays out again (Updates may have moved things), fills
-//     the frame's draw list in hierarchy order and submits it, then the world-space texts.
+//   - in the renderer's overlay pass, when frames are drawn (a device, or the renderer asked to
+//     gather without one): lays out again (Updates may have moved things), fills the frame's
+//     draw list in hierarchy order and submits it, then the world-space texts. Headless runs
+//     make no UI geometry at all.
 // It owns the glyph atlas and the UI textures of its engine. Created on first use.
 #pragma once
 

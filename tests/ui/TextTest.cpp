@@ -8,6 +8,7 @@
 #include "ui/Sprite.h"
 #include "ui/Text.h"
 #include "ui/TextLayout.h"
+#include "render/Renderer.h"
 #include "ui/UiSystem.h"
 
 namespace eng::ui {
@@ -338,5 +339,22 @@ TEST_F(TextComponent, DrawsAtTheScreenRasterSizeWithGlyphsOnWholePixels) {
     }
 }
 
+}  // namespace
+}  // namespace eng::ui
+
+namespace eng::ui {
+namespace {
+// Frames run as the game's do: nothing is drawn without a device, so no text is laid out and
+// no draw list is made; asked to gather anyway (profiling), the overlay pass fills it.
+TEST_F(TextComponent, HeadlessFramesMakeNoGeometry) {
+    text.SetText("LEVEL 3");
+    w.Step(3);
+    EXPECT_EQ(text.layoutCount(), 0);
+    EXPECT_TRUE(UiSystem::Get().lastDrawList().vertices.empty());
+    render::Renderer::Get().gatherWithoutDevice = true;
+    w.Step(1);
+    EXPECT_EQ(text.layoutCount(), 1);
+    EXPECT_FALSE(UiSystem::Get().lastDrawList().vertices.empty());
+}
 }  // namespace
 }  // namespace eng::ui
