@@ -226,6 +226,20 @@ struct BareBullet::Impl {
         world->addCollisionObject(c.object.get(), -1, -1);
         if (c.body == 0) c.object->setActivationState(ISLAND_SLEEPING);
     }
+    // A moved object's broad-phase box is updated when it changed: touching a static one's
+    // moves it between Bullet's trees for nothing.
+    void UpdateAabb(btCollisionObject* o) {
+        btBroadphaseProxy* p = o->getBroadphaseHandle();
+        if (!p) return;
+        btVector3 lo, hi;
+        o->getCollisionShape()->getAabb(o->getWorldTransform(), lo, hi);
+        const btVector3 margin(gContactBreakingThreshold, gContactBreakingThreshold,
+                               gContactBreakingThreshold);
+        lo -= margin;
+        hi += margin;
+        if (lo == p->m_aabbMin && hi == p->m_aabbMax) return;
+        world->updateSingleAabb(o);
+    }
     void Refresh(btCollisionObject* o) {
         if (o->getBroadphaseHandle()) world->refreshBroadphaseProxy(o);
     }
@@ -740,7 +754,7 @@ struct BareBullet::Impl {
                 c.pose = op.pose;
                 if (c.object) {
                     c.object->setWorldTransform(CollWorld(c));
-                    world->updateSingleAabb(c.object.get());
+                    UpdateAabb(c.object.get());
                     if (c.body == 0 && !c.moved) {
                         c.moved = true;
                         movedStatics.push_back(op.collider);

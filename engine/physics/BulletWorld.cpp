@@ -352,6 +352,23 @@ struct BulletWorld::Impl {
         if (c.body == 0) c.object->setActivationState(ISLAND_SLEEPING);
     }
 
+    // Tells the broad phase about a moved object only when its box changed. Bullet keeps
+    // static objects in a tree of their own; any update takes one out of it and inserts it
+    // again among the moving ones (allocating), and a moment later back: for an object that
+    // turns in place, such as a spinning round trigger, that is all cost and no change.
+    void UpdateAabb(btCollisionObject* o) {
+        btBroadphaseProxy* p = o->getBroadphaseHandle();
+        if (!p) return;
+        btVector3 lo, hi;
+        o->getCollisionShape()->getAabb(o->getWorldTransform(), lo, hi);
+        const btVector3 margin(gContactBreakingThreshold, gContactBreakingThreshold,
+                               gContactBreakingThreshold);
+        lo -= margin;
+        hi += margin;
+        if (lo == p->m_aabbMin && hi == p->m_aabbMax) return;
+        world->updateSingleAabb(o);
+    }
+
     void Refresh(btCollisionObject* o) {
         if (o->getBroadphaseHandle()) world->refreshBroadphaseProxy(o);
     }
@@ -1045,7 +1062,7 @@ void BulletWorld::SetColliderPose(ColliderId id, const Pose& pose) {
     c->pose = pose;
     if (c->object) {
         c->object->setWorldTransform(w.ColliderWorld(*c));
-        w.world->updateSingleAabb(c->object.get());
+        w.UpdateAabb(c->object.get());
         if (c->body == 0 && !c->moved) {
             c->moved = true;
             w.movedStatics.push_back(id.index);
