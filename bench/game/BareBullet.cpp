@@ -573,6 +573,9 @@ struct BareBullet::Impl {
 
     void Rebuild() {
         pendingAdds.clear();
+        aabbsStale = false;
+        for (uint32_t c : movedStatics) colls[c].moved = false;
+        movedStatics.clear();
         DestroyWorld();
         CreateWorld();
         for (auto [kind, id] : created) {

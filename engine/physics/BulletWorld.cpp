@@ -1325,6 +1325,12 @@ void BulletWorld::Rebuild() {
         if (c->live && c->object) c->rec.singleSerial = c->serial;
     for (auto& b : w.bodies.items)
         if (b->live && b->direct) b->rec.singleSerial = w.ColliderAt(b->parts[0]).serial;
+    // Nothing of the old world's step may reach the new one: a stale-bounds flag would make
+    // the first query update bounds a fresh world never touched.
+    w.aabbsStale = false;
+    for (uint32_t slot : w.movedStatics)
+        if (w.colliders.items[slot]->live) w.ColliderAt(slot).moved = false;
+    w.movedStatics.clear();
     w.previous.clear();
     w.newContacts.clear();
     w.newTriggers.clear();

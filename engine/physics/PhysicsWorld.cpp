@@ -139,11 +139,20 @@ void PhysicsWorld::Register(Rigidbody& rb) {
     dirty_ = true;
 }
 
+// A pending entry that goes leaves the pending list: its index may be handed to a newcomer,
+// which must be made in its own turn, not in the place of the one that went.
+static void Unpend(std::vector<int>& pending, int i) {
+    pending.erase(std::remove(pending.begin(), pending.end(), i), pending.end());
+}
+
 void PhysicsWorld::Unregister(Rigidbody& rb) {
     if (rb.entry_ < 0) return;
     int i = rb.entry_;
     BodyEntry& e = bodies_[static_cast<size_t>(i)];
-    if (e.created) bullet_->DestroyBody(e.id);
+    if (e.created)
+        bullet_->DestroyBody(e.id);
+    else
+        Unpend(pendingBodies_, i);
     for (size_t k = 0; k < colliders_.size(); ++k) {
         ColliderEntry& c = colliders_[k];
         if (!c.live || c.body != i) continue;
@@ -177,6 +186,7 @@ void PhysicsWorld::Unregister(Collider& c) {
     if (c.entry_ < 0) return;
     ColliderEntry& e = colliders_[static_cast<size_t>(c.entry_)];
     if (bullet_->IsAlive(e.id)) bullet_->DestroyCollider(e.id);
+    if (e.pending) Unpend(pendingColliders_, c.entry_);
     e = ColliderEntry{};
     FreeEntry(freeColliders_, c.entry_);
     c.entry_ = -1;

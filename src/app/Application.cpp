@@ -159,6 +159,10 @@ void SetUpLayerCollisions() {
     for (int layer = 0; layer < eng::layers::kCount; ++layer)
         eng::physics::IgnoreLayerCollision(coinPlane, layer);
     eng::physics::IgnoreLayerCollision("Collectible", "Collectible");
+    // Turning pieces and sliding saws are kinematic bodies, which meet triggers: the pieces'
+    // layers (and "Default", where a piece steps while the player leaves it) pick up no coins.
+    for (const char* piece : {"Default", "StickableRed", "StickableBlue", "Obstacle", "Finish"})
+        eng::physics::IgnoreLayerCollision("Collectible", piece);
     // The ragdoll's limbs hang from the body by their joints alone: a piece, the finish or a
     // hazard pushing a limb would pull the chain apart while the body is carried kinematically,
     // and a limb brushing the body would shake the camera as if it had hit something.
