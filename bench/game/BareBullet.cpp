@@ -228,17 +228,28 @@ struct BareBullet::Impl {
     }
     // A moved object's broad-phase box is updated when it changed: touching a static one's
     // moves it between Bullet's trees for nothing.
-    void UpdateAabb(btCollisionObject* o) {
+    bool UpdateAabb(btCollisionObject* o) {
         btBroadphaseProxy* p = o->getBroadphaseHandle();
-        if (!p) return;
+        if (!p) return false;
         btVector3 lo, hi;
         o->getCollisionShape()->getAabb(o->getWorldTransform(), lo, hi);
         const btVector3 margin(gContactBreakingThreshold, gContactBreakingThreshold,
                                gContactBreakingThreshold);
         lo -= margin;
         hi += margin;
-        if (lo == p->m_aabbMin && hi == p->m_aabbMax) return;
+        if (lo == p->m_aabbMin && hi == p->m_aabbMax) return false;
         world->updateSingleAabb(o);
+        return true;
+    }
+    // A static object whose box moved joins Bullet's moving objects for good (kinematic flag,
+    // never deactivated): updated within every step, it stays in the broad phase's tree of
+    // moving objects instead of being taken out of the static tree, inserted among the moving
+    // ones and moved back (allocating each time) whenever it moves.
+    static void KeepAmongMoving(btCollisionObject* o) {
+        if (!o->isStaticObject()) return;
+        o->setCollisionFlags((o->getCollisionFlags() & ~btCollisionObject::CF_STATIC_OBJECT) |
+                             btCollisionObject::CF_KINEMATIC_OBJECT);
+        o->forceActivationState(DISABLE_DEACTIVATION);
     }
     void Refresh(btCollisionObject* o) {
         if (o->getBroadphaseHandle()) world->refreshBroadphaseProxy(o);
@@ -729,6 +740,15 @@ struct BareBullet::Impl {
             case Kind::DestroyCollider: DestroyCollAt(op.collider); break;
             case Kind::SetColliderShape: {
                 Coll& c = colls[op.collider];
+                const ShapeDesc& shape = trace.shapes[op.index];
+                if (c.object && shape.type == ShapeType::Sphere && c.desc.type == ShapeType::Sphere) {
+                    c.desc = shape;
+                    c.pose = op.pose;
+                    static_cast<btSphereShape*>(c.shape.get())->setUnscaledRadius(std::max(shape.radius, 1e-4f));
+                    c.object->setWorldTransform(CollWorld(c));
+                    if (UpdateAabb(c.object.get()) && c.body == 0) KeepAmongMoving(c.object.get());
+                    break;
+                }
                 c.desc = trace.shapes[op.index];
                 c.pose = op.pose;
                 std::unique_ptr<btCollisionShape> old = std::move(c.shape);
@@ -757,7 +777,7 @@ struct BareBullet::Impl {
                 c.pose = op.pose;
                 if (c.object) {
                     c.object->setWorldTransform(CollWorld(c));
-                    UpdateAabb(c.object.get());
+                    if (UpdateAabb(c.object.get()) && c.body == 0) KeepAmongMoving(c.object.get());
                     if (c.body == 0 && !c.moved) {
                         c.moved = true;
                         movedStatics.push_back(op.collider);

@@ -74,10 +74,7 @@ std::vector<std::string> ShippedReplays() {
     return out;
 }
 
-GameController* Controller() {
-    auto all = eng::FindObjectsOfType<GameController>();
-    return all.empty() ? nullptr : all.front();
-}
+GameController* Controller() { return eng::FindObjectOfType<GameController>(); }
 
 bool PanelShown() {
     GameController* gc = Controller();

@@ -7,6 +7,11 @@
 
 namespace eng {
 
+size_t detail::NextKindQuery() {
+    static size_t next = 0;
+    return next++;
+}
+
 Component::~Component() = default;
 
 Transform& Component::transform() const { return gameObject_->transform(); }

@@ -45,7 +45,15 @@ struct ComponentType {
     uint32_t hooks = 0;
     std::unique_ptr<Component> (*create)() = nullptr;                  ///< null: not default-constructible
     std::unique_ptr<Component> (*clone)(const Component&) = nullptr;  ///< null: not copyable
+    /// Whether this type counts as each type asked about (Component::Is), worked out once:
+    /// 0 not yet known, 1 yes, 2 no. Indexed by a process-wide number per asked type.
+    mutable std::vector<uint8_t> isA;
 };
+
+namespace detail {
+/// A process-wide number for each type that components are tested against.
+size_t NextKindQuery();
+}  // namespace detail
 
 class Component : public Object {
 public:
@@ -70,6 +78,33 @@ public:
 
     template <class T>
     T* GetComponent() const;
+
+    /// Whether this component is a T (or of a type derived from T). For Component-derived T the
+    /// answer per component type is remembered, so asking costs a table look-up, not a
+    /// dynamic_cast.
+    template <class T>
+    bool Is() const {
+        if constexpr (std::is_same_v<std::remove_cv_t<T>, Component>) {
+            return true;
+        } else if constexpr (std::is_base_of_v<Component, T>) {
+            static const size_t query = detail::NextKindQuery();
+            std::vector<uint8_t>& known = type_->isA;
+            if (query >= known.size()) known.resize(query + 1, 0);
+            uint8_t& k = known[query];
+            if (k == 0) k = dynamic_cast<const T*>(this) ? 1 : 2;
+            return k == 1;
+        } else {
+            return dynamic_cast<const T*>(this) != nullptr;
+        }
+    }
+    /// This component as a T, or null; see Is.
+    template <class T>
+    T* As() {
+        if constexpr (std::is_base_of_v<Component, T>)
+            return Is<T>() ? static_cast<T*>(this) : nullptr;
+        else
+            return dynamic_cast<T*>(this);
+    }
 
     /// Starts a routine owned by this component: it runs at once up to its first wait and
     /// ends with the component (destroyed, or its object deactivated).

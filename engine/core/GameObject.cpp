@@ -4,6 +4,9 @@
 #include "core/Log.h"
 #include "core/Scene.h"
 
+#include <stdexcept>
+#include <typeinfo>
+
 namespace eng {
 
 GameObject::GameObject(std::string name, Scene* scene) : name_(std::move(name)), scene_(scene) {}
@@ -55,6 +58,9 @@ Component* GameObject::AddComponent(const ComponentType& type) {
 }
 
 void GameObject::Attach(std::unique_ptr<Component> c, const ComponentType& type) {
+    // Type tests are remembered per descriptor: it must be the component's own.
+    if (type.info && *type.info != typeid(*c))
+        throw std::logic_error("component attached with the descriptor of " + type.name);
     c->gameObject_ = this;
     c->type_ = &type;
     Component* raw = c.get();

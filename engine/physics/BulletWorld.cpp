@@ -356,17 +356,28 @@ struct BulletWorld::Impl {
     // static objects in a tree of their own; any update takes one out of it and inserts it
     // again among the moving ones (allocating), and a moment later back: for an object that
     // turns in place, such as a spinning round trigger, that is all cost and no change.
-    void UpdateAabb(btCollisionObject* o) {
+    bool UpdateAabb(btCollisionObject* o) {
         btBroadphaseProxy* p = o->getBroadphaseHandle();
-        if (!p) return;
+        if (!p) return false;
         btVector3 lo, hi;
         o->getCollisionShape()->getAabb(o->getWorldTransform(), lo, hi);
         const btVector3 margin(gContactBreakingThreshold, gContactBreakingThreshold,
                                gContactBreakingThreshold);
         lo -= margin;
         hi += margin;
-        if (lo == p->m_aabbMin && hi == p->m_aabbMax) return;
+        if (lo == p->m_aabbMin && hi == p->m_aabbMax) return false;
         world->updateSingleAabb(o);
+        return true;
+    }
+    // A static object whose box moved joins Bullet's moving objects for good (kinematic flag,
+    // never deactivated): updated within every step, it stays in the broad phase's tree of
+    // moving objects instead of being taken out of the static tree, inserted among the moving
+    // ones and moved back (allocating each time) whenever it moves.
+    static void KeepAmongMoving(btCollisionObject* o) {
+        if (!o->isStaticObject()) return;
+        o->setCollisionFlags((o->getCollisionFlags() & ~btCollisionObject::CF_STATIC_OBJECT) |
+                             btCollisionObject::CF_KINEMATIC_OBJECT);
+        o->forceActivationState(DISABLE_DEACTIVATION);
     }
 
     void Refresh(btCollisionObject* o) {
@@ -1031,6 +1042,16 @@ void BulletWorld::SetColliderShape(ColliderId id, const ShapeDesc& shape, const 
         op->pose = pose;
         w.trace->shapes.push_back(shape);
     }
+    // A round collider resized (a coin shrinking in flight) keeps its shape and its place in
+    // the broad phase: no new shape, no new proxy.
+    if (c->object && shape.type == ShapeType::Sphere && c->desc.type == ShapeType::Sphere) {
+        c->desc = shape;
+        c->pose = pose;
+        static_cast<btSphereShape*>(c->shape.get())->setUnscaledRadius(std::max(shape.radius, 1e-4f));
+        c->object->setWorldTransform(w.ColliderWorld(*c));
+        if (w.UpdateAabb(c->object.get()) && c->body == 0) Impl::KeepAmongMoving(c->object.get());
+        return;
+    }
     c->desc = shape;
     c->pose = pose;
     std::unique_ptr<btCollisionShape> old = std::move(c->shape);
@@ -1062,7 +1083,7 @@ void BulletWorld::SetColliderPose(ColliderId id, const Pose& pose) {
     c->pose = pose;
     if (c->object) {
         c->object->setWorldTransform(w.ColliderWorld(*c));
-        w.UpdateAabb(c->object.get());
+        if (w.UpdateAabb(c->object.get()) && c->body == 0) Impl::KeepAmongMoving(c->object.get());
         if (c->body == 0 && !c->moved) {
             c->moved = true;
             w.movedStatics.push_back(id.index);

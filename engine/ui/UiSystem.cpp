@@ -181,7 +181,7 @@ void UiSystem::Walk(RectTransform& rt, const Rect& parentRect, GroupState gs, Dr
     }
     const Rect& mine = rt.lastRect();
     for (Transform* child : rt.children())
-        if (auto* crt = dynamic_cast<RectTransform*>(child)) Walk(*crt, mine, gs, out, false);
+        if (auto* crt = child->As<RectTransform>()) Walk(*crt, mine, gs, out, false);
 }
 
 void UiSystem::Layout() {

@@ -48,7 +48,7 @@ void VirtualCamera::UpdateCameraState(float dt) {
     for (CameraStage stage : {CameraStage::Body, CameraStage::Aim, CameraStage::Noise}) {
         // By index: a stage may add components to this object.
         for (size_t i = 0; i < comps.size(); ++i) {
-            auto* p = dynamic_cast<PipelineComponent*>(comps[i].get());
+            auto* p = comps[i]->As<PipelineComponent>();
             if (!p || p->stage() != stage || !p->enabled() || p->isDestroyed()) continue;
             Guarded(p, "MutateCameraState", [&] { p->MutateCameraState(*this, s, stepDt); });
         }
@@ -64,7 +64,7 @@ void VirtualCamera::UpdateCameraState(float dt) {
 void VirtualCamera::RunExtensions(CameraStage stage, CameraState& state, float dt) {
     const auto& comps = gameObject().components();
     for (size_t i = 0; i < comps.size(); ++i) {
-        auto* e = dynamic_cast<CameraExtension*>(comps[i].get());
+        auto* e = comps[i]->As<CameraExtension>();
         if (!e || !e->enabled() || e->isDestroyed()) continue;
         Guarded(e, "PostPipelineStage", [&] { e->PostPipelineStage(*this, stage, state, dt); });
     }

@@ -40,10 +40,7 @@ void Pace(std::chrono::steady_clock::time_point frameStart, int targetFps) {
     if (elapsed < budget) std::this_thread::sleep_for(budget - elapsed);
 }
 
-GameController* FindController() {
-    auto found = eng::FindObjectsOfType<GameController>();
-    return found.empty() ? nullptr : found.front();
-}
+GameController* FindController() { return eng::FindObjectOfType<GameController>(); }
 
 /// The piece the player's magnet holds on to now, by name; empty in flight or at the finish.
 std::string HeldPiece() {
