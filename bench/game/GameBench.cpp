@@ -9,7 +9,6 @@
 // two ended with bit-identical bodies: the baseline did the very same work.
 #include <benchmark/benchmark.h>
 
-#include <LinearMath/btAlignedAllocator.h>
 #include <fcntl.h>
 #include <spawn.h>
 #include <unistd.h>
@@ -34,6 +33,7 @@
 #include "core/Engine.h"
 #include "core/Log.h"
 #include "game/GameController.h"
+#include "physics/BulletMemory.h"
 #include "physics/BulletTrace.h"
 #include "physics/PhysicsWorld.h"
 #include "platform/PointerInput.h"
@@ -43,17 +43,12 @@ extern char** environ;
 
 namespace {
 
-// Heap allocations of this program: operator new and Bullet's own allocator.
+// Heap allocations of this program: operator new here, Bullet's through the physics module.
 std::atomic<int64_t> gAllocations{0};
-void* CountedBulletAlloc(size_t size) {
-    ++gAllocations;
-    return std::malloc(size);
+int64_t HeapAllocations() {
+    return gAllocations.load() +
+           static_cast<int64_t>(eng::physics::BulletMemory().heapAllocations);
 }
-void CountedBulletFree(void* p) { std::free(p); }
-[[maybe_unused]] const bool kBulletHooked = [] {
-    btAlignedAllocSetCustom(&CountedBulletAlloc, &CountedBulletFree);
-    return true;
-}();
 
 void* CountedNew(std::size_t size) {
     gAllocations.fetch_add(1, std::memory_order_relaxed);
@@ -109,12 +104,12 @@ struct LevelPlay {
     }
     /// Frames until a panel shows; the allocations of frames after `warm` go to `allocations`.
     int64_t Play(int64_t warm = -1, int64_t* allocations = nullptr) {
-        int64_t f = 0;
+        int64_t f = 0, start = 0;
         for (; f < 7200 && !PanelShown(); ++f) {
-            if (f == warm) gAllocations = 0;
+            if (f == warm) start = HeapAllocations();
             engine->Frame(replay.frameDelta);
         }
-        if (allocations) *allocations = f > warm ? gAllocations.load() : 0;
+        if (allocations) *allocations = f > warm ? HeapAllocations() - start : 0;
         return f;
     }
     int64_t steps() { return eng::PhysicsWorld::Current().stepCount(); }

@@ -10,6 +10,7 @@
 //   OnDisable      when it stops being enabled and active;  OnDestroy on destruction
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -54,6 +55,8 @@ namespace detail {
 /// A process-wide number for each type that components are tested against.
 size_t NextKindQuery();
 }  // namespace detail
+/// Entries each type's isA table starts with.
+inline constexpr size_t kKnownKinds = 256;
 
 class Component : public Object {
 public:
@@ -89,7 +92,7 @@ public:
         } else if constexpr (std::is_base_of_v<Component, T>) {
             static const size_t query = detail::NextKindQuery();
             std::vector<uint8_t>& known = type_->isA;
-            if (query >= known.size()) known.resize(query + 1, 0);
+            if (query >= known.size()) known.resize(std::max<size_t>(query + 1, 2 * known.size()), 0);
             uint8_t& k = known[query];
             if (k == 0) k = dynamic_cast<const T*>(this) ? 1 : 2;
             return k == 1;
@@ -167,6 +170,7 @@ const ComponentType& ComponentTypeOf() {
         t.name = TypeNameOf<T>();
         t.info = &typeid(T);
         t.hooks = HookMaskOf<T>();
+        t.isA.assign(kKnownKinds, 0);  // room for the type tests of a whole game, made now
         if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T>)
             t.create = []() -> std::unique_ptr<Component> { return std::make_unique<T>(); };
         if constexpr (std::is_copy_constructible_v<T> && !std::is_abstract_v<T>)

@@ -18,6 +18,20 @@ Engine::Engine(EngineConfig config) : config_(config), rng_(config.seed) {
     persistent_ = std::make_unique<Scene>("DontDestroyOnLoad", true);
     active_ = std::make_unique<Scene>("", true);
     templates_ = std::make_unique<Scene>("Templates", false);
+    // The lists a frame fills and empties: with room up front, a level that destroys, starts
+    // routines or asks for a type for the first time in the middle of play allocates nothing.
+    constexpr size_t kRoom = 256;
+    scratch_.reserve(4 * kRoom);
+    typeQueries_.reserve(kRoom);
+    routines_.reserve(kRoom);
+    pendingStarts_.reserve(kRoom);
+    startsRunning_.reserve(kRoom);
+    timedDestroys_.reserve(kRoom);
+    pendingDestroys_.reserve(kRoom);
+    destroysRunning_.reserve(kRoom);
+    pendingComponentDestroys_.reserve(kRoom / 4);
+    componentDestroysRunning_.reserve(kRoom / 4);
+    destroyLists_.emplace_back().reserve(4 * kRoom);
 }
 
 Engine::~Engine() {
@@ -533,12 +547,22 @@ void Engine::CollectOfType(size_t query, Predicate isT, std::vector<Component*>&
             if (c) return c;
         return nullptr;
     };
-    for (size_t i = 0; i < q.untested.size();) {
-        uint32_t b = q.untested[i];
+    // Buckets emptied before they were tested: the inline ones, then any beyond.
+    for (size_t i = 0; i < q.untestedCount;) {
+        uint32_t b = q.inlineUntested[i];
         if (Component* c = firstLive(b)) {
-            if (isT(c)) q.matches.push_back(b);
-            q.untested[i] = q.untested.back();
-            q.untested.pop_back();
+            if (isT(c)) q.Add(b);
+            q.inlineUntested[i] = q.inlineUntested[--q.untestedCount];
+        } else {
+            ++i;
+        }
+    }
+    for (size_t i = 0; i < q.moreUntested.size();) {
+        uint32_t b = q.moreUntested[i];
+        if (Component* c = firstLive(b)) {
+            if (isT(c)) q.Add(b);
+            q.moreUntested[i] = q.moreUntested.back();
+            q.moreUntested.pop_back();
         } else {
             ++i;
         }
@@ -546,19 +570,23 @@ void Engine::CollectOfType(size_t query, Predicate isT, std::vector<Component*>&
     for (; q.testedBuckets < buckets_.size(); ++q.testedBuckets) {
         uint32_t b = static_cast<uint32_t>(q.testedBuckets);
         if (Component* c = firstLive(b)) {
-            if (isT(c)) q.matches.push_back(b);
+            if (isT(c)) q.Add(b);
+        } else if (q.untestedCount < TypeQuery::kInline) {
+            q.inlineUntested[q.untestedCount++] = b;
         } else {
-            q.untested.push_back(b);
+            q.moreUntested.push_back(b);
         }
     }
     int contributing = 0;
-    for (uint32_t b : q.matches) {
+    auto collect = [&](uint32_t b) {
         size_t before = out.size();
         for (Component* c : buckets_[b].items)
             if (c && !c->destroying_ && c->enabled_ && c->gameObject_->activeInHierarchy_)
                 out.push_back(c);
         if (out.size() > before) ++contributing;
-    }
+    };
+    for (size_t i = 0; i < q.inlineCount; ++i) collect(q.inlineMatches[i]);
+    for (uint32_t b : q.moreMatches) collect(b);
     if (contributing > 1)
         std::sort(out.begin(), out.end(),
                   [](const Component* a, const Component* b) { return a->serial_ < b->serial_; });

@@ -188,9 +188,22 @@ private:
     using Predicate = bool (*)(Component*);
     /// The buckets (component types) that count as one queried type.
     struct TypeQuery {
-        std::vector<uint32_t> matches;
-        std::vector<uint32_t> untested;  // empty when they were looked at: tested once filled
+        // Usually a type or two: kept inline, so a first query allocates nothing.
+        static constexpr size_t kInline = 8;
+        uint32_t inlineMatches[kInline];
+        size_t inlineCount = 0;
+        std::vector<uint32_t> moreMatches;
+        // Buckets empty when they were looked at, tested once they hold a component again.
+        uint32_t inlineUntested[kInline];
+        size_t untestedCount = 0;
+        std::vector<uint32_t> moreUntested;
         size_t testedBuckets = 0;
+        void Add(uint32_t b) {
+            if (inlineCount < kInline)
+                inlineMatches[inlineCount++] = b;
+            else
+                moreMatches.push_back(b);
+        }
     };
 
     /// A process-wide number per queried type, indexing each engine's query caches.

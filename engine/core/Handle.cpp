@@ -22,6 +22,8 @@ HandleId HandleTable::Allocate(Object* obj) {
     } else {
         index = static_cast<uint32_t>(s.size());
         s.emplace_back();
+        // Room for every slot to be free at once: releasing never grows the list.
+        if (f.capacity() < s.capacity()) f.reserve(s.capacity());
     }
     s[index].object = obj;
     return {index, s[index].generation};

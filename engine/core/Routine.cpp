@@ -12,9 +12,22 @@ namespace {
 constexpr int kClasses = 8;
 constexpr std::size_t kMinClass = 64;
 
+// Frames made up front per class, for the small routines a level starts in play (waits of a
+// few lines): routines running at once in play then take frames made here.
+constexpr int kWarmClasses = kClasses;  // 64 B .. 8 KiB
+constexpr size_t kWarmFrames = 16;
+
 struct Pool {
     std::vector<void*> free[kClasses];
+    size_t made[kClasses] = {};  // frames made per class: the free lists have room for all
     RoutinePoolStats stats;
+    Pool() {
+        for (int c = 0; c < kWarmClasses; ++c) {
+            free[c].reserve(2 * kWarmFrames);
+            for (size_t i = 0; i < kWarmFrames; ++i) free[c].push_back(::operator new(kMinClass << c));
+            made[c] = kWarmFrames;
+        }
+    }
     ~Pool() {
         for (auto& list : free)
             for (void* p : list) ::operator delete(p);
@@ -49,6 +62,7 @@ void* Routine::promise_type::operator new(std::size_t size) {
         return mem;
     }
     ++p.stats.allocated;
+    if (++p.made[c] > p.free[c].capacity()) p.free[c].reserve(2 * p.made[c]);
     return ::operator new(kMinClass << c);
 }
 

@@ -56,6 +56,9 @@ public:
     /// Re-parents (nullptr: to the scene root). With worldPositionStays the world pose is kept,
     /// otherwise the local pose is kept.
     void SetParent(Transform* parent, bool worldPositionStays = true);
+    /// Makes room for this many children, so that parenting objects here later (a rider on a
+    /// moving piece) allocates nothing.
+    void ReserveChildren(int count) { children_.reserve(static_cast<size_t>(count > 0 ? count : 0)); }
     int childCount() const { return static_cast<int>(children_.size()); }
     Transform* GetChild(int index) const;
     const std::vector<Transform*>& children() const { return children_; }

@@ -58,15 +58,19 @@ void Animator::SetController(std::shared_ptr<const AnimatorController> c) {
 }
 
 void Animator::Reset() {
+    // Bindings stay while the controller does (a pooled object enabled again plays at once);
+    // every clip is bound now, so that playing a state later finds its bindings made.
+    if (boundTo_ != controller.get()) bindings_.clear();
     boundTo_ = controller.get();
     layers_.clear();
     values_.clear();
-    bindings_.clear();
     if (!controller) return;
     for (const AnimatorLayer& layer : controller->layers) {
         LayerState ls;
         ls.state = layer.defaultState;
         layers_.push_back(ls);
+        for (const AnimatorState& state : layer.states)
+            if (state.clip) BindingsFor(*state.clip);
     }
     for (const AnimatorParameter& p : controller->parameters)
         values_.push_back(p.type == AnimatorParameterType::Bool && p.defaultValue ? 1 : 0);

@@ -67,6 +67,18 @@ void ParticleSystem::Stop(bool clear) {
     if (clear) particles_.clear();
 }
 
+void ParticleSystem::OnCreate() {
+    // Room for as many particles as the settings can keep alive at once (bursts of every cycle
+    // a particle can outlive, plus the rate over a lifetime), so playing allocates nothing;
+    // pooled effects are made at load time.
+    int bursts = 0;
+    for (const ParticleBurst& b : this->bursts) bursts += std::max(b.count, 0);
+    const float life = std::max(startLifetimeMax, startLifetimeMin);
+    const float cycles = looping ? std::ceil(life / std::max(duration, 0.01f)) + 1.0f : 1.0f;
+    const float live = static_cast<float>(bursts) * cycles + std::ceil(std::max(rateOverTime, 0.0f) * life) + 1.0f;
+    particles_.reserve(static_cast<size_t>(std::min(live, static_cast<float>(std::max(maxParticles, 0)))));
+}
+
 void ParticleSystem::OnEnable() {
     if (playOnCreate) Play();
 }

@@ -80,6 +80,7 @@ class ParticleSystem : public Component {
     /// Advances the simulation by dt seconds (called every frame; tests may call it directly).
     void Simulate(float dt);
 
+    void OnCreate() override;
     void OnEnable() override;
     void OnDisable() override;
     void Update(float dt) override;

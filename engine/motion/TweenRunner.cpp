@@ -19,6 +19,7 @@ constexpr double kForever = std::numeric_limits<double>::infinity();
 uint32_t g_nextRunnerId = 1;
 // Every slot may become a sequence later, so each gets room for a few children up front.
 constexpr size_t kChildReserve = 4;
+constexpr int kWarmSlots = 64;
 
 Quat Power(const Quat& q, int n) {
     if (n == 0) return Quat(1, 0, 0, 0);
@@ -30,7 +31,12 @@ Quat Power(const Quat& q, int n) {
 
 }  // namespace
 
-TweenRunner::TweenRunner() : id_(g_nextRunnerId++) {}
+TweenRunner::TweenRunner() : id_(g_nextRunnerId++) {
+    // A pool made up front: the tweens a level starts in play (a piece's half turn on a
+    // contact) take slots made here, not new ones.
+    for (int i = 0; i < kWarmSlots; ++i) free_.push_back(NewSlot());
+    std::reverse(free_.begin(), free_.end());  // handed out from index 0 up
+}
 
 TweenRunner& TweenRunner::Get() {
     return MotionSystem::Get().tweens();
@@ -83,15 +89,23 @@ void TweenRunner::ResetSlot(Slot& s) {
     s.state = State::Free;
 }
 
+uint32_t TweenRunner::NewSlot() {
+    uint32_t idx = static_cast<uint32_t>(slots_.size());
+    slots_.emplace_back().children.reserve(kChildReserve);
+    // The index lists have room for every slot, so moving slots between them never allocates.
+    const size_t n = slots_.size();
+    for (std::vector<uint32_t>* list : {&active_, &pending_, &graveyard_, &free_})
+        if (list->capacity() < n) list->reserve(2 * n);
+    return idx;
+}
+
 uint32_t TweenRunner::AllocateSlot() {
     if (!free_.empty()) {
         uint32_t idx = free_.back();
         free_.pop_back();
         return idx;
     }
-    uint32_t idx = static_cast<uint32_t>(slots_.size());
-    slots_.emplace_back().children.reserve(kChildReserve);
-    return idx;
+    return NewSlot();
 }
 
 Tween TweenRunner::Make(Kind kind, Object& target, float seconds, Slot*& out) {

@@ -103,6 +103,8 @@ class TweenRunner {
     const Slot* Resolve(const Tween& h) const;
     /// A free slot's index (reused, or a new slot with its child list reserved).
     uint32_t AllocateSlot();
+    /// A fresh slot at the end of the pool.
+    uint32_t NewSlot();
     Tween Make(Kind kind, Object& target, float seconds, Slot*& out);
     bool Alive(const Slot& s) const;
     const Component* FaultOwner(const Slot& s) const;

@@ -8,6 +8,7 @@
 #include <functional>
 #include <limits>
 
+#include "physics/BulletMemory.h"
 #include "physics/BulletTrace.h"
 #include "physics/ShapeMath.h"
 
@@ -72,11 +73,23 @@ struct BodyRec {
     glm::vec3 force{0.0f}, torque{0.0f}, angularAcceleration{0.0f};
     bool hasForces = false;
     bool hasTarget = false;
-    btTransform moveFrom, moveTo;
+    btTransform moveFrom = btTransform::getIdentity(), moveTo = btTransform::getIdentity();
     glm::vec3 velocityBefore{0.0f};
     float dampingStep = -1.0f;
     ObjRec rec;
     uint32_t traceId = 0;
+
+    /// Back to a fresh record, keeping the lists' capacity.
+    void Reset() {
+        std::vector<uint32_t> p = std::move(parts), t = std::move(triggers), j = std::move(joints);
+        *this = BodyRec{};
+        p.clear();
+        t.clear();
+        j.clear();
+        parts = std::move(p);
+        triggers = std::move(t);
+        joints = std::move(j);
+    }
 };
 
 struct ColliderRec {
@@ -95,6 +108,8 @@ struct ColliderRec {
     bool moved = false;                         // a static collider moved since the last step
     ObjRec rec;
     uint32_t traceId = 0;
+
+    void Reset() { *this = ColliderRec{}; }
 };
 
 struct JointRec {
@@ -104,6 +119,8 @@ struct JointRec {
     std::unique_ptr<btTypedConstraint> constraint;
     uint32_t a = 0, b = 0;
     uint32_t traceId = 0;
+
+    void Reset() { *this = JointRec{}; }
 };
 
 template <class T>
@@ -123,14 +140,16 @@ struct Slots {
         } else {
             i = static_cast<uint32_t>(items.size());
             items.push_back(std::make_unique<T>());
+            if (freeList.capacity() < items.capacity()) freeList.reserve(items.capacity());
         }
         items[i]->live = true;
         ++live;
         return i;
     }
     void Free(uint32_t i) {
+        // Reset in place: a slot keeps its record (and the capacity of its lists).
         uint32_t gen = items[i]->generation + 1;
-        items[i] = std::make_unique<T>();
+        items[i]->Reset();
         items[i]->generation = gen;
         freeList.push_back(i);
         std::push_heap(freeList.begin(), freeList.end(), std::greater<uint32_t>());
@@ -717,7 +736,9 @@ void BulletWorld::Impl::DestroyJointAt(uint32_t slot) {
     joints.Free(slot);
 }
 
-BulletWorld::BulletWorld(WorldSettings settings) : impl_(std::make_unique<Impl>(settings)) {}
+BulletWorld::BulletWorld(WorldSettings settings) : impl_(std::make_unique<Impl>(settings)) {
+    (void)BulletMemory();  // links the allocator in, which installs itself before main
+}
 BulletWorld::~BulletWorld() = default;
 
 BodyId BulletWorld::CreateBody(const BodyDesc& d) {

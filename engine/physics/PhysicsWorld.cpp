@@ -118,6 +118,7 @@ static int AllocateEntry(std::vector<E>& list, std::vector<int>& freeList) {
     } else {
         i = static_cast<int>(list.size());
         list.emplace_back();
+        if (freeList.capacity() < list.capacity()) freeList.reserve(list.capacity());
     }
     list[static_cast<size_t>(i)].live = true;
     return i;

@@ -21,6 +21,12 @@ class PointerInput : public Subsystem {
     /// Scale of the motion axes: axis value per pixel moved.
     float axisSensitivity = 0.1f;
 
+    /// Room for the events of a busy frame: polling in play allocates nothing.
+    PointerInput() {
+        queue_.reserve(64);
+        applied_.reserve(64);
+    }
+
     /// The installed pointer of the current engine, added on first use.
     static PointerInput& Get();
 

@@ -10,10 +10,20 @@
 
 namespace eng {
 
+namespace {
+// Made before main with room for any likely number of cameras: asking for the main camera in
+// the middle of play allocates nothing.
+std::vector<Camera*> gCameras = [] {
+    std::vector<Camera*> v;
+    v.reserve(32);
+    return v;
+}();
+}  // namespace
+
 Camera* Camera::main() {
     Engine* engine = Engine::TryCurrent();
     if (!engine) return nullptr;
-    static std::vector<Camera*> found;
+    std::vector<Camera*>& found = gCameras;
     engine->FindObjectsOfType(found);
     for (Camera* c : found)
         if (c->gameObject().CompareTag("MainCamera")) return c;

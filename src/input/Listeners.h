@@ -4,6 +4,7 @@
 #include <array>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace inputhub {
@@ -16,7 +17,9 @@ public:
     /// Adds a member function of obj; the pair identifies the entry for Remove.
     template <class C>
     void Add(C* obj, void (C::*method)(Args...)) {
-        entries_.push_back({obj, KeyOf(method), [obj, method](Args... a) { (obj->*method)(a...); }});
+        entries_.push_back({obj, KeyOf(method), std::make_shared<const Fn>(
+                                                    [obj, method](Args... a) { (obj->*method)(a...); })});
+        dispatching_.reserve(entries_.capacity());
     }
     template <class C>
     void Remove(C* obj, void (C::*method)(Args...)) {
@@ -28,15 +31,20 @@ public:
             }
     }
     /// Adds a free callback; it can only be removed with the same owner token.
-    void Add(const void* owner, Fn fn) { entries_.push_back({owner, Key{}, std::move(fn)}); }
+    void Add(const void* owner, Fn fn) {
+        entries_.push_back({owner, Key{}, std::make_shared<const Fn>(std::move(fn))});
+        dispatching_.reserve(entries_.capacity());
+    }
 
     bool empty() const { return entries_.empty(); }
     size_t size() const { return entries_.size(); }
 
     /// Calls the callbacks registered when the call began, in registration order.
     void Invoke(Args... args) {
+        // Shared callables: the snapshot copies pointers, not the callables; it has room for
+        // every entry (made when they were added), so a tap allocates nothing.
         dispatching_.assign(entries_.begin(), entries_.end());
-        for (Entry& e : dispatching_) e.fn(args...);
+        for (Entry& e : dispatching_) (*e.fn)(args...);
         dispatching_.clear();
     }
 
@@ -52,7 +60,7 @@ private:
     struct Entry {
         const void* target;
         Key method;
-        Fn fn;
+        std::shared_ptr<const Fn> fn;
     };
     std::vector<Entry> entries_;
     std::vector<Entry> dispatching_;

@@ -2,6 +2,8 @@
 
 void Stickable::OnFirstEnable() {
     originalLayer = gameObject().layer();
+    // The ragdoll rides on the piece as its child: room for it now, not in the middle of play.
+    transform().ReserveChildren(transform().childCount() + 1);
     Init();
 }
 

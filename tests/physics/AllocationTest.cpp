@@ -1,31 +1,11 @@
 // After warm-up, physics steps and queries allocate nothing: neither through operator new nor
-// through Bullet's own allocator (hooked here).
-#include <LinearMath/btAlignedAllocator.h>
-
-#include <atomic>
-#include <cstdlib>
-
+// from the heap through Bullet's allocator (the physics module's own, which counts).
 #include "AllocCounter.h"
 #include "Ragdoll.h"
+#include "physics/BulletMemory.h"
 
 namespace eng::testing {
 namespace {
-
-std::atomic<uint64_t> gBulletAllocations{0};
-
-void* CountingAlloc(size_t size) {
-    ++gBulletAllocations;
-    return std::malloc(size);
-}
-void CountingFree(void* p) {
-    std::free(p);
-}
-
-// Installed before any Bullet object exists in this program.
-const bool kHooked = [] {
-    btAlignedAllocSetCustom(&CountingAlloc, &CountingFree);
-    return true;
-}();
 
 class Quiet : public Component {
   public:
@@ -35,7 +15,6 @@ class Quiet : public Component {
 };
 
 TEST(PhysicsAllocations, StepsAndQueriesAllocateNothingOnceWarm) {
-    ASSERT_TRUE(kHooked);
     TestWorld w{EngineConfig{}, 0.02f};
     GameObject& floor = w.Create("Floor");
     floor.transform().SetPosition({0, -0.5f, 0});
@@ -82,13 +61,13 @@ TEST(PhysicsAllocations, StepsAndQueriesAllocateNothingOnceWarm) {
     };
     run(400);  // warm-up: pools, pair caches and event buffers reach their sizes
     mh::AllocCounter count;
-    uint64_t bulletBefore = gBulletAllocations.load();
+    const physics::BulletMemoryStats bulletBefore = physics::BulletMemory();
     int contactsBefore = quiet->contacts;
     run(200);
     EXPECT_EQ(count.allocations(), 0u);
-    EXPECT_EQ(gBulletAllocations.load() - bulletBefore, 0u);
+    EXPECT_EQ(physics::BulletMemory().heapAllocations - bulletBefore.heapAllocations, 0u);
     EXPECT_GT(quiet->contacts, contactsBefore) << "events were raised in the measured frames";
-    EXPECT_GT(gBulletAllocations.load(), 0u) << "the hook sees Bullet's allocations";
+    EXPECT_GT(physics::BulletMemory().requests, 0u) << "the allocator sees Bullet's requests";
 }
 
 }  // namespace

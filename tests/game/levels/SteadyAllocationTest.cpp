@@ -1,0 +1,50 @@
+// Every shipped level, played from its replay, allocates nothing on the heap in its steady
+// frames: after two seconds of warm-up, for as long as the level is waiting for its first tap
+// or being played (taps, hops, contacts, coins flying, pieces turning). Counted through
+// operator new and through Bullet's allocator, which is the physics module's own.
+#include <gtest/gtest.h>
+
+#include "AllocCounter.h"
+#include "physics/BulletMemory.h"
+#include "platform/PointerInput.h"
+#include "support/ShippedLevel.h"
+
+using namespace testmain;
+
+namespace {
+
+class SteadyFrames : public testing::TestWithParam<std::string> {};
+
+uint64_t BulletHeap() { return eng::physics::BulletMemory().heapAllocations; }
+
+TEST_P(SteadyFrames, AllocateNothingOnceWarm) {
+    ShippedLevel run(GetParam());
+    GameController* gc = run.controller();
+    ASSERT_NE(gc, nullptr);
+    run.Frames(120);  // warm-up: pools, Bullet's arrays and the event buffers reach their size
+    mh::AllocCounter news;
+    const uint64_t bullet = BulletHeap();
+    int frames = 0, taps = 0;
+    while (frames < 7200 && (gc->gameState == GAME_STATE::LEVEL_START ||
+                             gc->gameState == GAME_STATE::LEVEL_PLAYING)) {
+        const uint64_t before = news.allocations() + (BulletHeap() - bullet);
+        run.Frames(1);
+        ++frames;
+        if (eng::input::PointerInput::Get().buttonDown()) ++taps;
+        // The frame the level ends in stores progress and reports it: not a steady frame.
+        if (gc->gameState != GAME_STATE::LEVEL_START && gc->gameState != GAME_STATE::LEVEL_PLAYING)
+            break;
+        const uint64_t made = news.allocations() + (BulletHeap() - bullet) - before;
+        ASSERT_EQ(made, 0u) << "frame " << frames << " after the warm-up (operator new "
+                            << news.allocations() << ", Bullet " << BulletHeap() - bullet << ")";
+    }
+    EXPECT_EQ(gc->gameState, GAME_STATE::LEVEL_BONUS) << "the level was played to its finish";
+    EXPECT_GT(taps, 0) << "the measured frames include hops";
+}
+
+INSTANTIATE_TEST_SUITE_P(Shipped, SteadyFrames, testing::ValuesIn(ShippedReplays()),
+                         [](const testing::TestParamInfo<std::string>& info) {
+                             return ReplayName(info.param);
+                         });
+
+}  // namespace
