@@ -37,7 +37,12 @@ eng::Vec3 Coin::Target() const {
 
 void Coin::Update(float dt) {
     eng::Transform& t = transform();
-    t.SetLocalRotation(t.localRotation() * eng::math::Euler({0.0f, rotationSpeed * dt, 0.0f}));
+    if (rotationSpeed != spinSpeed_ || dt != spinDt_) {
+        spinSpeed_ = rotationSpeed;
+        spinDt_ = dt;
+        spinStep_ = eng::math::Euler({0.0f, rotationSpeed * dt, 0.0f});
+    }
+    t.SetLocalRotation(t.localRotation() * spinStep_);
     if (!move) return;
 
     lerpTime += dt;

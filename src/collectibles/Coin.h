@@ -42,4 +42,9 @@ class Coin : public eng::Component {
     /// The point of the coin plane under the gold icon's screen position (world origin when the
     /// ray misses the plane).
     eng::Vec3 Target() const;
+
+    // One frame's turn, kept while speed and frame time stay the same (they do, frame after
+    // frame): the same rotation as computing it anew, without the trigonometry.
+    float spinSpeed_ = 0.0f, spinDt_ = -1.0f;
+    eng::Quat spinStep_{1, 0, 0, 0};
 };
