@@ -118,6 +118,8 @@ class SdlBackend : public Backend {
                              e.window.event == SDL_WINDOWEVENT_SHOWN ||
                              e.window.event == SDL_WINDOWEVENT_MAXIMIZED)
                         paused_ = false;
+                    else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
+                        pointer.PushFocusLost();
                     else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && !offscreen_) {
                         int dw = 0, dh = 0;
                         SDL_GL_GetDrawableSize(window_, &dw, &dh);
@@ -127,6 +129,10 @@ class SdlBackend : public Backend {
                 case SDL_KEYDOWN:
                     if (e.key.keysym.sym == SDLK_F3 && !e.key.repeat)
                         r.debugOverlay = !r.debugOverlay;
+                    // Escape on a desktop, the back button on a phone.
+                    if ((e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK) &&
+                        !e.key.repeat)
+                        pointer.PushBack();
                     break;
                 case SDL_MOUSEBUTTONDOWN:
                     if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)

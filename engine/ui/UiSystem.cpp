@@ -237,10 +237,16 @@ void UiSystem::PollInput() {
     Layout();
     Graphic* hover = Raycast(in.position());
     UpdateHover(hover ? &hover->gameObject() : nullptr);
+    // The last press ended in the previous frame: its element is no longer the press's.
+    if (pressEnded_) pressHit_.reset();
+    pressEnded_ = false;
     for (const input::PointerEvent& e : in.lastEvents()) {
-        if (e.type == input::PointerEventType::Move) continue;
+        if (e.type != input::PointerEventType::Down && e.type != input::PointerEventType::Up)
+            continue;
         Graphic* hit = Raycast(e.position);
         GameObject* over = hit ? &hit->gameObject() : nullptr;
+        if (e.type == input::PointerEventType::Down) pressHit_ = over;
+        else pressEnded_ = true;
         PointerEventData data;
         data.position = e.position;
         data.pointerCurrentRaycast = over;
@@ -274,6 +280,8 @@ void UiSystem::SceneUnloading(Scene&) {
     hits_.clear();
     hoverChain_.clear();
     press_.reset();
+    pressHit_.reset();
+    pressEnded_ = false;
 }
 
 void UiSystem::DrawOverlay() {

@@ -86,6 +86,34 @@ TEST_F(DisplayEvents, FirstFingerIsButtonZeroInScreenPixels) {
     EXPECT_TRUE(input::GetMouseButtonUp(0));
 }
 
+TEST_F(DisplayEvents, EscapeBackButtonAndFocusLossReachTheInputForOneFrame) {
+    struct Case {
+        const char* what;
+        SDL_Event event;
+        bool back, focus;
+    };
+    SDL_Event escape{}, back{}, repeat{}, focus{}, other{};
+    escape.type = back.type = repeat.type = other.type = SDL_KEYDOWN;
+    escape.key.keysym.sym = SDLK_ESCAPE;
+    back.key.keysym.sym = SDLK_AC_BACK;
+    repeat.key.keysym.sym = SDLK_ESCAPE;
+    repeat.key.repeat = 1;
+    other.key.keysym.sym = SDLK_SPACE;
+    focus.type = SDL_WINDOWEVENT;
+    focus.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+    for (const Case& c : {Case{"escape", escape, true, false}, Case{"back", back, true, false},
+                          Case{"held escape", repeat, false, false},
+                          Case{"space", other, false, false}, Case{"focus", focus, false, true}}) {
+        Push(c.event);
+        ASSERT_TRUE(PumpEvents());
+        world.Step();
+        EXPECT_EQ(input::GetBackDown(), c.back) << c.what;
+        EXPECT_EQ(input::FocusLost(), c.focus) << c.what;
+        world.Step();
+        EXPECT_FALSE(input::GetBackDown() || input::FocusLost()) << c.what << ": one frame only";
+    }
+}
+
 TEST_F(DisplayEvents, F3TogglesTheOverlayAndQuitEndsPumping) {
     SDL_Event key{};
     key.type = SDL_KEYDOWN;

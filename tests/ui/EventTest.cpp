@@ -211,6 +211,29 @@ TEST_F(UiEvents, TheGameStillSeesEveryPress) {
     EXPECT_EQ(probe.downs, 1);
 }
 
+TEST_F(UiEvents, ThePressHitIsKeptFromThePressToTheFrameOfItsRelease) {
+    Clickable b = MakeButton("Play", canvas, {0, 0}, {200, 100});
+    UiSystem& ui = UiSystem::Get();
+    Play([&](input::InputScript& s) { s.Down(0, kCentre); }, 1);
+    EXPECT_EQ(ui.pressHit(), b.go);
+    Play([&](input::InputScript& s) { s.Up(0, kCentre + Vec2(400, 0)); }, 1);
+    EXPECT_EQ(ui.pressHit(), b.go) << "released off the button: still the press's element";
+    w.Step();
+    EXPECT_EQ(ui.pressHit(), nullptr);
+    Tap(kCentre + Vec2(400, 0));
+    EXPECT_EQ(ui.pressHit(), nullptr) << "a press on no element";
+}
+
+TEST_F(UiEvents, ButtonsClickAndTintInAPausedGame) {
+    Clickable b = MakeButton("Resume", canvas, {0, 0}, {200, 100});
+    Listen(b);
+    w.engine().SetPaused(true);
+    Play([&](input::InputScript& s) { s.Down(0, kCentre); }, 20);
+    EXPECT_EQ(b.image->tint(), b.button->pressedColor) << "the tint faded while paused";
+    Play([&](input::InputScript& s) { s.Up(0, kCentre); }, 1);
+    EXPECT_EQ(b.clicks, 1);
+}
+
 TEST_F(UiEvents, HoverHighlightsAndNonInteractableDims) {
     Clickable b = MakeButton("Play", canvas, {0, 0}, {200, 100});
     Play([&](input::InputScript& s) { s.MoveTo(0, kCentre); }, 2);
