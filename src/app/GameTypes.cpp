@@ -12,10 +12,12 @@
 #include "content/Reflect.h"
 #include "game/GameController.h"
 #include "hud/FloatingText.h"
+#include "hud/HudTypes.h"
 #include "hud/LevelClearedPanel.h"
 #include "hud/LevelFailedPanel.h"
 #include "hud/MotivationTextController.h"
 #include "input/InputController.h"
+#include "input/InputTypes.h"
 #include "collectibles/CoinTypes.h"
 #include "tutorial/TouchGesture.h"
 #include "player/PlayerTypes.h"
@@ -198,6 +200,8 @@ void RegisterAllTypes() {
     RegisterGameTypes();
     RegisterPlayerTypes();
     RegisterCoinTypes();
+    RegisterHudTypes();
+    RegisterInputTypes();
     RegisterReplayKind();
 }
 

@@ -1,5 +1,6 @@
 #include "input/InputController.h"
 
+#include "input/BlocksGameInput.h"
 #include "platform/Input.h"
 
 void InputController::OnCreate() {
@@ -21,11 +22,13 @@ bool InputController::IsPointerHeldDown() const { return eng::input::GetMouseBut
 void InputController::Update(float) {
     if (duplicate_) return;
     if (eng::input::GetMouseButtonDown(0)) {
+        if (BlocksGameInput::CurrentPressIsBlocked()) return;
         if (!pointerDown.empty()) {
             eng::Vec3 p = eng::input::mousePosition();
             pointerDown.Invoke(eng::Vec2(p.x, p.y));
         }
     } else if (eng::input::GetMouseButtonUp(0)) {
+        if (BlocksGameInput::CurrentPressIsBlocked()) return;
         if (!pointerUp.empty()) {
             eng::Vec3 p = eng::input::mousePosition();
             pointerUp.Invoke(eng::Vec2(p.x, p.y));

@@ -1,5 +1,6 @@
 // The pointer input hub: polls the primary pointer once per frame and raises at most one of
-// pointer down, pointer up or pointer move to the listeners registered with it.
+// pointer down, pointer up or pointer move to the listeners registered with it. A press that
+// began on a UI element marked BlocksGameInput (the pause button and panel) raises nothing.
 #pragma once
 
 #include "core/Engine.h"

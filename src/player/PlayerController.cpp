@@ -4,6 +4,7 @@
 
 #include "camera/CameraController.h"
 #include "camera/CameraShake.h"
+#include "game/Settings.h"
 #include "collectibles/EffectController.h"
 #include "game/GameController.h"
 #include "input/InputController.h"
@@ -190,7 +191,8 @@ void PlayerController::OnCollision(const eng::Collision& collision) {
     } else if (layer == eng::layers::NameToLayer("Finish")) {
         Finish(collision, Need(finishMagnet, right ? "magnetRight" : "magnetLeft"));
     }
-    Need(GetComponent<eng::vcam::ImpulseSource>(), "ImpulseSource").GenerateImpulse();
+    eng::vcam::ImpulseSource& impulse = Need(GetComponent<eng::vcam::ImpulseSource>(), "ImpulseSource");
+    if (!settings::ReducedMotion()) impulse.GenerateImpulse();
 }
 
 void PlayerController::SetTargetConnector(const eng::Collision& collision, Transform& magnet) {
