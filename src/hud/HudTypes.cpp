@@ -9,6 +9,7 @@
 #include "hud/PauseMenu.h"
 #include "hud/SubgoalCircle.h"
 #include "hud/SublevelCounter.h"
+#include "hud/TextFit.h"
 #include "ui/Image.h"
 #include "ui/Sprite.h"
 #include "ui/Text.h"
@@ -48,6 +49,7 @@ void RegisterHudTypes() {
         .Field("subgoalFractions", &LevelProgress::subgoalFractions)
         .Field("progress", &LevelProgress::progress)
         .Field("subgoalsPassed", &LevelProgress::subgoalsPassed);
+    Reflect<TextFit>().Field("minFontSize", &TextFit::minFontSize);
     Reflect<PauseMenu>()
         .Field("pauseButton", &PauseMenu::pauseButton)
         .Field("panel", &PauseMenu::panel)
