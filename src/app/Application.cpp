@@ -13,6 +13,7 @@
 #include "core/Engine.h"
 #include "core/Log.h"
 #include "game/GameController.h"
+#include "game/Settings.h"
 #include "physics/Physics.h"
 #include "platform/PointerInput.h"
 #include "platform/PrefsService.h"
@@ -52,7 +53,8 @@ public:
             report_.levelNumber = gc->currLevelIndex + 1;
             report_.levelIndex = gc->normLevelIndex;
         }
-        elapsed_ += dt;
+        // A paused frame is no time of the attempt.
+        if (!engine.time().paused) elapsed_ += dt;
         auto& pointer = eng::input::PointerInput::Get();
         if (pointer.buttonDown()) ++report_.taps;
         GAME_STATE s = gc->gameState;
@@ -66,7 +68,6 @@ public:
         report_.failed = s == GAME_STATE::LEVEL_FAIL || s == GAME_STATE::LEVEL_FAILED_PANEL;
         report_.coins = gc->coins + gc->currLevelCoins;
         report_.state = GameStateName(s);
-        (void)engine;
     }
     bool started() const { return started_; }
     /// A panel is up: the attempt is over.
@@ -129,6 +130,7 @@ bool InstallServices(eng::Engine& engine, const Options& options) {
     // Headless and offscreen runs keep what would have been played, for tests and tools.
     eng::audio::Install(engine, windowed ? eng::audio::OpenDeviceBackend()
                                          : std::make_unique<eng::RecordingAudioBackend>());
+    settings::Apply();  // the player's sound choice holds from the first frame
     return windowed;
 }
 
@@ -196,6 +198,16 @@ int Run(const Options& optionsIn) {
     engine.PerformPendingLoad();
 
     Watch watch;
+    // A scene other than the game's (a playground, a showcase) takes taps, replays and a
+    // recording from its own first frame; the game's count from the first frame of "Main".
+    const bool gameScene = options.scene == "Boot" || options.scene == "Main";
+    if (!gameScene) {
+        if (scripted) pointer.Play(script, true);
+        if (!options.recordPath.empty()) {
+            eng::render::ScreenSize size = eng::render::Screen();
+            pointer.StartRecording(size.width, size.height);
+        }
+    }
     using clock = std::chrono::steady_clock;
     auto last = clock::now();
     // A level attempt ends the run, unless a screenshot of a later frame was asked for.
@@ -225,7 +237,7 @@ int Run(const Options& optionsIn) {
 
         bool wasStarted = watch.started();
         watch.AfterFrame(engine, dt);
-        if (!wasStarted && watch.started()) {
+        if (gameScene && !wasStarted && watch.started()) {
             // "Main" is up: taps and replays count from here, and so does a recording.
             if (scripted) pointer.Play(script, true);
             if (!options.recordPath.empty()) {
