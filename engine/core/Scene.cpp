@@ -36,6 +36,8 @@ void Register(const std::string& name, Builder builder) {
     registry().builders[name] = std::move(builder);
 }
 
+void Unregister(const std::string& name) { registry().builders.erase(name); }
+
 bool IsRegistered(const std::string& name) { return registry().builders.count(name) > 0; }
 
 void SetLoader(Loader loader) { registry().loader = std::move(loader); }

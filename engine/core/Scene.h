@@ -47,6 +47,8 @@ using Loader = std::function<bool(const std::string& name)>;
 
 /// Makes a scene known by name, built by code. Replaces an earlier builder of that name.
 void Register(const std::string& name, Builder builder);
+/// Forgets the code builder of a name: it falls back to its scene file again.
+void Unregister(const std::string& name);
 bool IsRegistered(const std::string& name);
 /// The fallback for names without a builder (the content module installs the file loader).
 void SetLoader(Loader loader);

@@ -39,7 +39,11 @@ class RealMain : public testing::Test {
   protected:
     std::unique_ptr<TestWorld> w;
 
-    void SetUp() override { Boot(""); }
+    void SetUp() override {
+        // Other tests of this program build a "Main" by code; these play the shipped file.
+        scenes::Unregister("Main");
+        Boot("");
+    }
 
     /// A fresh engine set up as a headless run of the game is, with this preference file
     /// (empty: in memory).
@@ -77,9 +81,15 @@ class RealMain : public testing::Test {
         auto corners = static_cast<ui::RectTransform&>(Find(path).transform()).GetWorldCorners();
         return Vec2((corners[0] + corners[2]) * 0.5f);
     }
-    GameController& gc() { return *FindObjectOfType<GameController>(); }
+    template <class T>
+    static T& Only() {
+        T* c = FindObjectOfType<T>();
+        if (!c) throw std::runtime_error("none in the scene");
+        return *c;
+    }
+    GameController& gc() { return Only<GameController>(); }
     PauseMenu& menu() { return Get<PauseMenu>("PauseMenu"); }
-    PlayerController& player() { return *FindObjectOfType<PlayerController>(); }
+    PlayerController& player() { return Only<PlayerController>(); }
     RecordingAudioBackend& sound() { return *audio::System().backendAs<RecordingAudioBackend>(); }
     void Play(const InputScript& s) { input::PointerInput::Get().Play(s, true); }
     static InputScript Taps(const std::vector<int>& frames, Vec2 at = {540, 960}) {
