@@ -65,7 +65,7 @@ void RegisterGameTypes() {
 
     Reflect<AppController>();
     Reflect<Quorin::Analytics::QuorinAnalytics>();
-    Reflect<InputController>();
+    Reflect<InputController>().Field("pressGrace", &InputController::pressGrace);
 
     Reflect<GameController>()
         .Field("levelText", &GameController::levelText)
