@@ -6,6 +6,7 @@
 #include "camera/CameraShake.h"
 #include "collectibles/EffectController.h"
 #include "game/GameController.h"
+#include "game/GameFeedback.h"
 #include "input/InputController.h"
 #include "motion/Animator.h"
 #include "physics/Collider.h"
@@ -191,6 +192,7 @@ void PlayerController::OnPointerDown(eng::Vec2 position) {
     Reset(timeCounter, timeExact_);
     activeMagnet.reset();
     timerActive = true;
+    if (GameFeedback* feedback = gameController->GetComponent<GameFeedback>()) feedback->Launched();
 }
 
 void PlayerController::OnCollision(const eng::Collision& collision) {
@@ -209,6 +211,10 @@ void PlayerController::OnCollision(const eng::Collision& collision) {
         Stick(collision, Need(magnetLeft.get(), "magnetLeft"));
     } else if (layer == eng::layers::NameToLayer("Finish")) {
         Finish(collision, Need(finishMagnet, right ? "magnetRight" : "magnetLeft"));
+    } else if (layer == eng::layers::NameToLayer("StickableRed") ||
+               layer == eng::layers::NameToLayer("StickableBlue")) {
+        // A piece that does not hold: the wrong magnet, or the body itself, knocked on it.
+        if (GameFeedback* feedback = gameController->GetComponent<GameFeedback>()) feedback->Bumped();
     }
     Need(GetComponent<eng::vcam::ImpulseSource>(), "ImpulseSource").GenerateImpulse();
 }
@@ -232,6 +238,7 @@ void PlayerController::Stick(const eng::Collision& collision, Transform& magnet)
     s.SwitchLayer();
     s.React();
     timerActive = false;
+    if (GameFeedback* feedback = gameController->GetComponent<GameFeedback>()) feedback->Stuck();
 }
 
 void PlayerController::Finish(const eng::Collision& collision, Transform& magnet) {
@@ -251,6 +258,7 @@ void PlayerController::Kill() {
     GameController& gc = Need(GameController::instance(), "GameController");
     Need(gc.GetComponent<EffectController>(), "EffectController")
         .InstantiateDeathParticles(transform().position());
+    if (GameFeedback* feedback = gc.GetComponent<GameFeedback>()) feedback->Died();
     root.gameObject().SetActive(false);
 }
 
