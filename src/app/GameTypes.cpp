@@ -12,7 +12,10 @@
 #include "content/Reflect.h"
 #include "game/GameController.h"
 #include "game/GameFeedback.h"
+#include "hud/ButtonFeedback.h"
 #include "hud/FloatingText.h"
+#include "hud/PanelTransition.h"
+#include "hud/ScreenCurtain.h"
 #include "hud/LevelClearedPanel.h"
 #include "hud/LevelFailedPanel.h"
 #include "hud/MotivationTextController.h"
@@ -144,6 +147,20 @@ void RegisterGameTypes() {
         .Field("confettiSound", &GameFeedback::confettiSound)
         .Field("failedSound", &GameFeedback::failedSound)
         .Field("bumpInterval", &GameFeedback::bumpInterval);
+    Reflect<ButtonFeedback>()
+        .Field("pressSound", &ButtonFeedback::pressSound)
+        .Field("pressScale", &ButtonFeedback::pressScale)
+        .Field("pressTime", &ButtonFeedback::pressTime);
+    Reflect<PanelTransition>()
+        .Field("enterTime", &PanelTransition::enterTime)
+        .Field("leaveTime", &PanelTransition::leaveTime)
+        .Field("enterScale", &PanelTransition::enterScale)
+        .Method("Leave", &PanelTransition::Leave);
+    Reflect<ScreenCurtain>()
+        .Field("openTime", &ScreenCurtain::openTime)
+        .Field("closeDelay", &ScreenCurtain::closeDelay)
+        .Field("closeTime", &ScreenCurtain::closeTime)
+        .Method("Close", &ScreenCurtain::Close);
     Reflect<FloatingText>();
     Reflect<TouchGesture>()
         .Field("touchDot", &TouchGesture::touchDot)

@@ -7,6 +7,11 @@
 #include "platform/PointerInput.h"
 #include "player/PlayerController.h"
 #include "support/ShippedLevel.h"
+#include "audio/AudioClip.h"
+#include "audio/AudioSystem.h"
+#include "audio/RecordingAudioBackend.h"
+#include "ui/Button.h"
+#include "ui/Image.h"
 #include "ui/RectTransform.h"
 
 using namespace eng;
@@ -56,22 +61,54 @@ TEST(TapRules, RapidTapsOnRestartRestartOnceAndTheRagdollStaysOnItsPiece) {
     EXPECT_FALSE(Player().timerActive);
 }
 
-TEST(TapRules, APressOnTheContinueButtonIsNotATapOfTheGame) {
+TEST(TapRules, ContinueAnswersAtOnceAndIsNeverShownEnabledBeforeItIs) {
     ShippedLevel run(ShippedReplays().front());
     ASSERT_GT(run.UntilPanel(3600), 0);
-    ASSERT_EQ(run.controller()->gameState, GAME_STATE::LEVEL_COMPLETE_PANEL);
-    run.Frames(150);  // the coin spread gives the button back
+    GameObject* buttonObject =
+        Engine::Current().activeScene().Find("Canvas/LevelClearedPanel/Panel/ContinueButton");
+    ASSERT_NE(buttonObject, nullptr);
+    auto& button = *buttonObject->GetComponent<ui::Button>();
+    auto& look = *buttonObject->GetComponent<ui::Image>();
+    // While the coins spread, the button is off and looks it, from its first frame on.
+    int disabledFrames = 0;
+    for (int i = 0; i < 150 && !button.IsInteractable(); ++i) {
+        EXPECT_NE(look.tint(), button.normalColor) << "frame " << i;
+        ++disabledFrames;
+        run.Frames(1);
+    }
+    EXPECT_GT(disabledFrames, 30);
+    ASSERT_TRUE(button.IsInteractable());
+    run.Frames(10);
+
     int gameTaps = 0;
     const Vec2 at = ScreenCentre("Canvas/LevelClearedPanel/Panel/ContinueButton");
     input::InputScript tap;
-    tap.Tap(0, at, 1);
+    tap.Tap(0, at, 6);  // a finger resting on it for a tenth of a second
     input::PointerInput::Get().Play(tap, true);
+    auto* record = audio::System().backendAs<RecordingAudioBackend>();
+    const size_t before = record->played().size();
     run.Frames(3, [&](int) { gameTaps += input::PointerInput::Get().buttonDown() ? 1 : 0; });
-    EXPECT_EQ(gameTaps, 0);
-    // The button did take it: 2.9 s later the next level opens.
+    EXPECT_EQ(gameTaps, 0) << "a press on a control is not a tap of the game";
+    // Heard and seen on the press: the click, and the button dipping under the finger.
+    bool clicked = false;
+    for (size_t i = before; i < record->played().size(); ++i)
+        clicked |= record->played()[i].clip->name().ends_with("/sounds/click.json");
+    EXPECT_TRUE(clicked);
+    EXPECT_LT(buttonObject->transform().localScale().x, 1.0f);
+    // On the release the panel leaves at once; the next level opens 2.9 s after the click,
+    // behind the curtain.
+    run.Frames(25);
+    EXPECT_FALSE(Engine::Current().activeScene().Find("Canvas/LevelClearedPanel")->activeSelf());
     Controllers controllers;
     Note(controllers, run.controller());
-    run.Frames(200, [&](int) { Note(controllers, run.controller()); });
+    float curtainBeforeReload = 0.0f;
+    run.Frames(200, [&](int) {
+        Note(controllers, run.controller());
+        if (controllers.size() > 1) return;
+        GameObject* curtain = Engine::Current().activeScene().Find("Canvas/Curtain");
+        curtainBeforeReload = curtain->GetComponent<ui::Image>()->GetAlpha();
+    });
+    EXPECT_GT(curtainBeforeReload, 0.9f) << "the cut to the next level is hidden";
     EXPECT_EQ(controllers.size(), 2u);
     EXPECT_EQ(run.controller()->currLevelIndex, 1);
 }
