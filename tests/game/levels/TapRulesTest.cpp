@@ -12,6 +12,7 @@
 #include "audio/RecordingAudioBackend.h"
 #include "ui/Button.h"
 #include "ui/Image.h"
+#include "render/Screen.h"
 #include "ui/RectTransform.h"
 
 using namespace eng;
@@ -111,4 +112,37 @@ TEST(TapRules, ContinueAnswersAtOnceAndIsNeverShownEnabledBeforeItIs) {
     EXPECT_GT(curtainBeforeReload, 0.9f) << "the cut to the next level is hidden";
     EXPECT_EQ(controllers.size(), 2u);
     EXPECT_EQ(run.controller()->currLevelIndex, 1);
+}
+
+// The coin counter grows with each coin that arrives; at its largest it still sits inside its
+// pill, on a small phone, a tall one and a landscape screen alike.
+TEST(Hud, TheCoinCountersPulseStaysInsideItsPill) {
+    ShippedLevel run(ShippedReplays().front(), /*withTaps=*/false);
+    run.Frames(2);
+    GameController& gc = *run.controller();
+    gc.coins = 99990;  // a five-digit total, as a long-time player has
+    struct Size {
+        int w, h;
+    } sizes[] = {{360, 640}, {540, 960}, {1080, 1920}, {1080, 2400}, {960, 540}};
+    for (Size size : sizes) {
+        SCOPED_TRACE(std::to_string(size.w) + "x" + std::to_string(size.h));
+        render::SetScreenSize(size.w, size.h);
+        run.Frames(1);  // laid out for the new size
+        gc.OnCoinCollected(nullptr);
+        auto& pillRect = static_cast<ui::RectTransform&>(
+            Engine::Current().activeScene().Find("Canvas/TopBar/CoinPill")->transform());
+        auto& text = static_cast<ui::RectTransform&>(
+            Engine::Current().activeScene().Find("Canvas/TopBar/CoinPill/GoldIcon/CoinText")->transform());
+        float widest = 0.0f;
+        for (int i = 0; i < 30; ++i) {
+            run.Frames(1);
+            auto t = text.GetWorldCorners();
+            auto pill = pillRect.GetWorldCorners();
+            widest = std::max(widest, t[2].x - t[0].x);
+            EXPECT_GE(t[0].x, pill[0].x);
+            EXPECT_LE(t[2].x, pill[2].x) << "frame " << i;
+            EXPECT_LE(t[2].x, static_cast<float>(size.w));
+        }
+        EXPECT_GT(widest, 0.0f);
+    }
 }
