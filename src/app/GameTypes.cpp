@@ -22,6 +22,7 @@
 #include "input/InputController.h"
 #include "collectibles/CoinTypes.h"
 #include "tutorial/TouchGesture.h"
+#include "tutorial/TutorialTypes.h"
 #include "player/PlayerTypes.h"
 #include "render/Material.h"
 #include "render/RenderTypes.h"
@@ -225,6 +226,7 @@ void RegisterAllTypes() {
     RegisterGameTypes();
     RegisterPlayerTypes();
     RegisterCoinTypes();
+    RegisterTutorialTypes();
     RegisterReplayKind();
 }
 
