@@ -36,9 +36,9 @@ void Register(const std::string& name, Builder builder) {
     registry().builders[name] = std::move(builder);
 }
 
-void Unregister(const std::string& name) { registry().builders.erase(name); }
-
 bool IsRegistered(const std::string& name) { return registry().builders.count(name) > 0; }
+
+void Unregister(const std::string& name) { registry().builders.erase(name); }
 
 void SetLoader(Loader loader) { registry().loader = std::move(loader); }
 

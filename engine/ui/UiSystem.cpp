@@ -237,16 +237,11 @@ void UiSystem::PollInput() {
     Layout();
     Graphic* hover = Raycast(in.position());
     UpdateHover(hover ? &hover->gameObject() : nullptr);
-    // The last press ended in the previous frame: its element is no longer the press's.
-    if (pressEnded_) pressHit_.reset();
-    pressEnded_ = false;
     for (const input::PointerEvent& e : in.lastEvents()) {
         if (e.type != input::PointerEventType::Down && e.type != input::PointerEventType::Up)
             continue;
         Graphic* hit = Raycast(e.position);
         GameObject* over = hit ? &hit->gameObject() : nullptr;
-        if (e.type == input::PointerEventType::Down) pressHit_ = over;
-        else pressEnded_ = true;
         PointerEventData data;
         data.position = e.position;
         data.pointerCurrentRaycast = over;
@@ -254,6 +249,8 @@ void UiSystem::PollInput() {
             GameObject* target = FindHandler<IPointerDownHandler>(over);
             if (!target) target = FindHandler<IPointerClickHandler>(over);
             press_ = target;
+            // A press on a control is the control's: the game must not act on it as well.
+            if (target) in.ClaimPress();
             pressPosition_ = e.position;
             data.pressPosition = e.position;
             data.pointerPress = target;
@@ -280,8 +277,6 @@ void UiSystem::SceneUnloading(Scene&) {
     hits_.clear();
     hoverChain_.clear();
     press_.reset();
-    pressHit_.reset();
-    pressEnded_ = false;
 }
 
 void UiSystem::DrawOverlay() {

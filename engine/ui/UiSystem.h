@@ -55,10 +55,6 @@ class UiSystem : public Subsystem {
     /// The top-most graphic under a screen point that takes pointer hits, or nullptr.
     /// Valid until objects change; call after Layout().
     Graphic* Raycast(Vec2 screen);
-    /// The top-most element under the pointer where the current press began (null: on no
-    /// element), from the input slot of its press to the frame of its release, so that game
-    /// input read later in those frames can tell which presses the UI had.
-    GameObject* pressHit() const { return pressHit_.get(); }
     /// The draw list of the last overlay pass.
     const DrawList& lastDrawList() const { return frame_; }
 
@@ -90,8 +86,6 @@ class UiSystem : public Subsystem {
     DrawList frame_, scratch_;
     std::vector<Ref<GameObject>> hoverChain_, nextHover_;
     Ref<GameObject> press_;
-    Ref<GameObject> pressHit_;
-    bool pressEnded_ = false;
     Vec2 pressPosition_{0.0f};
     bool overlayAdded_ = false;
 };

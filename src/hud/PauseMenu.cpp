@@ -25,29 +25,33 @@ bool PauseMenu::CanPause() const {
 void PauseMenu::Update(float) {
     if (eng::GameObject* button = pauseButton.get(); button && !CanPause() && button->activeSelf())
         button->SetActive(false);
-    if (eng::input::GetBackDown())
-        TogglePause();
-    else if (eng::input::FocusLost())
-        Open(false);  // nobody is there to hear a click
+    // The keys have no button to click under the finger: the menu clicks for them.
+    if (eng::input::GetBackDown()) {
+        if (isPaused ? Close() : Open()) Click();
+    } else if (eng::input::FocusLost()) {
+        Open();  // nobody is there to hear a click
+    }
 }
 
-void PauseMenu::Pause() { Open(true); }
+void PauseMenu::Pause() { Open(); }
 
-void PauseMenu::Open(bool click) {
-    if (isPaused || !CanPause()) return;
+bool PauseMenu::Open() {
+    if (isPaused || !CanPause()) return false;
     isPaused = true;
     ShowSettings();
     Need(panel.get(), "panel").SetActive(true);
     eng::time::SetPaused(true);
-    if (click) Click();
+    return true;
 }
 
-void PauseMenu::Resume() {
-    if (!isPaused) return;
+void PauseMenu::Resume() { Close(); }
+
+bool PauseMenu::Close() {
+    if (!isPaused) return false;
     isPaused = false;
     Need(panel.get(), "panel").SetActive(false);
     eng::time::SetPaused(false);
-    Click();
+    return true;
 }
 
 void PauseMenu::TogglePause() {
@@ -58,7 +62,6 @@ void PauseMenu::TogglePause() {
 }
 
 void PauseMenu::Restart() {
-    Click();
     isPaused = false;
     eng::time::SetPaused(false);
     Need(gameController_.get(), "GameController").RestartLevel();
@@ -67,13 +70,13 @@ void PauseMenu::Restart() {
 void PauseMenu::ToggleSound() {
     settings::SetMuted(!settings::Muted());
     ShowSettings();
-    Click();  // silent when the sound just went off
+    // The button clicked while the sound was still off: the sound coming back is heard now.
+    if (!settings::Muted()) Click();
 }
 
 void PauseMenu::ToggleReducedMotion() {
     settings::SetReducedMotion(!settings::ReducedMotion());
     ShowSettings();
-    Click();
 }
 
 void PauseMenu::ShowSettings() {

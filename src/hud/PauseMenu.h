@@ -2,7 +2,8 @@
 // focus open a panel and pause the game (simulation, timed routines, tweens, sound); the panel
 // resumes, restarts the level, and switches the sound and reduced motion (kept in the
 // preference store, see game/Settings.h). Presses on the button and the panel never reach the
-// game (BlocksGameInput). Nothing pauses once an end panel is up.
+// game (they are the UI's; the panel carries BlocksGameInput). Nothing pauses once an end panel
+// is up.
 #pragma once
 
 #include "core/Engine.h"
@@ -27,7 +28,8 @@ class PauseMenu : public eng::Component {
     /// The labels of the two switches, rewritten to show the current choice.
     eng::Ref<eng::ui::Text> soundText;
     eng::Ref<eng::ui::Text> motionText;
-    /// Played by every button of the menu, on this object's AudioSource.
+    /// Played when the back key opens or closes the panel and when the sound comes back on
+    /// (the buttons click for themselves), on this object's AudioSource.
     const eng::AudioClip* clickSound = nullptr;
     /// The game is paused by this menu.
     bool isPaused = false;
@@ -50,7 +52,8 @@ class PauseMenu : public eng::Component {
     void OnDestroy() override;
 
   private:
-    void Open(bool click);
+    bool Open();
+    bool Close();
     void ShowSettings();
     void Click();
 

@@ -1,6 +1,5 @@
 #include "input/InputController.h"
 
-#include "input/BlocksGameInput.h"
 #include "platform/Input.h"
 
 void InputController::OnCreate() {
@@ -19,16 +18,17 @@ void InputController::OnDestroy() {
 
 bool InputController::IsPointerHeldDown() const { return eng::input::GetMouseButton(0); }
 
-void InputController::Update(float) {
+void InputController::Update(float dt) {
     if (duplicate_) return;
+    const bool fresh = age_ < pressGrace;
+    age_ += dt;
+    if (fresh && eng::input::GetMouseButtonDown(0)) eng::input::PointerInput::Get().ClaimPress();
     if (eng::input::GetMouseButtonDown(0)) {
-        if (BlocksGameInput::CurrentPressIsBlocked()) return;
         if (!pointerDown.empty()) {
             eng::Vec3 p = eng::input::mousePosition();
             pointerDown.Invoke(eng::Vec2(p.x, p.y));
         }
     } else if (eng::input::GetMouseButtonUp(0)) {
-        if (BlocksGameInput::CurrentPressIsBlocked()) return;
         if (!pointerUp.empty()) {
             eng::Vec3 p = eng::input::mousePosition();
             pointerUp.Invoke(eng::Vec2(p.x, p.y));

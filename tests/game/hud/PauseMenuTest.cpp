@@ -148,6 +148,7 @@ TEST_F(RealMain, APauseInTheMiddleOfAFlightResumesToTheSameEndAsAnUnpausedRun) {
 
 TEST_F(RealMain, TapsOnThePauseButtonAndThePanelNeverReachTheGame) {
     Start(kLevel3);
+    w->Step(40);  // past the hub's first half second, which takes no press
     const Vec2 pause = CentreOf("Canvas/TopBar/PauseButton");
     Play(Taps({0}, pause));
     w->Step(3);
