@@ -1,5 +1,5 @@
 // backdrop_tool: lays out each colour set's backdrop hills and the props standing on them, as
-// one prefab per set that a level nests (see docs/content-format.md, "Backdrops and props").
+// one prefab per set that a level nests (see docs/aids.md, "Backdrops").
 //
 //   backdrop_tool <assets-dir>     writes <assets-dir>/prefabs/backdrops/<set>.prefab.json
 //
