@@ -22,6 +22,8 @@ std::array<std::string, kCount>& names() {
         a[14] = "Player";
         a[15] = "Collectible";
         a[16] = "CoinPlane";
+        a[17] = "Hazard";
+        a[18] = "Runner";
         return a;
     }();
     return n;

@@ -20,6 +20,8 @@
 #include "render/Renderer.h"
 #include "render/Screen.h"
 #include "render/Showcase.h"
+#include "runners/NPCController.h"
+#include "runners/RunnerLayers.h"
 #include "sdk/AnalyticsLog.h"
 #include "sdk/SdkServices.h"
 #include "ui/HudShowcase.h"
@@ -74,6 +76,12 @@ public:
         return report_.state == "LEVEL_COMPLETE_PANEL" || report_.state == "LEVEL_FAILED_PANEL";
     }
     RunReport& report() { return report_; }
+    /// The runners of the loaded scene as they stand now.
+    void TakeRunners() {
+        report_.runners.clear();
+        for (NPCController* npc : eng::FindObjectsOfType<NPCController>())
+            report_.runners.push_back({NpcStateName(npc->state), npc->currSurfaceIndex, npc->finishRank});
+    }
 
 private:
     bool started_ = false, ended_ = false;
@@ -120,6 +128,7 @@ bool InstallServices(eng::Engine& engine, const Options& options) {
     const int coinPlane = eng::layers::NameToLayer("CoinPlane");
     for (int layer = 0; layer < eng::layers::kCount; ++layer) eng::physics::IgnoreLayerCollision(coinPlane, layer);
     eng::physics::IgnoreLayerCollision("Collectible", "Collectible");
+    IsolateRunnerLayers();
 
     eng::render::DisplayConfig display = DisplayFor(options);
     bool shown = eng::render::Install(engine, display);
@@ -254,6 +263,7 @@ int Run(const Options& optionsIn) {
         }
     }
     if (!options.screenshot.empty() && !eng::render::SaveScreenshot(options.screenshot)) code = 1;
+    if (options.reportJson) watch.TakeRunners();
     engine.NotifyAppQuit();
     if (options.reportJson) std::cout << watch.report().ToJson() << std::endl;
     return code;

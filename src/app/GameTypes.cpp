@@ -19,6 +19,7 @@
 #include "collectibles/CoinTypes.h"
 #include "tutorial/TouchGesture.h"
 #include "player/PlayerTypes.h"
+#include "runners/RunnerTypes.h"
 #include "render/Material.h"
 #include "render/RenderTypes.h"
 #include "camera/CameraTypes.h"
@@ -198,6 +199,7 @@ void RegisterAllTypes() {
     RegisterGameTypes();
     RegisterPlayerTypes();
     RegisterCoinTypes();
+    RegisterRunnerTypes();
     RegisterReplayKind();
 }
 
