@@ -12,6 +12,7 @@
 #include <cstdint>
 
 #include "core/Engine.h"
+#include "motion/Tween.h"
 #include "runners/NPCState.h"
 
 namespace eng {
@@ -132,4 +133,5 @@ class NPCController : public eng::Component {
     float jumpElapsed_ = 0.0f;
     float jumpFraction_ = 0.0f;
     float jumpTime_ = 0.0f;
+    eng::Tween wallJump_;
 };

@@ -69,8 +69,12 @@ void NPCController::JumpToWall(const Vec3& point, const Vec3& normal) {
 
     // The tween sets the moment of each update and of the landing; the path itself is the
     // straight line of FollowWallJumpPath, which overwrites the tween's arc on every update.
+    // A new wall jump (a contact cleared `jumping` mid-air) replaces the one in flight: two
+    // tweens would both count time on the one path and the first landing would free a body
+    // that the second still drags along.
+    wallJump_.Kill();
     eng::Ref<NPCController> self(this);
-    eng::tween::Jump(t, dstPos_, kTweenArcHeight, 1, jumpTime_)
+    wallJump_ = eng::tween::Jump(t, dstPos_, kTweenArcHeight, 1, jumpTime_)
         .OnUpdate([self] {
             if (NPCController* npc = self.get()) npc->FollowWallJumpPath();
         })
