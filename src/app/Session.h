@@ -51,6 +51,7 @@ struct RunReport {
     int taps = 0;
     int coins = 0;        ///< the HUD total
     std::string state;
+    std::string holding;  ///< name of the piece the ragdoll hangs on at the end ("" otherwise)
     std::vector<RunnerReport> runners;  ///< the level's runners, in scene order
     std::string ToJson() const;
 };

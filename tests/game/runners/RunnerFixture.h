@@ -37,8 +37,9 @@ inline void UseRunnerLayers() {
     layers::SetName(12, "Surface");
     layers::SetName(13, "Obstacle");
     layers::SetName(14, "Player");
-    layers::SetName(17, "Hazard");
-    layers::SetName(18, "Runner");
+    layers::SetName(17, "Ragdoll");
+    layers::SetName(18, "Hazard");
+    layers::SetName(19, "Runner");
 }
 
 class RunnerWorld : public testing::Test {

@@ -7,7 +7,7 @@ using namespace runnertest;
 TEST_F(RunnerWorld, RunnerLayersMeetOnlyOneAnother) {
     const char* runnerWorld[] = {"Runner", "Surface", "Obstacle"};
     const char* magnetGame[] = {"Default", "StickableRed", "StickableBlue", "Finish", "Player",
-                                "Hazard", "Collectible", "CoinPlane", "Button"};
+                                "Ragdoll", "Hazard", "Collectible", "CoinPlane", "Button"};
     for (const char* a : runnerWorld) {
         for (const char* b : magnetGame) {
             SCOPED_TRACE(testing::Message() << a << " / " << b);

@@ -12,6 +12,7 @@
 #include "app/Session.h"
 #include "core/Engine.h"
 #include "core/Log.h"
+#include "motion/Animator.h"
 #include "game/GameController.h"
 #include "platform/PointerInput.h"
 #include "platform/PrefsService.h"
@@ -72,32 +73,58 @@ TEST(RunnerLevel, ASteadyFrameOfTheRaceAllocatesNothing) {
     config.seed = replay.seed;
     eng::Engine engine(config);
     app::InstallServices(engine, options);
-    eng::prefs::SetInt("level", replay.level);
-    eng::prefs::SetInt("failedLevel", replay.failedLevel);
-    engine.RequestLoad("Boot");
-    engine.PerformPendingLoad();
-    while (!Controller()) engine.Frame(replay.frameDelta);
-    eng::input::PointerInput::Get().Play(replay.input, true);
+    // The level's race started as the first tap starts it, with the ragdoll left hanging on its
+    // first piece: the magnet game stands still, the rivals race. Played twice with the same
+    // seed, the same race: the first attempt grows the engine's pools to the race's needs.
+    auto start = [&](const char* scene) {
+        eng::prefs::SetInt("level", replay.level);
+        eng::prefs::SetInt("failedLevel", replay.failedLevel);
+        eng::random::Seed(replay.seed);
+        engine.RequestLoad(scene);
+        engine.PerformPendingLoad();
+        while (!Controller()) engine.Frame(replay.frameDelta);
+        engine.Frame(replay.frameDelta);
+        GameController& gc = *Controller();
+        gc.gameState = GAME_STATE::LEVEL_PLAYING;
+        for (auto& onStart : gc.onStart) onStart();
+        return eng::FindObjectsOfType<NPCController>();
+    };
+    start("Boot");
+    for (int f = 0; f < 400; ++f) engine.Frame(replay.frameDelta);
 
-    std::vector<NPCController*> npcs = eng::FindObjectsOfType<NPCController>();
+    std::vector<NPCController*> npcs = start("Main");
     ASSERT_EQ(npcs.size(), 3u);
-    // Before the first tap, through the first hurdles, wall jumps and landings: every pool has
-    // grown to what the race needs. Then, on the first floors and risers, with the player
-    // hanging on a piece between taps, nothing is allocated.
-    for (int f = 0; f < 150; ++f) engine.Frame(replay.frameDelta);
+    // Each runner's own first times (its animator's jump, its trail) come before the count.
+    std::vector<bool> jumped(npcs.size(), false), walled(npcs.size(), false);
+    int frame = 0;
+    for (; frame < 300; ++frame) {
+        engine.Frame(replay.frameDelta);
+        for (size_t i = 0; i < npcs.size(); ++i) {
+            jumped[i] = jumped[i] || npcs[i]->GetComponent<eng::Animator>()->CurrentStateName() == "jump";
+            walled[i] = walled[i] || npcs[i]->jumping;
+        }
+        auto all = [](const std::vector<bool>& v) { return std::all_of(v.begin(), v.end(), [](bool b) { return b; }); };
+        if (all(jumped) && all(walled)) break;
+    }
+    ASSERT_LT(frame, 300) << "every runner jumped and leapt onto a wall";
     mh::AllocCounter count;
     uint64_t worst = 0;
-    int worstFrame = -1;
-    for (int f = 150; f < 200; ++f) {
+    int worstFrame = -1, measured = 0;
+    // Up to the first finish (the frame of it brings a new state for the first one in).
+    auto racing = [&] {
+        return std::all_of(npcs.begin(), npcs.end(),
+                           [](NPCController* n) { return n->state == NPC_STATE::PLAY; });
+    };
+    while (measured < 400) {
         count.Reset();
         engine.Frame(replay.frameDelta);
+        if (!racing()) break;
+        ++measured;
         if (count.allocations() > worst) {
             worst = count.allocations();
-            worstFrame = f;
+            worstFrame = frame + measured;
         }
     }
     EXPECT_EQ(worst, 0u) << "frame " << worstFrame;
-    int running = 0;
-    for (NPCController* npc : npcs) running += npc->state == NPC_STATE::PLAY ? 1 : 0;
-    EXPECT_EQ(running, 3) << "measured while the race is on";
+    EXPECT_GT(measured, 60) << "measured while the race is on";
 }
