@@ -4,7 +4,9 @@
 #include <SDL.h>
 #include <stb/stb_image_write.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <vector>
 
 #include "core/Log.h"
 #include "platform/PointerInput.h"
@@ -13,6 +15,55 @@
 #include "render/detail/GlDevice.h"
 
 namespace eng::render {
+namespace {
+
+struct KeyListenerEntry {
+    KeyListenerId id;
+    KeyListener fn;
+};
+std::vector<KeyListenerEntry>& KeyListeners() {
+    static std::vector<KeyListenerEntry> listeners;
+    return listeners;
+}
+
+Key KeyOf(SDL_Keycode code) {
+    switch (code) {
+        case SDLK_F4: return Key::F4;
+        case SDLK_F5: return Key::F5;
+        case SDLK_F6: return Key::F6;
+        case SDLK_UP: return Key::Up;
+        case SDLK_DOWN: return Key::Down;
+        case SDLK_LEFT: return Key::Left;
+        case SDLK_RIGHT: return Key::Right;
+        case SDLK_PAGEUP: return Key::PageUp;
+        case SDLK_PAGEDOWN: return Key::PageDown;
+        case SDLK_HOME: return Key::Home;
+        case SDLK_END: return Key::End;
+        case SDLK_RETURN: case SDLK_KP_ENTER: return Key::Enter;
+        case SDLK_p: return Key::P;
+        case SDLK_PAUSE: return Key::Pause;
+        default: return Key::Other;
+    }
+}
+
+void NotifyKey(SDL_Keycode code, bool repeat) {
+    const Key key = KeyOf(code);
+    if (key == Key::Other) return;
+    // By id: a listener may add or remove listeners.
+    std::vector<KeyListenerId> ids;
+    for (const KeyListenerEntry& l : KeyListeners()) ids.push_back(l.id);
+    for (KeyListenerId id : ids) {
+        auto& all = KeyListeners();
+        auto it = std::find_if(all.begin(), all.end(),
+                               [id](const KeyListenerEntry& l) { return l.id == id; });
+        if (it == all.end()) continue;
+        KeyListener fn = it->fn;
+        fn(key, repeat);
+    }
+}
+
+}  // namespace
+
 namespace detail {
 namespace {
 
@@ -144,6 +195,7 @@ class SdlBackend : public Backend {
                         (e.key.keysym.sym == SDLK_F11 ||
                          (e.key.keysym.sym == SDLK_RETURN && (e.key.keysym.mod & KMOD_ALT))))
                         ToggleFullscreen();
+                    NotifyKey(e.key.keysym.sym, e.key.repeat != 0);
                     break;
                 case SDL_MOUSEBUTTONDOWN:
                     if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
@@ -247,6 +299,19 @@ bool Install(Engine& engine, const DisplayConfig& config) {
 bool PumpEvents() {
     Renderer* r = Renderer::TryGet();
     return r ? r->PumpEvents() : true;
+}
+
+KeyListenerId AddKeyListener(KeyListener listener) {
+    static KeyListenerId next = 1;
+    KeyListeners().push_back({next, std::move(listener)});
+    return next++;
+}
+
+void RemoveKeyListener(KeyListenerId id) {
+    auto& all = KeyListeners();
+    all.erase(std::remove_if(all.begin(), all.end(),
+                             [id](const KeyListenerEntry& l) { return l.id == id; }),
+              all.end());
 }
 
 bool SaveScreenshot(const std::string& path) {

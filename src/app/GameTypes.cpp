@@ -1,6 +1,7 @@
 // Reflection of the game's components: field names are the ones scene files use.
 #include "app/GameTypes.h"
 
+#include "aids/AidsTypes.h"
 #include "analytics/QuorinAnalytics.h"
 #include "app/AppController.h"
 #include "app/Session.h"
@@ -228,6 +229,7 @@ void RegisterAllTypes() {
     RegisterPlayerTypes();
     RegisterCoinTypes();
     RegisterTutorialTypes();
+    RegisterAidsTypes();
     RegisterRunnerTypes();
     RegisterReplayKind();
 }

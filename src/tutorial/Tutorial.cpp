@@ -73,6 +73,18 @@ const PlayerController* PlayingPlayer() {
 
 }  // namespace
 
+void Tutorial::Update(float) {
+    if (!showing_ || finished_) return;
+    const GameController* gc = GameController::instance();
+    if (!gc || gc->gameState == GAME_STATE::LEVEL_START || gc->gameState == GAME_STATE::LEVEL_PLAYING)
+        return;
+    // The finish is reached by a hop, not by a tap on it: nothing is left to show.
+    HideTouchGesture();
+    HideTouchCircle();
+    showing_ = false;
+    finished_ = true;
+}
+
 bool Tutorial::PlayerSettled() {
     const PlayerController* player = PlayingPlayer();
     // A level that has ended, or has no player, has nothing to wait for.

@@ -42,6 +42,8 @@ public:
     static constexpr float kNextStepDelay = 1.0f;
 
     void OnFirstEnable() override;
+    /// Once the level is over (finished or failed) the prompt leaves the screen.
+    void Update(float dt) override;
 
     /// Fade the gesture's canvas group in (out) over 0.5 s; the object switches on (off) at the
     /// fade's first update, so it vanishes at once and fades in from wherever its alpha is.

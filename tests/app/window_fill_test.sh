@@ -21,6 +21,17 @@ filled() {  # image
     done
 }
 
+# Takes window (or root) shots until one is drawn edge to edge: a loaded machine may take a
+# while to show the first frames.
+shot_until_filled() {  # window image
+    for _ in $(seq 40); do
+        import -window "$1" "$2"
+        filled "$2" 2>/dev/null && return 0
+        sleep 0.5
+    done
+    filled "$2"
+}
+
 wait_window() {
     for _ in $(seq 50); do
         wid=$(xdotool search --name "Magnet Hop" 2>/dev/null | head -1 || true)
@@ -34,9 +45,7 @@ wait_window() {
 "$bin" --fullscreen --prefs "$out/prefs.json" >"$out/full.log" 2>&1 &
 game=$!
 wait_window
-sleep 1.5
-import -window root "$out/full.png"
-filled "$out/full.png"
+shot_until_filled root "$out/full.png"
 read -r sw sh <<<"$(xdpyinfo | awk '/dimensions:/ {split($2, d, "x"); print d[1], d[2]}')"
 geometry=$(xdotool getwindowgeometry "$wid" | awk '/Geometry/ {print $2}')
 [[ $geometry == "${sw}x${sh}" ]] || { echo "full screen window is $geometry on a ${sw}x${sh} screen" >&2; exit 1; }
@@ -46,14 +55,11 @@ wait "$game" || true
 "$bin" --prefs "$out/prefs.json" >"$out/window.log" 2>&1 &
 game=$!
 wait_window
-sleep 1
 xdotool windowmove "$wid" 0 0
 xdotool windowsize "$wid" 700 500
-sleep 1.5
-import -window "$wid" "$out/resized.png"
+shot_until_filled "$wid" "$out/resized.png"
 read -r w h <<<"$(identify -format '%w %h' "$out/resized.png")"
 [[ "$w $h" == "700 500" ]] || { echo "the window is ${w}x${h} after a resize to 700x500" >&2; exit 1; }
-filled "$out/resized.png"
 kill "$game"
 wait "$game" || true
 echo "window fill: full screen ${sw}x${sh} and a resize to 700x500 are drawn edge to edge"

@@ -14,6 +14,8 @@
 #include "ui/Image.h"
 #include "render/Screen.h"
 #include "ui/RectTransform.h"
+#include "ui/Text.h"
+#include "ui/UiSystem.h"
 
 using namespace eng;
 using namespace testmain;
@@ -144,5 +146,37 @@ TEST(Hud, TheCoinCountersPulseStaysInsideItsPill) {
             EXPECT_LE(t[2].x, static_cast<float>(size.w));
         }
         EXPECT_GT(widest, 0.0f);
+    }
+}
+
+// The level number and the coin counter share the top of the screen without touching, however
+// long the number and whatever the screen.
+TEST(Hud, TheLevelNumberAndTheCoinCounterNeverOverlap) {
+    ShippedLevel run(ShippedReplays().front(), /*withTaps=*/false);
+    run.Frames(2);
+    GameController& gc = *run.controller();
+    gc.levelText->SetText("LEVEL 999");
+    gc.coins = 99990;
+    gc.UpdateScore();
+    struct Size {
+        int w, h;
+    } sizes[] = {{360, 640}, {540, 960}, {1080, 2400}, {960, 540}, {2400, 1080}};
+    auto corners = [](const char* path) {
+        return static_cast<ui::RectTransform&>(Engine::Current().activeScene().Find(path)->transform())
+            .GetWorldCorners();
+    };
+    for (Size size : sizes) {
+        SCOPED_TRACE(std::to_string(size.w) + "x" + std::to_string(size.h));
+        render::SetScreenSize(size.w, size.h);
+        run.Frames(1);
+        // The right end of the label's glyphs, on screen.
+        ui::Text& label = *gc.levelText;
+        label.LayoutNow(ui::UiSystem::Get(), 1.0f);
+        float right = -1e9f;
+        for (const ui::TextQuad& q : label.layout().quads) right = std::max(right, q.max.x);
+        const float levelRight = label.transform().TransformPoint(Vec3(right, 0, 0)).x;
+        const float counterLeft = corners("Canvas/TopBar/CoinPill/GoldIcon")[0].x;
+        EXPECT_LT(levelRight, counterLeft);
+        EXPECT_LE(corners("Canvas/TopBar/CoinPill")[2].x, static_cast<float>(size.w));
     }
 }

@@ -342,6 +342,25 @@ TEST_F(WatchingThePlayer, AnEndedLevelWaitsForNoOne) {
     EXPECT_EQ(tutorial->currentIndex, 1);
 }
 
+// The last target is often the finish, reached by a hop rather than a tap: when the level ends,
+// won or lost, the prompt goes with it.
+struct EndedLevel : TutorialWorld, testing::WithParamInterface<bool> {};
+
+TEST_P(EndedLevel, TakesThePromptOffTheScreen) {
+    Start({{0, 0, 0}, {2, 3, 0}});
+    testmain::Tap(w);  // the level starts
+    ExpectShowing(0);
+    GetParam() ? testmain::Controller().OnLevelEnd() : testmain::Controller().OnLevelFailed();
+    w.Advance(1.0f);
+    ExpectHidden();
+    EXPECT_TRUE(tutorial->finished());
+}
+
+INSTANTIATE_TEST_SUITE_P(Tutorial, EndedLevel, testing::Values(true, false),
+                         [](const testing::TestParamInfo<bool>& i) {
+                             return i.param ? "Finished" : "Failed";
+                         });
+
 // The manager: which tutorial runs for the level being played.
 struct ManagerScene {
     TestWorld w;
