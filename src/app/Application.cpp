@@ -24,6 +24,8 @@
 #include "render/Renderer.h"
 #include "render/Screen.h"
 #include "render/Showcase.h"
+#include "runners/NPCController.h"
+#include "runners/RunnerLayers.h"
 #include "sdk/AnalyticsLog.h"
 #include "sdk/SdkServices.h"
 #include "ui/HudShowcase.h"
@@ -88,6 +90,12 @@ public:
         return report_.state == "LEVEL_COMPLETE_PANEL" || report_.state == "LEVEL_FAILED_PANEL";
     }
     RunReport& report() { return report_; }
+    /// The runners of the loaded scene as they stand now.
+    void TakeRunners() {
+        report_.runners.clear();
+        for (NPCController* npc : eng::FindObjectsOfType<NPCController>())
+            report_.runners.push_back({NpcStateName(npc->state), npc->currSurfaceIndex, npc->finishRank});
+    }
 
 private:
     bool started_ = false, ended_ = false;
@@ -156,6 +164,7 @@ void SetUpLayerCollisions() {
     const int limbs = eng::layers::NameToLayer("Ragdoll");
     for (int layer = 0; layer < eng::layers::kCount; ++layer)
         if (layer != limbs) eng::physics::IgnoreLayerCollision(limbs, layer);
+    IsolateRunnerLayers();
 }
 
 std::string DefaultAssetRoot() {
@@ -308,6 +317,7 @@ int Run(const Options& optionsIn) {
         }
     }
     if (!options.screenshot.empty() && !eng::render::SaveScreenshot(options.screenshot)) code = 1;
+    if (options.reportJson) watch.TakeRunners();
     engine.NotifyAppQuit();
     if (options.reportJson) {
         watch.report().holding = HeldPiece();

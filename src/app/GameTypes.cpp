@@ -27,6 +27,7 @@
 #include "tutorial/TouchGesture.h"
 #include "tutorial/TutorialTypes.h"
 #include "player/PlayerTypes.h"
+#include "runners/RunnerTypes.h"
 #include "render/Material.h"
 #include "render/RenderTypes.h"
 #include "camera/CameraTypes.h"
@@ -233,6 +234,7 @@ void RegisterAllTypes() {
     RegisterInputTypes();
     RegisterTutorialTypes();
     RegisterAidsTypes();
+    RegisterRunnerTypes();
     RegisterReplayKind();
 }
 
