@@ -2,12 +2,25 @@
 // tools; `magnethop check` validates every content file.
 #include <CLI/CLI.hpp>
 
+#include <filesystem>
 #include <iostream>
 
 #include "app/Application.h"
 #include "app/GameTypes.h"
 #include "app/Session.h"
 #include "content/Content.h"
+#include "tools/Solver.h"
+
+namespace {
+
+/// This binary, for the tools that run it again.
+std::string SelfPath(const char* argv0) {
+    std::error_code ec;
+    std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return ec ? std::string(argv0) : self.string();
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     CLI::App cli{"Magnet Hop: swing a magnet ragdoll from piece to piece to the finish."};
@@ -40,7 +53,23 @@ int main(int argc, char** argv) {
     CLI::App* check = cli.add_subcommand("check", "Validate every scene, prefab and level");
     check->add_option("--assets", checkRoot, "Asset folder (default: the shipped assets)");
 
+    tools::SolveOptions solveOptions;
+    CLI::App* solve = cli.add_subcommand("solve", "Search tap times that complete a level; write a replay");
+    solve->add_option("--level", solveOptions.level, "Level list entry, from 0")->required();
+    solve->add_option("--out", solveOptions.out, "Replay file to write (default: levelNN.replay.json)");
+    solve->add_option("--budget", solveOptions.budget, "Give up after this many seconds")
+        ->capture_default_str();
+    solve->add_option("--jobs", solveOptions.jobs, "Runs at once (default: one per core)");
+    solve->add_option("--seed", solveOptions.seed, "Random seed")->capture_default_str();
+    solve->add_option("--max-wait", solveOptions.maxWait, "Longest wait on a piece, in seconds")
+        ->capture_default_str();
+    solve->add_option("--assets", solveOptions.assetRoot, "Asset folder (default: the shipped assets)");
+
     CLI11_PARSE(cli, argc, argv);
+    if (solve->parsed()) {
+        solveOptions.self = SelfPath(argv[0]);
+        return tools::Solve(solveOptions, std::cout, std::cerr);
+    }
     if (check->parsed()) {
         app::RegisterAllTypes();
         return eng::content::CheckAll(checkRoot.empty() ? app::DefaultAssetRoot() : checkRoot,

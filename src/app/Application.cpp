@@ -5,6 +5,7 @@
 #include <iostream>
 #include <thread>
 
+#include "app/AttemptWatch.h"
 #include "app/GameTypes.h"
 #include "app/Session.h"
 #include "audio/AudioSystem.h"
@@ -35,52 +36,6 @@ void Pace(std::chrono::steady_clock::time_point frameStart, int targetFps) {
     auto elapsed = std::chrono::steady_clock::now() - frameStart;
     if (elapsed < budget) std::this_thread::sleep_for(budget - elapsed);
 }
-
-GameController* FindController() {
-    auto found = eng::FindObjectsOfType<GameController>();
-    return found.empty() ? nullptr : found.front();
-}
-
-/// Follows one level attempt for the report: from the load of "Main" to its first end.
-class Watch {
-public:
-    void AfterFrame(eng::Engine& engine, float dt) {
-        GameController* gc = FindController();
-        if (!gc) return;
-        if (!started_) {
-            started_ = true;
-            report_.levelNumber = gc->currLevelIndex + 1;
-            report_.levelIndex = gc->normLevelIndex;
-        }
-        elapsed_ += dt;
-        auto& pointer = eng::input::PointerInput::Get();
-        if (pointer.buttonDown()) ++report_.taps;
-        GAME_STATE s = gc->gameState;
-        if (!ended_ && (s == GAME_STATE::LEVEL_BONUS || s == GAME_STATE::LEVEL_FAIL ||
-                        s == GAME_STATE::LEVEL_COMPLETE_PANEL || s == GAME_STATE::LEVEL_FAILED_PANEL)) {
-            ended_ = true;
-            report_.time = elapsed_;
-        }
-        report_.completed = s == GAME_STATE::LEVEL_BONUS || s == GAME_STATE::LEVEL_COMPLETE ||
-                            s == GAME_STATE::LEVEL_COMPLETE_PANEL;
-        report_.failed = s == GAME_STATE::LEVEL_FAIL || s == GAME_STATE::LEVEL_FAILED_PANEL;
-        report_.coins = gc->coins + gc->currLevelCoins;
-        report_.state = GameStateName(s);
-        (void)engine;
-    }
-    bool started() const { return started_; }
-    /// A panel is up: the attempt is over.
-    bool finished() const {
-        return report_.state == "LEVEL_COMPLETE_PANEL" || report_.state == "LEVEL_FAILED_PANEL";
-    }
-    RunReport& report() { return report_; }
-
-private:
-    bool started_ = false, ended_ = false;
-    float elapsed_ = 0.0f;
-    RunReport report_;
-};
-
 
 /// A screenshot of a non-windowed run simulates headless and draws only the last frame.
 bool ScreenshotOnly(const Options& options) {
@@ -195,7 +150,7 @@ int Run(const Options& optionsIn) {
     engine.RequestLoad(options.scene);
     engine.PerformPendingLoad();
 
-    Watch watch;
+    AttemptWatch watch;
     using clock = std::chrono::steady_clock;
     auto last = clock::now();
     // A level attempt ends the run, unless a screenshot of a later frame was asked for.
@@ -224,7 +179,7 @@ int Run(const Options& optionsIn) {
         if (engine.quitRequested()) break;
 
         bool wasStarted = watch.started();
-        watch.AfterFrame(engine, dt);
+        watch.AfterFrame(dt);
         if (!wasStarted && watch.started()) {
             // "Main" is up: taps and replays count from here, and so does a recording.
             if (scripted) pointer.Play(script, true);

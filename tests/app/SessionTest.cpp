@@ -75,7 +75,8 @@ TEST(Session, ReportIsOneJsonLineWithEveryField) {
     r.taps = 5;
     r.coins = 57;
     r.state = "LEVEL_COMPLETE_PANEL";
+    r.bonusIndex = 4;
     EXPECT_EQ(r.ToJson(),
               "{\"completed\":true,\"failed\":false,\"levelNumber\":3,\"levelIndex\":2,\"time\":4.568,"
-              "\"taps\":5,\"coins\":57,\"state\":\"LEVEL_COMPLETE_PANEL\"}");
+              "\"taps\":5,\"coins\":57,\"state\":\"LEVEL_COMPLETE_PANEL\",\"bonusIndex\":4}");
 }

@@ -1,0 +1,46 @@
+#include "app/AttemptWatch.h"
+
+#include "core/Engine.h"
+#include "game/GameController.h"
+#include "platform/PointerInput.h"
+#include "player/PlayerController.h"
+
+namespace app {
+
+GameController* FindGameController() {
+    auto found = eng::FindObjectsOfType<GameController>();
+    return found.empty() ? nullptr : found.front();
+}
+
+PlayerController* FindPlayer() {
+    auto found = eng::FindObjectsOfType<PlayerController>();
+    return found.empty() ? nullptr : found.front();
+}
+
+void AttemptWatch::AfterFrame(float dt) {
+    GameController* gc = FindGameController();
+    if (!gc) return;
+    if (!started_) {
+        started_ = true;
+        report_.levelNumber = gc->currLevelIndex + 1;
+        report_.levelIndex = gc->normLevelIndex;
+    }
+    elapsed_ += dt;
+    if (eng::input::PointerInput::Get().buttonDown()) ++report_.taps;
+    const GAME_STATE s = gc->gameState;
+    if (!ended_ && (s == GAME_STATE::LEVEL_BONUS || s == GAME_STATE::LEVEL_FAIL ||
+                    s == GAME_STATE::LEVEL_COMPLETE_PANEL || s == GAME_STATE::LEVEL_FAILED_PANEL)) {
+        ended_ = true;
+        report_.time = elapsed_;
+    }
+    report_.completed = s == GAME_STATE::LEVEL_BONUS || s == GAME_STATE::LEVEL_COMPLETE ||
+                        s == GAME_STATE::LEVEL_COMPLETE_PANEL;
+    report_.failed = s == GAME_STATE::LEVEL_FAIL || s == GAME_STATE::LEVEL_FAILED_PANEL;
+    report_.coins = gc->coins + gc->currLevelCoins;
+    report_.bonusIndex = gc->shownBonusIndex;
+    report_.state = GameStateName(s);
+    finished_ = s == GAME_STATE::LEVEL_FAILED_PANEL ||
+                (s == GAME_STATE::LEVEL_COMPLETE_PANEL && gc->pendingClearedPanels == 0);
+}
+
+}  // namespace app
