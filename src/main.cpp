@@ -9,6 +9,7 @@
 #include "app/GameTypes.h"
 #include "app/Session.h"
 #include "content/Content.h"
+#include "tools/Difficulty.h"
 #include "tools/Solver.h"
 
 namespace {
@@ -65,7 +66,28 @@ int main(int argc, char** argv) {
         ->capture_default_str();
     solve->add_option("--assets", solveOptions.assetRoot, "Asset folder (default: the shipped assets)");
 
+    tools::DifficultyOptions difficultyOptions;
+    CLI::App* difficulty =
+        cli.add_subcommand("difficulty", "Measure each level's clear rate with many tap patterns");
+    difficulty->add_option("--level", difficultyOptions.level, "One level list entry, from 0 (default: all)");
+    difficulty->add_option("--trials", difficultyOptions.trials, "Tap patterns per level")
+        ->capture_default_str();
+    difficulty->add_option("--seed", difficultyOptions.seed, "Seed of the tap patterns")
+        ->capture_default_str();
+    difficulty->add_flag("--json", difficultyOptions.json, "Print one JSON object instead of a table");
+    difficulty->add_flag("--check-curve", difficultyOptions.checkCurve,
+                         "Exit 1 unless the clear rate falls from the first level to the last");
+    difficulty->add_option("--dips", difficultyOptions.curve.allowedDips,
+                           "Level numbers (from 1) meant to be easier than the one before")
+        ->delimiter(',');
+    difficulty->add_option("--max-dip", difficultyOptions.curve.maxDip,
+                           "Largest rise of the clear rate that counts as a small dip (0 to 1)")
+        ->capture_default_str();
+    difficulty->add_option("--jobs", difficultyOptions.jobs, "Runs at once (default: one per core)");
+    difficulty->add_option("--assets", difficultyOptions.assetRoot, "Asset folder (default: the shipped assets)");
+
     CLI11_PARSE(cli, argc, argv);
+    if (difficulty->parsed()) return tools::Difficulty(difficultyOptions, std::cout, std::cerr);
     if (solve->parsed()) {
         solveOptions.self = SelfPath(argv[0]);
         return tools::Solve(solveOptions, std::cout, std::cerr);
