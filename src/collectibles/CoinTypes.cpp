@@ -6,6 +6,7 @@
 #include "collectibles/CoinParticlesPool.h"
 #include "collectibles/CoinSpreadStarter.h"
 #include "collectibles/Collectible.h"
+#include "collectibles/CollectiblePickup.h"
 #include "collectibles/Gem.h"
 #include "collectibles/ObjectPool.h"
 #include "content/Reflect.h"
@@ -42,4 +43,5 @@ void RegisterCoinTypes() {
         .Field("value", &Collectible::value)
         .Field("colorPair", &Collectible::colorPair);
     Reflect<Gem>();
+    Reflect<CollectiblePickup>();
 }
