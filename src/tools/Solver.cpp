@@ -32,6 +32,7 @@ struct Outcome {
     Kind kind = Kind::Unknown;
     std::string piece;
     int64_t holdFrame = 0;  ///< the frame of the new hold (Piece)
+    int coins = 0;          ///< the coin counter at that moment
     bool operator==(const Outcome& o) const { return kind == o.kind && piece == o.piece; }
 };
 
@@ -52,6 +53,7 @@ struct Node {
 Outcome OutcomeOf(const TrialResult& r, int64_t tap, const std::string& from) {
     Outcome o;
     if (!r.ran) return o;
+    o.coins = r.report.coins;
     for (const TrialEvent& e : r.events) {
         if (e.kind == TrialEvent::Kind::Fail) {
             o.kind = Outcome::Kind::Fail;  // before the tap too: killed while hanging
@@ -69,6 +71,9 @@ Outcome OutcomeOf(const TrialResult& r, int64_t tap, const std::string& from) {
     }
     return o;
 }
+
+/// Windows of at least this many samples (every other frame) leave a tenth of a second.
+constexpr size_t kSafeSamples = 3;
 
 class Search {
 public:
@@ -159,7 +164,27 @@ private:
         }
         if (!finishes.empty()) {
             std::stable_sort(finishes.begin(), finishes.end(), wider);
-            const Window& w = finishes.front();
+            size_t best = 0;
+            int bestBonus = 0;
+            if (runner_.layout().hasBonus && finishes.size() > 1) {
+                // Played to the end, the finishes may land on different steps: take the highest.
+                std::vector<Trial> ends;
+                for (size_t i = 0; i < finishes.size() && i < 8; ++i) {
+                    Trial t;
+                    t.taps = node.taps;
+                    t.taps.push_back(moments[Pick(finishes[i])]);
+                    t.until = Trial::Until::PanelShown;
+                    t.maxFrames = t.taps.back() + static_cast<int64_t>(8.0 / runner_.frameDelta());
+                    ends.push_back(std::move(t));
+                }
+                std::vector<TrialResult> played = runner_.Run(ends, deadline_);
+                for (size_t i = 0; i < played.size(); ++i)
+                    if (played[i].completed && played[i].report.bonusIndex > bestBonus) {
+                        bestBonus = played[i].report.bonusIndex;
+                        best = i;
+                    }
+            }
+            const Window& w = finishes[best];
             const int64_t tap = moments[Pick(w)];
             progress_ << fmt::format("[{:6.1f} s] tap {} at {:.3f} s (window {:.2f}-{:.2f} s) reaches "
                                      "the finish; {} runs\n",
@@ -171,10 +196,16 @@ private:
             out.push_back(tap);
             return true;
         }
-        // Nearest to the finish first, then the widest window; two windows at most per piece.
+        // Nearest to the finish first; then, among windows wide enough to be safe, the one that
+        // picked up more coins (they lift a bonus finale), then the widest; two windows at
+        // most per piece.
         std::stable_sort(onward.begin(), onward.end(), [&](const Window& a, const Window& b) {
             double da = DistanceToFinish(a.outcome.piece), db = DistanceToFinish(b.outcome.piece);
             if (da != db) return da < db;
+            const bool safeA = a.samples() >= kSafeSamples, safeB = b.samples() >= kSafeSamples;
+            if (safeA != safeB) return safeA;
+            const int ca = outcomes[Pick(a)].coins, cb = outcomes[Pick(b)].coins;
+            if (ca != cb) return ca > cb;
             return a.samples() > b.samples();
         });
         std::map<std::string, int> tries;

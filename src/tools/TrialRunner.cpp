@@ -15,6 +15,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/Log.h"
+#include "collectibles/BonusLauncher.h"
 #include "game/GameController.h"
 #include "physics/Collider.h"
 #include "player/PlayerController.h"
@@ -102,6 +103,7 @@ TrialRunner::TrialRunner(int levelIndex, uint32_t seed, int jobs, const std::str
         layout_.levelCount = static_cast<int>(gc->levelData.size());
     for (Stickable* piece : eng::FindObjectsOfType<Stickable>())
         layout_.pieces[piece->gameObject().Path()] = piece->transform().position();
+    layout_.hasBonus = !eng::FindObjectsOfType<BonusLauncher>().empty();
     const int finishLayer = eng::layers::NameToLayer("Finish");
     for (eng::Collider* c : eng::FindObjectsOfType<eng::Collider>()) {
         if (c->gameObject().layer() != finishLayer) continue;

@@ -51,6 +51,7 @@ struct LevelLayout {
     bool hasFinish = false;
     eng::Vec3 finish{0.0f};
     int levelCount = 0;  ///< entries in the level list
+    bool hasBonus = false;  ///< the level ends in a bonus finale
 };
 
 class TrialRunner {
