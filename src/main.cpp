@@ -46,6 +46,8 @@ int main(int argc, char** argv) {
     cli.add_option("--taps", taps, "Tap at these times (seconds from the start of Main), e.g. 0.5,1.8");
     cli.add_option("--replay", options.replayPath, "Play a recorded run (level, seed and input)");
     cli.add_option("--record", options.recordPath, "Record the run into a replay file");
+    cli.add_flag("--watch", options.watch,
+                 "Reload the level whenever a file under the asset folder changes (F5 does it by hand)");
     std::string report;
     cli.add_option("--report", report, "Print a summary of the level attempt at the end (json)")
         ->check(CLI::IsMember({"json"}));

@@ -127,6 +127,8 @@ class SdlBackend : public Backend {
                 case SDL_KEYDOWN:
                     if (e.key.keysym.sym == SDLK_F3 && !e.key.repeat)
                         r.debugOverlay = !r.debugOverlay;
+                    if (!e.key.repeat && e.key.keysym.sym >= SDLK_F1 && e.key.keysym.sym <= SDLK_F12)
+                        r.functionKeysPressed.push_back(static_cast<int>(e.key.keysym.sym - SDLK_F1) + 1);
                     break;
                 case SDL_MOUSEBUTTONDOWN:
                     if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
@@ -219,6 +221,11 @@ bool Install(Engine& engine, const DisplayConfig& config) {
 bool PumpEvents() {
     Renderer* r = Renderer::TryGet();
     return r ? r->PumpEvents() : true;
+}
+
+std::vector<int> FunctionKeysPressed() {
+    Renderer* r = Renderer::TryGet();
+    return r ? r->functionKeysPressed : std::vector<int>{};
 }
 
 bool SaveScreenshot(const std::string& path) {

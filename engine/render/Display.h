@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "core/Engine.h"
 
@@ -34,6 +35,8 @@ struct DisplayConfig {
 bool Install(Engine& engine, const DisplayConfig& config);
 /// Handles window events and feeds the pointer. False once the user asked to quit.
 bool PumpEvents();
+/// Function keys (1 for F1 ... 12 for F12) pressed in the window during the last PumpEvents.
+std::vector<int> FunctionKeysPressed();
 /// Writes the last drawn frame as PNG. False (logged) headless or when writing fails.
 bool SaveScreenshot(const std::string& path);
 

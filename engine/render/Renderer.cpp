@@ -440,6 +440,7 @@ bool Renderer::Open(const DisplayConfig& config) {
 }
 
 bool Renderer::PumpEvents() {
+    functionKeysPressed.clear();
     return backend_ ? backend_->Pump(*this) : true;
 }
 

@@ -45,6 +45,9 @@ class Renderer : public Subsystem {
     /// The GL version and renderer drawing the frames ("" headless).
     std::string deviceDescription() const;
     bool debugOverlay = false;
+    /// Function keys (1 for F1 ... 12 for F12) pressed in the window during the last
+    /// PumpEvents, in order; key repeats are left out.
+    std::vector<int> functionKeysPressed;
     /// Gathers the scene every frame even without a device (measuring the CPU half headless).
     bool gatherWithoutDevice = false;
 

@@ -7,6 +7,7 @@
 
 #include "app/AttemptWatch.h"
 #include "app/GameTypes.h"
+#include "app/HotReload.h"
 #include "app/Session.h"
 #include "audio/AudioSystem.h"
 #include "audio/RecordingAudioBackend.h"
@@ -151,6 +152,10 @@ int Run(const Options& optionsIn) {
     engine.PerformPendingLoad();
 
     AttemptWatch watch;
+    // F5 and --watch restart the attempt with fresh files: not while a run is recorded or replayed.
+    std::unique_ptr<HotReload> reload;
+    if ((windowed || options.watch) && !replaying && options.recordPath.empty())
+        reload = std::make_unique<HotReload>(options.watch);
     using clock = std::chrono::steady_clock;
     auto last = clock::now();
     // A level attempt ends the run, unless a screenshot of a later frame was asked for.
@@ -178,6 +183,7 @@ int Run(const Options& optionsIn) {
         engine.Frame(dt);
         if (engine.quitRequested()) break;
 
+        if (reload) reload->AfterFrame();
         bool wasStarted = watch.started();
         watch.AfterFrame(dt);
         if (!wasStarted && watch.started()) {

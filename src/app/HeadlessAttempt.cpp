@@ -5,11 +5,25 @@
 #include "platform/PointerInput.h"
 #include "platform/PrefsService.h"
 #include "render/Display.h"
+#include "render/Screen.h"
 #include "ui/HudShowcase.h"
 
 namespace app {
 
 HeadlessAttempt::HeadlessAttempt(const Options& options) : options_(options) {
+    if (options_.level < 0) options_.level = 0;
+    Open(-1, -1);
+}
+
+HeadlessAttempt::HeadlessAttempt(const Options& options, const Replay& replay) : options_(options) {
+    options_.level = replay.level;
+    options_.seed = replay.seed;
+    options_.frameDelta = replay.frameDelta;
+    Open(replay.failedLevel, replay.lastLevel);
+    eng::render::SetScreenSize(replay.input.screenWidth, replay.input.screenHeight);
+}
+
+void HeadlessAttempt::Open(int failedLevel, int lastLevel) {
     options_.headless = true;
     options_.offscreen = false;
     options_.screenshot.clear();
@@ -20,10 +34,9 @@ HeadlessAttempt::HeadlessAttempt(const Options& options) : options_(options) {
     engine_ = std::make_unique<eng::Engine>(config);
     InstallServices(*engine_, options_);
     eng::PrefsStore& prefs = eng::prefs::Store();
-    prefs.SetInt("level", options_.level >= 0 ? options_.level : 0);
-    prefs.SetInt("failedLevel", -1);
-    engine_->RequestLoad(options_.scene);
-    engine_->PerformPendingLoad();
+    prefs.SetInt("level", options_.level);
+    prefs.SetInt("failedLevel", failedLevel);
+    if (lastLevel >= 0) prefs.SetInt("lastLevel", lastLevel);
 }
 
 HeadlessAttempt::~HeadlessAttempt() {
@@ -31,6 +44,8 @@ HeadlessAttempt::~HeadlessAttempt() {
 }
 
 bool HeadlessAttempt::Start(int64_t maxFrames) {
+    engine_->RequestLoad(options_.scene);
+    engine_->PerformPendingLoad();
     for (int64_t i = 0; i < maxFrames && !watch_.started(); ++i) {
         eng::render::PumpEvents();
         engine_->Frame(options_.frameDelta);

@@ -9,6 +9,7 @@
 
 #include "app/Application.h"
 #include "app/AttemptWatch.h"
+#include "app/Session.h"
 #include "platform/InputScript.h"
 
 namespace eng {
@@ -22,6 +23,9 @@ public:
     /// Makes the engine and its services for a headless run of `options` (headless is forced;
     /// a level counter of -1 plays the first level).
     explicit HeadlessAttempt(const Options& options);
+    /// As `magnethop --headless --replay` starts: the replay's level, stored progress, seed,
+    /// frame step and screen; Start, then Play(replay.input) plays it.
+    HeadlessAttempt(const Options& options, const Replay& replay);
     ~HeadlessAttempt();
     HeadlessAttempt(const HeadlessAttempt&) = delete;
     HeadlessAttempt& operator=(const HeadlessAttempt&) = delete;
@@ -40,6 +44,8 @@ public:
     const Options& options() const { return options_; }
 
 private:
+    void Open(int failedLevel, int lastLevel);
+
     Options options_;
     std::unique_ptr<eng::Engine> engine_;
     AttemptWatch watch_;
