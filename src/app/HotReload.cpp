@@ -76,14 +76,16 @@ void HotReload::AfterFrame() {
 bool HotReload::Reload() {
     eng::content::AssetDatabase* db = eng::content::FindAssets();
     if (!db) return false;
-    // The main scene names every level of the list, so building it reads them all afresh.
-    std::vector<std::string> paths{kMainScene};
+    // The level first, so that its own errors come first; then the main scene, which names
+    // every level of the list, so building it reads them all afresh.
+    std::vector<std::string> paths;
     if (GameController* gc = FindGameController()) {
         const int i = gc->normLevelIndex;
         if (i >= 0 && i < static_cast<int>(gc->levelData.size()))
             if (const std::string* p = db->PathOf(gc->levelData[static_cast<size_t>(i)]))
                 paths.push_back(*p);
     }
+    paths.push_back(kMainScene);
     std::string error;
     if (!db->Reload(paths, error)) {
         eng::log::Error("Reload failed, the running level goes on: " + error);
