@@ -17,6 +17,15 @@ PlayerController* FindPlayer() {
     return found.empty() ? nullptr : found.front();
 }
 
+std::string HeldPiece() {
+    for (PlayerController* pc : eng::FindObjectsOfType<PlayerController>()) {
+        // Stuck, the ragdoll root rides as a child of the piece; at the finish it stays free.
+        eng::Transform* root = pc->transform().parent();
+        if (pc->activeMagnet && root && root->parent()) return root->parent()->gameObject().name();
+    }
+    return {};
+}
+
 void AttemptWatch::AfterFrame(float dt) {
     GameController* gc = FindGameController();
     if (!gc) return;

@@ -2,6 +2,8 @@
 // panel is shown.
 #pragma once
 
+#include <string>
+
 #include "app/Session.h"
 
 class GameController;
@@ -18,6 +20,7 @@ public:
     /// A panel is up and no other is on its way: the attempt is over.
     bool finished() const { return finished_; }
     const RunReport& report() const { return report_; }
+    RunReport& report() { return report_; }
 
 private:
     bool started_ = false, ended_ = false, finished_ = false;
@@ -29,5 +32,7 @@ private:
 GameController* FindGameController();
 /// The player of the loaded scene, or null.
 PlayerController* FindPlayer();
+/// The piece the player's magnet holds on to now, by name; empty in flight or at the finish.
+std::string HeldPiece();
 
 }  // namespace app

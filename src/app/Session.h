@@ -44,6 +44,7 @@ struct RunReport {
     int taps = 0;
     int coins = 0;        ///< the HUD total
     std::string state;
+    std::string holding;  ///< name of the piece the ragdoll hangs on at the end ("" otherwise)
     int bonusIndex = 0;   ///< the bonus index the cleared panel was shown with (0: no bonus)
     std::string ToJson() const;
 };

@@ -8,11 +8,11 @@
 
 namespace bonus {
 
-void PlaySound(const eng::AudioClip* clip) {
+void PlaySound(const eng::AudioClip* clip, float volumeScale) {
     if (!clip) return;
     GameController& gc = util::Need(GameController::instance(), "GameController");
     eng::AudioSource* source = gc.audioSources.empty() ? nullptr : gc.audioSources.front().get();
-    util::Need(source, "the game controller's first audio source").PlayOneShot(clip, 1.0f);
+    util::Need(source, "the game controller's first audio source").PlayOneShot(clip, volumeScale);
 }
 
 void Sparks(const eng::Vec3& position) {

@@ -10,8 +10,9 @@ class AudioClip;
 
 namespace bonus {
 
-/// Plays `clip` (nothing for null) on the game controller's first audio source.
-void PlaySound(const eng::AudioClip* clip);
+/// Plays `clip` (nothing for null) on the game controller's first audio source. The finale's
+/// sounds come while the finish's fanfare still plays: they are scaled down to leave it room.
+void PlaySound(const eng::AudioClip* clip, float volumeScale);
 /// The effect controller's spark burst at a world point.
 void Sparks(const eng::Vec3& position);
 /// Swells the transform to `factor` times its scale and back, in `seconds`.

@@ -14,5 +14,5 @@ void BonusGate::OnTriggerEnter(eng::Collider& other) {
     launcher->PassGate(util::Need(GetComponent<Multiplier>(), "Multiplier on the gate"));
     bonus::Pulse(transform(), 1.2f, 0.3f);
     bonus::Sparks(transform().position());
-    bonus::PlaySound(passSound);
+    bonus::PlaySound(passSound, 0.7f);
 }

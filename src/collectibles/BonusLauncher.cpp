@@ -78,7 +78,7 @@ eng::Routine BonusLauncher::Launch() {
     launched = true;
     Aim();
     ShowMultiplier();
-    bonus::PlaySound(launchSound);
+    bonus::PlaySound(launchSound, 0.6f);
 }
 
 void BonusLauncher::Aim() {

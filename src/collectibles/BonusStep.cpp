@@ -33,5 +33,5 @@ void BonusStep::OnCollision(const eng::Collision& collision) {
     eng::Transform* step = transform().Find("Step");
     bonus::Pulse(step ? *step : transform(), 1.15f, 0.3f);
     bonus::Sparks(transform().position());
-    bonus::PlaySound(landSound);
+    bonus::PlaySound(landSound, 1.0f);
 }

@@ -24,6 +24,7 @@ bool ParseReport(const std::string& line, app::RunReport& r) {
         r.taps = j.at("taps").get<int>();
         r.coins = j.at("coins").get<int>();
         r.state = j.at("state").get<std::string>();
+        r.holding = j.value("holding", "");
         r.bonusIndex = j.value("bonusIndex", 0);
     } catch (const nlohmann::json::exception&) {
         return false;
