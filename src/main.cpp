@@ -1,5 +1,6 @@
 // magnethop: plays the game. --headless runs it without window, GPU or sound for tests and
-// tools; `magnethop check` validates every content file.
+// tools; `magnethop check` validates every content file; `magnethop solve` and `magnethop
+// difficulty` are the level tools (desktop builds).
 #include <CLI/CLI.hpp>
 
 #include <filesystem>
@@ -9,6 +10,7 @@
 #include "app/GameTypes.h"
 #include "app/Session.h"
 #include "content/Content.h"
+#if MH_LEVEL_TOOLS
 #include "tools/Difficulty.h"
 #include "tools/Solver.h"
 
@@ -22,6 +24,7 @@ std::string SelfPath(const char* argv0) {
 }
 
 }  // namespace
+#endif
 
 int main(int argc, char** argv) {
     CLI::App cli{"Magnet Hop: swing a magnet ragdoll from piece to piece to the finish."};
@@ -56,6 +59,7 @@ int main(int argc, char** argv) {
     CLI::App* check = cli.add_subcommand("check", "Validate every scene, prefab and level");
     check->add_option("--assets", checkRoot, "Asset folder (default: the shipped assets)");
 
+#if MH_LEVEL_TOOLS
     tools::SolveOptions solveOptions;
     CLI::App* solve = cli.add_subcommand("solve", "Search tap times that complete a level; write a replay");
     solve->add_option("--level", solveOptions.level, "Level list entry, from 0")->required();
@@ -88,12 +92,16 @@ int main(int argc, char** argv) {
     difficulty->add_option("--jobs", difficultyOptions.jobs, "Runs at once (default: one per core)");
     difficulty->add_option("--assets", difficultyOptions.assetRoot, "Asset folder (default: the shipped assets)");
 
+#endif
+
     CLI11_PARSE(cli, argc, argv);
+#if MH_LEVEL_TOOLS
     if (difficulty->parsed()) return tools::Difficulty(difficultyOptions, std::cout, std::cerr);
     if (solve->parsed()) {
         solveOptions.self = SelfPath(argv[0]);
         return tools::Solve(solveOptions, std::cout, std::cerr);
     }
+#endif
     if (check->parsed()) {
         app::RegisterAllTypes();
         return eng::content::CheckAll(checkRoot.empty() ? app::DefaultAssetRoot() : checkRoot,

@@ -282,12 +282,14 @@ int Solve(const SolveOptions& options, std::ostream& out, std::ostream& progress
     const bool found = search.Run(taps);
     const double elapsed = std::chrono::duration<double>(Clock::now() - started).count();
     if (!found) {
-        out << fmt::format("solve: no run completed level {} within {} ({} runs in {:.1f} s); "
-                           "try a larger --budget\n",
-                           shown,
-                           search.timedOut() ? fmt::format("the budget of {:.0f} s", options.budget)
-                                             : std::string("the search"),
-                           runner.runs(), elapsed);
+        if (search.timedOut())
+            out << fmt::format("solve: no run completed level {} within the budget of {:g} s ({} runs); "
+                               "try a larger --budget\n",
+                               shown, options.budget, runner.runs());
+        else
+            out << fmt::format("solve: no tap times complete level {}: every landing within {:.1f} s "
+                               "of a hold was tried ({} runs in {:.1f} s); try a larger --max-wait\n",
+                               shown, options.maxWait, runner.runs(), elapsed);
         return 1;
     }
 
