@@ -392,6 +392,8 @@ void Renderer::GatherDebug() {
 }
 
 void Renderer::ClearQueues() {
+    queued_.swap(lastQueued_);
+    queuedMatrices_.swap(lastQueuedMatrices_);
     queued_.clear();
     queuedMatrices_.clear();
     frame_.verts2D.clear();
@@ -418,6 +420,12 @@ void Renderer::Render() {
     ClearQueues();
 }
 
+void Renderer::Redraw() {
+    queued_ = lastQueued_;
+    queuedMatrices_ = lastQueuedMatrices_;
+    Render();
+}
+
 bool Renderer::Open(const DisplayConfig& config) {
     if (config.mode == DisplayMode::Headless) {
         backend_.reset();
@@ -440,7 +448,6 @@ bool Renderer::Open(const DisplayConfig& config) {
 }
 
 bool Renderer::PumpEvents() {
-    functionKeysPressed.clear();
     return backend_ ? backend_->Pump(*this) : true;
 }
 

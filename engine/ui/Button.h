@@ -40,7 +40,7 @@ class Button : public Component,
     /// The tint the current state asks for.
     Color TargetTint() const;
 
-    void OnFirstEnable() override;
+    void OnEnable() override;
     void Update(float dt) override;
     void OnDisable() override;
 

@@ -1,10 +1,12 @@
 #include "app/Application.h"
 
 #include <chrono>
+#include <memory>
 #include <cstdlib>
 #include <iostream>
 #include <thread>
 
+#include "aids/Inspector.h"
 #include "app/AttemptWatch.h"
 #include "app/GameTypes.h"
 #include "app/HotReload.h"
@@ -173,6 +175,13 @@ int Run(const Options& optionsIn) {
     const bool endsWithAttempt =
         (options.headless || options.reportJson || replaying) &&
         (options.screenshot.empty() || options.frames < 0);
+    // The designers' inspector and frame stepping exist only in a window (never headless).
+    std::unique_ptr<aids::Inspector> inspector;
+    if (windowed) {
+        inspector = std::make_unique<aids::Inspector>();
+        inspector->Install();
+        if (!options.inspect.empty()) inspector->SelectPath(options.inspect);
+    }
     bool shotOpened = false;
     auto openShot = [&] {
         eng::render::DisplayConfig shot = display;
@@ -183,9 +192,19 @@ int Run(const Options& optionsIn) {
     for (int64_t frame = 0; options.frames < 0 || frame < options.frames; ++frame) {
         auto start = clock::now();
         if (!eng::render::PumpEvents()) break;
+        const bool stepping = inspector && inspector->paused();
+        if (stepping && !inspector->TakeStep()) {
+            // Paused: the game does not advance (nor count towards --frames); the view and the
+            // inspector are still drawn.
+            eng::render::Renderer::Get().Redraw();
+            --frame;
+            last = clock::now();
+            Pace(start, 60);
+            continue;
+        }
         if (shotOnly && options.frames >= 0 && frame == options.frames - 1) openShot();
         float dt = options.frameDelta;
-        if (realTime) {
+        if (realTime && !stepping) {
             dt = std::chrono::duration<float>(start - last).count();
             if (frame == 0 || dt <= 0.0f) dt = options.frameDelta;
             dt = std::min(dt, 0.1f);
@@ -200,6 +219,7 @@ int Run(const Options& optionsIn) {
         if (!wasStarted && watch.started()) {
             // "Main" is up: taps and replays count from here, and so does a recording.
             if (scripted) pointer.Play(script, true);
+            if (inspector && !options.inspect.empty()) inspector->SetOpen(true);
             if (!options.recordPath.empty()) {
                 eng::render::ScreenSize size = eng::render::Screen();
                 pointer.StartRecording(size.width, size.height);

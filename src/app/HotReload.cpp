@@ -30,7 +30,12 @@ eng::GameObject& Element(const std::string& name, eng::Transform* parent) {
 HotReload::HotReload(bool watch) : watch_(watch) {
     if (watch_) files_ = Scan();
     nextLook_ = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
+    keyListener_ = eng::render::AddKeyListener([this](eng::render::Key key, bool repeat) {
+        if (key == eng::render::Key::F5 && !repeat) f5_ = true;
+    });
 }
+
+HotReload::~HotReload() { eng::render::RemoveKeyListener(keyListener_); }
 
 std::map<std::string, HotReload::Stamp> HotReload::Scan() const {
     std::map<std::string, Stamp> out;
@@ -57,8 +62,8 @@ void HotReload::AfterFrame() {
         failedLevel_ = eng::prefs::GetInt("failedLevel", -1);
         lastLevel_ = eng::prefs::GetInt("lastLevel", 0);
     }
-    const std::vector<int> keys = eng::render::FunctionKeysPressed();
-    bool reload = std::find(keys.begin(), keys.end(), 5) != keys.end();
+    bool reload = f5_;
+    f5_ = false;
     if (watch_ && std::chrono::steady_clock::now() >= nextLook_) {
         nextLook_ = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
         std::map<std::string, Stamp> now = Scan();

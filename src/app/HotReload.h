@@ -23,6 +23,9 @@ class HotReload {
 public:
     /// `watch`: also reload when a file under the asset folder changes (looked at twice a second).
     explicit HotReload(bool watch);
+    ~HotReload();
+    HotReload(const HotReload&) = delete;
+    HotReload& operator=(const HotReload&) = delete;
 
     /// Call after every frame: notes the start of each attempt and reloads on F5 or a change.
     void AfterFrame();
@@ -43,6 +46,8 @@ private:
     void HideError();
 
     bool watch_;
+    int keyListener_ = 0;
+    bool f5_ = false;  ///< F5 was pressed in the window since the last frame
     std::map<std::string, Stamp> files_;
     std::chrono::steady_clock::time_point nextLook_;
     eng::Ref<GameController> attempt_;
