@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 
 #include "core/Log.h"
 
@@ -55,9 +56,22 @@ Engine* Engine::TryCurrent() { return gCurrent; }
 // ---------------------------------------------------------------------------------------------
 // The frame
 
+void Engine::SetPaused(bool paused) {
+    if (paused == pauseRequested_) return;
+    pauseRequested_ = paused;
+    for (auto& s : subsystems_) Guarded(nullptr, "PauseChanged", [&] { s->PauseChanged(paused); });
+}
+
 void Engine::Frame(float dt) {
-    time_.delta = dt;
     time_.frameCount++;
+    time_.unscaledDelta = dt;
+    time_.unscaledTime += dt;
+    time_.paused = pauseRequested_;
+    if (time_.paused) {
+        PausedFrame(dt);
+        return;
+    }
+    time_.delta = dt;
     time_.time += dt;
 
     RunPendingStarts();
@@ -99,6 +113,31 @@ void Engine::Frame(float dt) {
     Compact(physicsSteppers_, stepperHoles_);
     Compact(lateUpdaters_, lateHoles_);
 
+    for (auto& s : subsystems_) Guarded(nullptr, "Render", [&] { s->Render(); });
+}
+
+void Engine::PausedFrame(float dt) {
+    // Nothing of the game moves: no fixed step (the accumulator keeps its remainder), no
+    // routine, no tween; only components that asked to run while paused are updated.
+    time_.delta = 0.0f;
+    RunPendingStarts();
+    for (auto& s : subsystems_) Guarded(nullptr, "PollInput", [&] { s->PollInput(); });
+    RunPendingStarts();
+    for (size_t i = 0, n = updaters_.size(); i < n; ++i) {
+        Component* c = updaters_[i];
+        if (c && c->live_ && c->started_ && (c->type_->hooks & kHookWhilePaused))
+            Guarded(c, "Update", [&] { c->Update(dt); });
+    }
+    for (size_t i = 0, n = lateUpdaters_.size(); i < n; ++i) {
+        Component* c = lateUpdaters_[i];
+        if (c && c->live_ && c->started_ && (c->type_->hooks & kHookWhilePaused))
+            Guarded(c, "LateUpdate", [&] { c->LateUpdate(dt); });
+    }
+    FlushDestroys();
+    if (hasPendingLoad_) PerformPendingLoad();
+    Compact(updaters_, updaterHoles_);
+    Compact(physicsSteppers_, stepperHoles_);
+    Compact(lateUpdaters_, lateHoles_);
     for (auto& s : subsystems_) Guarded(nullptr, "Render", [&] { s->Render(); });
 }
 
@@ -508,7 +547,10 @@ void Engine::DestroyScene(Scene& scene) {
 void Engine::PerformPendingLoad() {
     const auto started = std::chrono::steady_clock::now();
     hasPendingLoad_ = false;
-    accumulator_ = 0.0;
+    // The new scene's fixed steps keep the phase of the frame that loads it: the accumulator
+    // holds what that frame alone would have left over, whatever ran before.
+    accumulator_ = std::fmod(static_cast<double>(std::min(time_.delta, config_.maximumDelta)),
+                             static_cast<double>(config_.fixedDelta));
     std::string name = pendingLoad_;
     for (auto& s : subsystems_) Guarded(nullptr, "SceneUnloading", [&] { s->SceneUnloading(*active_); });
     DestroyScene(*active_);
@@ -686,6 +728,9 @@ float Delta() {
     TimeState& t = Engine::Current().time();
     return t.inFixedStep ? t.fixedDelta : t.delta;
 }
+float UnscaledDelta() { return Engine::Current().time().unscaledDelta; }
+void SetPaused(bool paused) { Engine::Current().SetPaused(paused); }
+bool Paused() { return Engine::Current().paused(); }
 float FixedDelta() { return Engine::Current().time().fixedDelta; }
 double Time() { return Engine::Current().time().time; }
 int64_t FrameCount() { return Engine::Current().time().frameCount; }

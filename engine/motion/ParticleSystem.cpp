@@ -67,19 +67,19 @@ void ParticleSystem::Stop(bool clear) {
     if (clear) particles_.clear();
 }
 
-void ParticleSystem::OnCreate() {
-    // Room for as many particles as the settings can keep alive at once (bursts of every cycle
-    // a particle can outlive, plus the rate over a lifetime), so playing allocates nothing;
-    // pooled effects are made at load time.
-    int bursts = 0;
-    for (const ParticleBurst& b : this->bursts) bursts += std::max(b.count, 0);
-    const float life = std::max(startLifetimeMax, startLifetimeMin);
-    const float cycles = looping ? std::ceil(life / std::max(duration, 0.01f)) + 1.0f : 1.0f;
-    const float live = static_cast<float>(bursts) * cycles + std::ceil(std::max(rateOverTime, 0.0f) * life) + 1.0f;
-    particles_.reserve(static_cast<size_t>(std::min(live, static_cast<float>(std::max(maxParticles, 0)))));
+int ParticleSystem::PeakParticles() const {
+    // A steady rate keeps rate x lifetime alive; a burst lives on into the next cycles.
+    const float life = std::max(0.0f, std::max(startLifetimeMin, startLifetimeMax));
+    double peak = std::ceil(std::max(0.0f, rateOverTime) * life) + 1.0;
+    const double cycles = 1.0 + std::ceil(life / std::max(duration, 1e-3f));
+    for (const ParticleBurst& b : bursts) peak += std::max(0, b.count) * cycles;
+    return static_cast<int>(std::min(peak, static_cast<double>(std::max(0, maxParticles))));
 }
 
 void ParticleSystem::OnEnable() {
+    // Room for the most particles this system can have alive, so that playing it allocates
+    // nothing (it first plays mid-game: a jump's dust, a pooled effect).
+    particles_.reserve(static_cast<size_t>(PeakParticles()));
     if (playOnCreate) Play();
 }
 

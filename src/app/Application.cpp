@@ -4,11 +4,15 @@
 #include <chrono>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <cstdlib>
 #include <iostream>
 #include <thread>
 
+#include "aids/Inspector.h"
+#include "app/AttemptWatch.h"
 #include "app/GameTypes.h"
+#include "app/HotReload.h"
 #include "app/Session.h"
 #include "audio/AudioSystem.h"
 #include "audio/RecordingAudioBackend.h"
@@ -16,7 +20,7 @@
 #include "core/Engine.h"
 #include "core/Log.h"
 #include "game/GameController.h"
-#include "player/PlayerController.h"
+#include "game/Settings.h"
 #include "physics/Physics.h"
 #include "platform/PointerInput.h"
 #include "platform/PrefsService.h"
@@ -24,6 +28,8 @@
 #include "render/Renderer.h"
 #include "render/Screen.h"
 #include "render/Showcase.h"
+#include "runners/NPCController.h"
+#include "runners/RunnerLayers.h"
 #include "sdk/AnalyticsLog.h"
 #include "sdk/SdkServices.h"
 #include "ui/HudShowcase.h"
@@ -39,69 +45,6 @@ void Pace(std::chrono::steady_clock::time_point frameStart, int targetFps) {
     auto elapsed = std::chrono::steady_clock::now() - frameStart;
     if (elapsed < budget) std::this_thread::sleep_for(budget - elapsed);
 }
-
-GameController* FindController() { return eng::FindObjectOfType<GameController>(); }
-
-/// The piece the player's magnet holds on to now, by name; empty in flight or at the finish.
-std::string HeldPiece() {
-    for (PlayerController* pc : eng::FindObjectsOfType<PlayerController>()) {
-        // Stuck, the ragdoll root rides as a child of the piece; at the finish it stays free.
-        eng::Transform* root = pc->transform().parent();
-        if (pc->activeMagnet && root && root->parent()) return root->parent()->gameObject().name();
-    }
-    return {};
-}
-
-/// Follows one level attempt for the report: from the load of "Main" to its first end.
-class Watch {
-public:
-    void AfterFrame(eng::Engine& engine, float dt) {
-        GameController* gc = FindController();
-        if (!gc) return;
-        // The frame "Main" appeared in ran the scene before it (it loads between frames).
-        if (!started_) {
-            Start(*gc);
-            return;
-        }
-        elapsed_ += dt;
-        ++frames_;
-        auto& pointer = eng::input::PointerInput::Get();
-        if (pointer.buttonDown()) ++report_.taps;
-        GAME_STATE s = gc->gameState;
-        if (!ended_ && (s == GAME_STATE::LEVEL_BONUS || s == GAME_STATE::LEVEL_FAIL ||
-                        s == GAME_STATE::LEVEL_COMPLETE_PANEL || s == GAME_STATE::LEVEL_FAILED_PANEL)) {
-            ended_ = true;
-            report_.time = elapsed_;
-        }
-        report_.completed = s == GAME_STATE::LEVEL_BONUS || s == GAME_STATE::LEVEL_COMPLETE ||
-                            s == GAME_STATE::LEVEL_COMPLETE_PANEL;
-        report_.failed = s == GAME_STATE::LEVEL_FAIL || s == GAME_STATE::LEVEL_FAILED_PANEL;
-        report_.coins = gc->coins + gc->currLevelCoins;
-        report_.state = GameStateName(s);
-        (void)engine;
-    }
-    /// "Main" is up: the attempt counts from here.
-    void Start(const GameController& gc) {
-        started_ = true;
-        report_.levelNumber = gc.currLevelIndex + 1;
-        report_.levelIndex = gc.normLevelIndex;
-    }
-    bool started() const { return started_; }
-    /// Frames of "Main" since the start.
-    int64_t frames() const { return frames_; }
-    /// A panel is up: the attempt is over.
-    bool finished() const {
-        return report_.state == "LEVEL_COMPLETE_PANEL" || report_.state == "LEVEL_FAILED_PANEL";
-    }
-    RunReport& report() { return report_; }
-
-private:
-    bool started_ = false, ended_ = false;
-    float elapsed_ = 0.0f;
-    int64_t frames_ = 0;
-    RunReport report_;
-};
-
 
 /// A screenshot of a non-windowed run simulates headless and draws only the last frame.
 bool ScreenshotOnly(const Options& options) {
@@ -147,6 +90,7 @@ bool InstallServices(eng::Engine& engine, const Options& options) {
     // Headless and offscreen runs keep what would have been played, for tests and tools.
     eng::audio::Install(engine, windowed ? eng::audio::OpenDeviceBackend()
                                          : std::make_unique<eng::RecordingAudioBackend>());
+    settings::Apply();  // the player's sound choice holds from the first frame
     return windowed;
 }
 
@@ -166,6 +110,7 @@ void SetUpLayerCollisions() {
     const int limbs = eng::layers::NameToLayer("Ragdoll");
     for (int layer = 0; layer < eng::layers::kCount; ++layer)
         if (layer != limbs) eng::physics::IgnoreLayerCollision(limbs, layer);
+    IsolateRunnerLayers();
 }
 
 std::string DefaultAssetRoot() {
@@ -298,7 +243,21 @@ int Run(const Options& optionsIn) {
     engine.RequestLoad(options.scene);
     engine.PerformPendingLoad();
 
-    Watch watch;
+    AttemptWatch watch;
+    // F5 and --watch restart the attempt with fresh files: not while a run is recorded or replayed.
+    std::unique_ptr<HotReload> reload;
+    if ((windowed || options.watch) && !replaying && options.recordPath.empty() && !several)
+        reload = std::make_unique<HotReload>(options.watch);
+    // A scene other than the game's (a playground, a showcase) takes taps, replays and a
+    // recording from its own first frame; the game's count from the first frame of "Main".
+    const bool gameScene = options.scene == "Boot" || options.scene == "Main";
+    if (!gameScene) {
+        if (scripted) pointer.Play(attempts[0].replay.input, true);
+        if (!options.recordPath.empty()) {
+            eng::render::ScreenSize size = eng::render::Screen();
+            pointer.StartRecording(size.width, size.height);
+        }
+    }
     RunReport total;
     size_t current = 0;
     std::map<std::string, uint64_t> firstEndState;
@@ -310,6 +269,13 @@ int Run(const Options& optionsIn) {
     const bool endsWithAttempt =
         (options.headless || options.reportJson || replaying) &&
         (options.screenshot.empty() || options.frames < 0);
+    // The designers' inspector and frame stepping exist only in a window (never headless).
+    std::unique_ptr<aids::Inspector> inspector;
+    if (windowed) {
+        inspector = std::make_unique<aids::Inspector>();
+        inspector->Install();
+        if (!options.inspect.empty()) inspector->SelectPath(options.inspect);
+    }
     bool shotOpened = false;
     auto openShot = [&] {
         eng::render::DisplayConfig shot = display;
@@ -325,6 +291,7 @@ int Run(const Options& optionsIn) {
     };
     // The attempt is over: keep its summary; false when it was the last one.
     auto endAttempt = [&]() {
+        if (options.reportJson) watch.TakeRunners();
         RunReport& r = watch.report();
         r.holding = HeldPiece();
         AttemptSummary a;
@@ -337,15 +304,20 @@ int Run(const Options& optionsIn) {
         auto [it, fresh] = firstEndState.emplace(a.replay, a.endState);
         if (!fresh && it->second != a.endState) total.sameEndState = false;
         total.runs.push_back(a);
-        total.completed = current == 0 ? r.completed : total.completed && r.completed;
-        total.failed = total.failed || r.failed;
-        total.levelNumber = r.levelNumber;
-        total.levelIndex = r.levelIndex;
-        total.time = r.time;
-        total.taps = r.taps;
-        total.coins = r.coins;
-        total.state = r.state;
-        total.holding = r.holding;
+        // The level fields are the last attempt's; completed and failed sum up the run.
+        const bool completedSoFar = current == 0 ? r.completed : total.completed && r.completed;
+        const bool failedSoFar = total.failed || r.failed;
+        const int64_t frames = total.frames;
+        std::vector<std::string> failedAttempts = std::move(total.failedAttempts);
+        std::vector<AttemptSummary> runs = std::move(total.runs);
+        const bool same = total.sameEndState;
+        total = r;
+        total.completed = completedSoFar;
+        total.failed = failedSoFar;
+        total.frames = frames;
+        total.failedAttempts = std::move(failedAttempts);
+        total.runs = std::move(runs);
+        total.sameEndState = same;
         return ++current < attempts.size();
     };
     // The next attempt starts from its own progress and seed, through the game's own reload.
@@ -357,13 +329,13 @@ int Run(const Options& optionsIn) {
         if (replaying) eng::render::SetScreenSize(r.input.screenWidth, r.input.screenHeight);
         pointer.StopPlaying();
         pointer.ResetState();
-        if (GameController* gc = FindController())
+        if (GameController* gc = FindGameController())
             gc->RestartLevel();
         else
             eng::scenes::Load("Main");
         engine.PerformPendingLoad();
-        watch = Watch();
-        if (GameController* gc = FindController()) {
+        watch = AttemptWatch();
+        if (GameController* gc = FindGameController()) {
             watch.Start(*gc);
             if (scripted) pointer.Play(r.input, true);
         }
@@ -383,10 +355,19 @@ int Run(const Options& optionsIn) {
         }
         auto start = clock::now();
         if (!eng::render::PumpEvents()) break;
+        const bool stepping = inspector && inspector->paused();
+        if (stepping && !inspector->TakeStep()) {
+            // Paused: the game does not advance (nor count towards --frames); the view and the
+            // inspector are still drawn.
+            eng::render::Renderer::Get().Redraw();
+            last = clock::now();
+            Pace(start, 60);
+            continue;
+        }
         if (shotOnly && lastAttempt && options.frames >= 0 && attemptFrame == options.frames - 1)
             openShot();
         float dt = options.frameDelta;
-        if (realTime) {
+        if (realTime && !stepping) {
             dt = std::chrono::duration<float>(start - last).count();
             if (total.frames == 0 || dt <= 0.0f) dt = options.frameDelta;
             dt = std::min(dt, 0.1f);
@@ -396,11 +377,13 @@ int Run(const Options& optionsIn) {
         ++attemptFrame;
         if (engine.quitRequested()) break;
 
+        if (reload) reload->AfterFrame();
         bool wasStarted = watch.started();
-        watch.AfterFrame(engine, dt);
-        if (!wasStarted && watch.started()) {
+        watch.AfterFrame(dt);
+        if (gameScene && !wasStarted && watch.started()) {
             // "Main" is up: taps and replays count from here, and so does a recording.
             if (scripted) pointer.Play(attempts[current].replay.input, true);
+            if (inspector && !options.inspect.empty()) inspector->SetOpen(true);
             if (!options.recordPath.empty()) {
                 eng::render::ScreenSize size = eng::render::Screen();
                 pointer.StartRecording(size.width, size.height);
@@ -440,8 +423,10 @@ int Run(const Options& optionsIn) {
     if (!options.screenshot.empty() && !eng::render::SaveScreenshot(options.screenshot)) code = 1;
     engine.NotifyAppQuit();
     if (several) {
-        for (const std::string& f : total.failedAttempts) eng::log::Error(f + ": the attempt did not complete");
-        if (!total.sameEndState) eng::log::Error("the attempts of one replay did not all end in the same state");
+        for (const std::string& f : total.failedAttempts)
+            eng::log::Error(f + ": the attempt did not complete");
+        if (!total.sameEndState)
+            eng::log::Error("the attempts of one replay did not all end in the same state");
         if (!total.completed || !total.sameEndState) code = 1;
     }
     if (options.reportJson) std::cout << total.ToJson() << std::endl;

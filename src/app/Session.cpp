@@ -120,6 +120,10 @@ std::string RunReport::ToJson() const {
     j["coins"] = coins;
     j["state"] = state;
     j["holding"] = holding;
+    j["runners"] = nlohmann::ordered_json::array();
+    for (const RunnerReport& r : runners)
+        j["runners"].push_back({{"state", r.state}, {"surface", r.surface}, {"rank", r.rank}});
+    j["bonusIndex"] = bonusIndex;
     j["frames"] = frames;
     j["wallMs"] = std::round(wallMs * 1000.0) / 1000.0;
     j["peakRssMb"] = std::round(peakRssMb * 10.0) / 10.0;

@@ -34,6 +34,13 @@ eng::input::InputScript TapScript(const std::vector<float>& times, float frameDe
 /// "0.5,1.25,3" -> {0.5, 1.25, 3}; false for anything else.
 bool ParseTapTimes(const std::string& text, std::vector<float>& out);
 
+/// Where one rival runner of the level stands at the end of a run.
+struct RunnerReport {
+    std::string state = "PLAY";  ///< "PLAY", "FINISH", "DANCE" or "DEATH"
+    int surface = 0;             ///< index of the last surface it touched
+    int rank = -1;               ///< finishing place from 0 (0 danced); -1 before the finish
+};
+
 /// One attempt of a run of several (`--repeat`, `--replay-all`).
 struct AttemptSummary {
     std::string replay;     ///< the replay file played ("" for scripted taps)
@@ -56,6 +63,8 @@ struct RunReport {
     int coins = 0;        ///< the HUD total
     std::string state;
     std::string holding;  ///< name of the piece the ragdoll hangs on at the end ("" otherwise)
+    std::vector<RunnerReport> runners;  ///< the level's runners, in scene order
+    int bonusIndex = 0;   ///< the bonus index the cleared panel was shown with (0: no bonus)
     int64_t frames = 0;   ///< frames simulated in the whole run
     double wallMs = 0.0;  ///< wall-clock milliseconds of those frames, scene loads excluded
     double peakRssMb = 0.0;  ///< the process's peak resident memory so far (0 where unknown)

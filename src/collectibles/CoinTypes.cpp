@@ -6,8 +6,12 @@
 #include "collectibles/CoinParticlesPool.h"
 #include "collectibles/CoinSpreadStarter.h"
 #include "collectibles/Collectible.h"
+#include "collectibles/CollectiblePickup.h"
 #include "collectibles/Gem.h"
 #include "collectibles/ObjectPool.h"
+#include "collectibles/ReducedMotionParticles.h"
+#include "collectibles/SoundCue.h"
+#include "audio/AudioClip.h"
 #include "content/Reflect.h"
 #include "motion/Animator.h"
 #include "ui/Button.h"
@@ -42,4 +46,12 @@ void RegisterCoinTypes() {
         .Field("value", &Collectible::value)
         .Field("colorPair", &Collectible::colorPair);
     Reflect<Gem>();
+    Reflect<ReducedMotionParticles>()
+        .Field("countScale", &ReducedMotionParticles::countScale)
+        .Field("speedScale", &ReducedMotionParticles::speedScale);
+    Reflect<SoundCue>()
+        .Field("clip", &SoundCue::clip)
+        .Field("volume", &SoundCue::volume)
+        .Method("Play", &SoundCue::Play);
+    Reflect<CollectiblePickup>();
 }

@@ -1,5 +1,7 @@
 #include "game/GameController.h"
+#include "game/GameFeedback.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "analytics/QuorinAnalytics.h"
@@ -104,12 +106,22 @@ void GameController::OnLevelEnd() {
     currLevelIndex = game::SaturatingAdd(currLevelIndex, 1);
     SetInt("level", currLevelIndex);
     SetInt("failedLevel", -1);
+    if (GameFeedback* feedback = GetComponent<GameFeedback>()) feedback->Finished();
     StartRoutine(FireConfetti());
+    ++pendingClearedPanels;
     StartRoutine(ShowLevelClearedPanel(0));
+}
+
+bool GameController::LevelFinished() const {
+    return gameState == GAME_STATE::LEVEL_BONUS || gameState == GAME_STATE::LEVEL_COMPLETE ||
+           gameState == GAME_STATE::LEVEL_COMPLETE_PANEL;
 }
 
 void GameController::OnLevelFailed() {
     if (gameState == GAME_STATE::LEVEL_FAIL) return;
+    // A level once finished stays won: a hazard or a fall after the finish must neither store
+    // it as failed nor lay the failed panel over the cleared one.
+    if (LevelFinished()) return;
     gameState = GAME_STATE::LEVEL_FAIL;
     StartRoutine(ShowLevelFailedPanel());
     SetInt("failedLevel", normLevelIndex);
@@ -118,6 +130,7 @@ void GameController::OnLevelFailed() {
 void GameController::OnLevelBonusCollected(const BonusStep& bonusStep) {
     if (gameState != GAME_STATE::LEVEL_BONUS) return;
     gameState = GAME_STATE::LEVEL_COMPLETE;
+    ++pendingClearedPanels;
     StartRoutine(ShowLevelClearedPanel(bonusStep.index));
     StartRoutine(FireConfetti());
 }
@@ -136,6 +149,8 @@ eng::Routine GameController::GotoNextLevelCoroutine() {
 
 eng::Routine GameController::ShowLevelClearedPanel(int bonusIndex) {
     co_await eng::Wait(2.0f);
+    // Counted off before anything can fail, so a broken panel never holds the attempt open.
+    pendingClearedPanels = std::max(0, pendingClearedPanels - 1);
     eng::GameObject& panelObject = Need(levelClearedPanel.get(), "levelClearedPanel");
     LevelClearedPanel& panel = Need(panelObject.GetComponent<LevelClearedPanel>(), "LevelClearedPanel");
     int reward = game::LevelReward(currLevelIndex, bonusIndex);
@@ -144,6 +159,7 @@ eng::Routine GameController::ShowLevelClearedPanel(int bonusIndex) {
     panel.SetCoins(prevCoins, reward);
     panelObject.SetActive(true);
     gameState = GAME_STATE::LEVEL_COMPLETE_PANEL;
+    shownBonusIndex = bonusIndex;
     SaveScore();
     eng::ui::CanvasGroup& group =
         Need(Need(topBar.get(), "topBar").GetComponent<eng::ui::CanvasGroup>(), "topBar's CanvasGroup");
@@ -158,6 +174,7 @@ eng::Routine GameController::ShowLevelFailedPanel() {
     co_await eng::Wait(0.8f);
     Need(levelFailedPanel.get(), "levelFailedPanel").SetActive(true);
     gameState = GAME_STATE::LEVEL_FAILED_PANEL;
+    if (GameFeedback* feedback = GetComponent<GameFeedback>()) feedback->FailedPanelShown();
 }
 
 eng::Routine GameController::FireConfetti() {
@@ -167,4 +184,5 @@ eng::Routine GameController::FireConfetti() {
     eng::GameObject& confetti = eng::Instantiate(Need(endParticles.get(), "endParticles"), &camTransform);
     confetti.transform().SetPosition(camTransform.position() + 4.0f * camTransform.forward());
     eng::Destroy(confetti, 3.0f);
+    if (GameFeedback* feedback = GetComponent<GameFeedback>()) feedback->ConfettiFired();
 }

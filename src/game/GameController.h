@@ -83,6 +83,11 @@ public:
     int normLevelIndex = -1;
     GAME_STATE gameState = GAME_STATE::LEVEL_START;
     bool isFinished = false;
+    /// The bonus index the cleared panel was last shown with (0 before it is shown).
+    int shownBonusIndex = 0;
+    /// Cleared-panel sequences started and not yet shown: a bonus report after the finish
+    /// shows the panel a second time, and the attempt is over only after that.
+    int pendingClearedPanels = 0;
 
     // Set at start-up.
     eng::LevelData currLevelData;
@@ -101,6 +106,8 @@ public:
     /// The ragdoll touched the finish.
     void OnLevelEnd();
     /// Time in the air ran out, or a hazard was touched.
+    /// The finish was reached in this attempt (bonus phase, completion, cleared panel).
+    bool LevelFinished() const;
     void OnLevelFailed();
     /// A bonus step was reached after the finish.
     void OnLevelBonusCollected(const BonusStep& bonusStep);

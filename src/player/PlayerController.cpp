@@ -4,8 +4,10 @@
 
 #include "camera/CameraController.h"
 #include "camera/CameraShake.h"
+#include "game/Settings.h"
 #include "collectibles/EffectController.h"
 #include "game/GameController.h"
+#include "game/GameFeedback.h"
 #include "input/InputController.h"
 #include "motion/Animator.h"
 #include "physics/Collider.h"
@@ -191,6 +193,7 @@ void PlayerController::OnPointerDown(eng::Vec2 position) {
     Reset(timeCounter, timeExact_);
     activeMagnet.reset();
     timerActive = true;
+    if (GameFeedback* feedback = gameController->GetComponent<GameFeedback>()) feedback->Launched();
 }
 
 void PlayerController::OnCollision(const eng::Collision& collision) {
@@ -209,8 +212,13 @@ void PlayerController::OnCollision(const eng::Collision& collision) {
         Stick(collision, Need(magnetLeft.get(), "magnetLeft"));
     } else if (layer == eng::layers::NameToLayer("Finish")) {
         Finish(collision, Need(finishMagnet, right ? "magnetRight" : "magnetLeft"));
+    } else if (layer == eng::layers::NameToLayer("StickableRed") ||
+               layer == eng::layers::NameToLayer("StickableBlue")) {
+        // A piece that does not hold: the wrong magnet, or the body itself, knocked on it.
+        if (GameFeedback* feedback = gameController->GetComponent<GameFeedback>()) feedback->Bumped();
     }
-    Need(GetComponent<eng::vcam::ImpulseSource>(), "ImpulseSource").GenerateImpulse();
+    eng::vcam::ImpulseSource& impulse = Need(GetComponent<eng::vcam::ImpulseSource>(), "ImpulseSource");
+    if (!settings::ReducedMotion()) impulse.GenerateImpulse();
 }
 
 void PlayerController::SetTargetConnector(const eng::Collision& collision, Transform& magnet) {
@@ -232,6 +240,7 @@ void PlayerController::Stick(const eng::Collision& collision, Transform& magnet)
     s.SwitchLayer();
     s.React();
     timerActive = false;
+    if (GameFeedback* feedback = gameController->GetComponent<GameFeedback>()) feedback->Stuck();
 }
 
 void PlayerController::Finish(const eng::Collision& collision, Transform& magnet) {
@@ -251,6 +260,7 @@ void PlayerController::Kill() {
     GameController& gc = Need(GameController::instance(), "GameController");
     Need(gc.GetComponent<EffectController>(), "EffectController")
         .InstantiateDeathParticles(transform().position());
+    if (GameFeedback* feedback = gc.GetComponent<GameFeedback>()) feedback->Died();
     root.gameObject().SetActive(false);
 }
 

@@ -77,12 +77,20 @@ TEST(Session, ReportIsOneJsonLineWithEveryField) {
     r.coins = 57;
     r.state = "LEVEL_PLAYING";
     r.holding = "Blue2";
+    r.bonusIndex = 4;
     r.frames = 280;
     r.wallMs = 12.34567;
     EXPECT_EQ(r.ToJson(),
               "{\"completed\":true,\"failed\":false,\"levelNumber\":3,\"levelIndex\":2,\"time\":4.568,"
-              "\"taps\":5,\"coins\":57,\"state\":\"LEVEL_PLAYING\",\"holding\":\"Blue2\",\"frames\":280,"
+              "\"taps\":5,\"coins\":57,\"state\":\"LEVEL_PLAYING\",\"holding\":\"Blue2\","
+              "\"runners\":[],\"bonusIndex\":4,\"frames\":280,"
               "\"wallMs\":12.346,\"peakRssMb\":0.0,\"attempts\":1,\"failedAttempts\":[]}");
+
+    r.runners = {{"DANCE", 3, 0}, {"PLAY", 1, -1}};
+    EXPECT_NE(r.ToJson().find("\"runners\":[{\"state\":\"DANCE\",\"surface\":3,\"rank\":0},"
+                              "{\"state\":\"PLAY\",\"surface\":1,\"rank\":-1}],"),
+              std::string::npos)
+        << r.ToJson();
 
     // A run of several attempts adds whether they agreed, and each attempt's summary.
     r.several = true;

@@ -106,6 +106,7 @@ TEST(Scene, ALoadedSceneStepsInTheSamePhaseWhateverRanBefore) {
     std::vector<int> expected;
     {
         TestWorld fresh;  // 1/60 s frames against 0.02 s fixed steps
+        fresh.Step();     // one frame before the load, as the boot scene runs
         expected = StepsAfterLoad(fresh);
     }
     TestWorld used;
@@ -113,5 +114,5 @@ TEST(Scene, ALoadedSceneStepsInTheSamePhaseWhateverRanBefore) {
         used.Step(frames);  // leaves a part-filled accumulator behind
         EXPECT_EQ(StepsAfterLoad(used), expected) << "after " << frames << " more frames";
     }
-    EXPECT_EQ(expected[0], 0) << "the first frame after a load holds less than one step";
+    EXPECT_EQ(expected[0], 1) << "the loading frame's time and the first frame's make a step";
 }
