@@ -125,6 +125,10 @@ public:
     void StopRoutine(RoutineId id);
     void StopAllRoutines();
 
+    /// Once, when a scene load or an Instantiate has made the component and its whole tree
+    /// (fields set), active or not, before any OnCreate of the batch: the place to make room
+    /// for what play will need, so that enabling the object later allocates nothing.
+    virtual void OnPrepare() {}
     virtual void OnCreate() {}
     virtual void OnEnable() {}
     virtual void OnFirstEnable() {}

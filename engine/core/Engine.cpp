@@ -262,6 +262,8 @@ void Engine::BeginBatch() { ++batchDepth_; }
 void Engine::EndBatch() {
     if (batchDepth_ == 0 || --batchDepth_ > 0) return;
     batchRunning_.swap(batchCreated_);
+    for (Ref<Component>& ref : batchRunning_)
+        if (Component* c = ref.get()) Guarded(c, "OnPrepare", [&] { c->OnPrepare(); });
     for (Ref<Component>& ref : batchRunning_) {
         Component* c = ref.get();
         if (c && c->gameObject_->activeInHierarchy_) CreateComponent(*c);
@@ -289,6 +291,7 @@ GameObject& Engine::CreateObjectWith(std::string name, Transform* parent,
                                      std::unique_ptr<Component> transform,
                                      const ComponentType& transformType, bool activeSelf) {
     Scene* scene = parent ? parent->gameObject().scene_ : (buildScene_ ? buildScene_ : active_.get());
+    ++time_.objectsMade;
     std::unique_ptr<GameObject> owned(new GameObject(std::move(name), scene));
     GameObject& go = *owned;
     go.sceneIndex_ = scene->objects_.size();

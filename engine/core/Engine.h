@@ -73,6 +73,7 @@ struct TimeState {
     int targetFrameRate = -1;  ///< -1: as fast as the display allows
     bool inFixedStep = false;
     int64_t sceneLoads = 0;    ///< scene loads performed
+    int64_t objectsMade = 0;   ///< game objects made (loads, Instantiate, CreateGameObject)
     double loadSeconds = 0.0;  ///< wall-clock seconds spent performing them
 };
 

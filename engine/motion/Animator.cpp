@@ -38,6 +38,11 @@ Animator::~Animator() {
         if (auto* m = e->Get<MotionSystem>()) m->RemoveAnimator(*this);
 }
 
+void Animator::OnPrepare() {
+    // Bound at load, also on objects switched on later in play: enabling allocates nothing.
+    Reset();
+}
+
 void Animator::OnCreate() {}
 
 void Animator::OnEnable() {

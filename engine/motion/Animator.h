@@ -61,6 +61,7 @@ class Animator : public Component {
     /// The process-wide receiver of animation events.
     static void SetEventHook(AnimationEventHook hook);
 
+    void OnPrepare() override;
     void OnCreate() override;
     void OnEnable() override;
     void OnDisable() override;

@@ -89,19 +89,31 @@ content::EventArg ArgFor(content::ArgKind kind, const EventArg& ev) {
 
 // Calls the method on every component of the object that has one, in component order.
 bool DeliverEvent(GameObject& go, const std::string& method, const EventArg& arg) {
-    // The method may add or destroy components: walk a snapshot and skip the destroyed.
-    std::vector<Ref<Component>> targets;
-    for (Component* c : go.GetComponents<Component>()) {
+    // The method may add or destroy components: walk a snapshot and skip the destroyed. The
+    // snapshot of the usual few targets lives on the stack, so an event allocates nothing.
+    constexpr size_t kInline = 16;
+    Ref<Component> inlineTargets[kInline];
+    size_t count = 0;
+    std::vector<Ref<Component>> more;
+    for (const auto& owned : go.components()) {
+        Component* c = owned.get();
+        if (c->isDestroyed()) continue;
         const content::TypeReflection* r = content::reflection::Of(*c);
-        if (r && r->FindMethod(method)) targets.emplace_back(c);
+        if (!r || !r->FindMethod(method)) continue;
+        if (count < kInline)
+            inlineTargets[count++] = Ref<Component>(c);
+        else
+            more.emplace_back(c);
     }
-    for (const Ref<Component>& ref : targets) {
+    auto deliver = [&](const Ref<Component>& ref) {
         Component* c = ref.get();
-        if (!c) continue;
+        if (!c) return;
         const content::Method* m = content::reflection::Of(*c)->FindMethod(method);
         InvokeMethod(*c, method, ArgFor(m->arg, arg));
-    }
-    return !targets.empty();
+    };
+    for (size_t i = 0; i < count; ++i) deliver(inlineTargets[i]);
+    for (const Ref<Component>& ref : more) deliver(ref);
+    return count > 0;
 }
 
 // Event-callable operations with defaulted parameters, reached with their defaults.

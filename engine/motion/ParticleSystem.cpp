@@ -76,6 +76,11 @@ int ParticleSystem::PeakParticles() const {
     return static_cast<int>(std::min(peak, static_cast<double>(std::max(0, maxParticles))));
 }
 
+void ParticleSystem::OnPrepare() {
+    // At load, for systems on objects switched on later in play.
+    particles_.reserve(static_cast<size_t>(PeakParticles()));
+}
+
 void ParticleSystem::OnEnable() {
     // Room for the most particles this system can have alive, so that playing it allocates
     // nothing (it first plays mid-game: a jump's dust, a pooled effect).

@@ -83,6 +83,7 @@ class ParticleSystem : public Component {
     /// system makes room for that many when enabled, so emitting allocates nothing.
     int PeakParticles() const;
 
+    void OnPrepare() override;
     void OnEnable() override;
     void OnDisable() override;
     void Update(float dt) override;

@@ -1,7 +1,9 @@
 // Every shipped level, played from its replay, allocates nothing on the heap in its steady
 // frames: after two seconds of warm-up, for as long as the level is waiting for its first tap
-// or being played (taps, hops, contacts, coins flying, pieces turning). Counted through
-// operator new and through Bullet's allocator, which is the physics module's own.
+// or being played (taps, hops, contacts, coins flying, pieces turning, runners racing). Counted
+// through operator new and through Bullet's allocator, which is the physics module's own. A
+// frame in which the game makes new objects by design (a gem's burst and its flying points are
+// fresh copies, destroyed after their time) is no steady frame; those are counted, and rare.
 #include <gtest/gtest.h>
 
 #include "AllocCounter.h"
@@ -24,22 +26,28 @@ TEST_P(SteadyFrames, AllocateNothingOnceWarm) {
     run.Frames(120);  // warm-up: pools, Bullet's arrays and the event buffers reach their size
     mh::AllocCounter news;
     const uint64_t bullet = BulletHeap();
-    int frames = 0, taps = 0;
+    int frames = 0, taps = 0, spawns = 0;
     while (frames < 7200 && (gc->gameState == GAME_STATE::LEVEL_START ||
                              gc->gameState == GAME_STATE::LEVEL_PLAYING)) {
         const uint64_t before = news.allocations() + (BulletHeap() - bullet);
+        const int64_t made = run.engine().time().objectsMade;
         run.Frames(1);
         ++frames;
         if (eng::input::PointerInput::Get().buttonDown()) ++taps;
         // The frame the level ends in stores progress and reports it: not a steady frame.
         if (gc->gameState != GAME_STATE::LEVEL_START && gc->gameState != GAME_STATE::LEVEL_PLAYING)
             break;
-        const uint64_t made = news.allocations() + (BulletHeap() - bullet) - before;
-        ASSERT_EQ(made, 0u) << "frame " << frames << " after the warm-up (operator new "
+        if (run.engine().time().objectsMade != made) {
+            ++spawns;
+            continue;
+        }
+        const uint64_t allocated = news.allocations() + (BulletHeap() - bullet) - before;
+        ASSERT_EQ(allocated, 0u) << "frame " << frames << " after the warm-up (operator new "
                             << news.allocations() << ", Bullet " << BulletHeap() - bullet << ")";
     }
     EXPECT_EQ(gc->gameState, GAME_STATE::LEVEL_BONUS) << "the level was played to its finish";
     EXPECT_GT(taps, 0) << "the measured frames include hops";
+    EXPECT_LT(spawns * 20, frames) << "frames that make objects are the exception";
 }
 
 INSTANTIATE_TEST_SUITE_P(Shipped, SteadyFrames, testing::ValuesIn(ShippedReplays()),
