@@ -28,6 +28,9 @@ class AudioBackend {
   public:
     virtual ~AudioBackend() = default;
     virtual const char* name() const = 0;
+    /// Whether it plays samples (a device): then recipes are rendered at load, not when first
+    /// played; a backend that only records what was played never needs them.
+    virtual bool playsSamples() const { return false; }
     /// Starts the clip; overlapping plays mix. Must not allocate once the clip has played once.
     virtual void Play(const OneShot& shot) = 0;
     /// Stops everything playing (mute).

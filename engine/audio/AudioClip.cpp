@@ -16,4 +16,20 @@ AudioClip::AudioClip(std::string name, int sampleRate, int channels, std::vector
         throw std::invalid_argument("clip samples do not fill whole frames");
 }
 
+AudioClip::AudioClip(std::string name, std::function<AudioClip()> make)
+    : name_(std::move(name)), make_(std::move(make)) {}
+
+const AudioClip& AudioClip::Made() const {
+    if (make_) {
+        std::function<AudioClip()> make = std::move(make_);
+        make_ = nullptr;
+        AudioClip made = make();
+        auto& self = const_cast<AudioClip&>(*this);
+        self.sampleRate_ = made.sampleRate_;
+        self.channels_ = made.channels_;
+        self.samples_ = std::move(made.samples_);
+    }
+    return *this;
+}
+
 }  // namespace eng

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,6 +19,9 @@ class AudioClip {
 
     AudioClip() = default;
     AudioClip(std::string name, int sampleRate, int channels, std::vector<int16_t> samples);
+    /// A clip whose samples are made the first time anything asks for them (its rate, channels,
+    /// samples or length): a synthesized sound is only rendered when it is to be heard.
+    AudioClip(std::string name, std::function<AudioClip()> make);
     AudioClip(const AudioClip&) = delete;
     AudioClip& operator=(const AudioClip&) = delete;
     AudioClip(AudioClip&&) = default;
@@ -26,14 +30,22 @@ class AudioClip {
     /// The asset path (or a name given by code).
     const std::string& name() const { return name_; }
     /// Frames per second.
-    int sampleRate() const { return sampleRate_; }
+    int sampleRate() const { return Made().sampleRate_; }
     /// 1 (mono) or 2 (stereo, interleaved left-right).
-    int channels() const { return channels_; }
+    int channels() const { return Made().channels_; }
     /// Signed 16-bit samples, interleaved.
-    const std::vector<int16_t>& samples() const { return samples_; }
-    size_t frames() const { return channels_ > 0 ? samples_.size() / size_t(channels_) : 0; }
+    const std::vector<int16_t>& samples() const { return Made().samples_; }
+    /// False while the samples are still to be made.
+    bool made() const { return !make_; }
+    size_t frames() const {
+        const AudioClip& c = Made();
+        return c.channels_ > 0 ? c.samples_.size() / size_t(c.channels_) : 0;
+    }
     /// Duration in seconds.
-    float length() const { return sampleRate_ > 0 ? float(frames()) / float(sampleRate_) : 0.0f; }
+    float length() const {
+        const AudioClip& c = Made();
+        return c.sampleRate_ > 0 ? float(c.frames()) / float(c.sampleRate_) : 0.0f;
+    }
 
     /// Backend-owned cache; `owner` tells which backend instance made it.
     BackendData* backendData(uint64_t owner) const {
@@ -45,12 +57,15 @@ class AudioClip {
     }
 
   private:
+    const AudioClip& Made() const;
+
     std::string name_;
     int sampleRate_ = 44100;
     int channels_ = 1;
     std::vector<int16_t> samples_;
     mutable std::unique_ptr<BackendData> backendData_;
     mutable uint64_t backendOwner_ = 0;
+    mutable std::function<AudioClip()> make_;  // empty once the samples exist
 };
 
 /// How components and the asset database hold clips.

@@ -8,6 +8,7 @@
 #include "audio/AudioSource.h"
 #include "audio/NullAudioBackend.h"
 #include "audio/SdlMixerBackend.h"
+#include "audio/SoundRecipe.h"
 #include "core/GameObject.h"
 #include "core/Log.h"
 
@@ -61,6 +62,7 @@ AudioSystem& Install(Engine& engine, std::unique_ptr<AudioBackend> backend) {
     if (engine.Get<AudioSystem>())
         throw std::logic_error("the audio system is already installed in this engine");
     AudioSystem& s = engine.AddSubsystem<AudioSystem>(std::move(backend));
+    SetRenderRecipesAtLoad(s.backend().playsSamples());
     log::Info(fmt::format("Audio: {} backend.", s.backend().name()));
     return s;
 }

@@ -22,15 +22,27 @@ void RegisterClipKind(const char* name, const char* folder, const char* suffix) 
     kind.json = false;  // recipes are parsed by the synthesizer, which names its own errors
     kind.load = [](content::AssetLoad& load) -> std::unique_ptr<content::Asset> {
         std::shared_ptr<AudioClip> clip;
+        auto asset = std::make_unique<content::ValueAsset<AudioClip>>();
         try {
-            if (load.path.size() >= 5 && load.path.compare(load.path.size() - 5, 5, ".json") == 0)
-                clip = SynthesizeRecipe(load.db.ReadText(load.path), load.read.file());
-            else
+            if (load.path.size() >= 5 && load.path.compare(load.path.size() - 5, 5, ".json") == 0) {
+                std::string text = load.db.ReadText(load.path);
+                const std::string source = load.read.file();
+                if (RenderRecipesAtLoad()) {
+                    clip = SynthesizeRecipe(text, source);
+                } else {
+                    // Checked now (a broken recipe fails its load), rendered when first heard.
+                    CheckRecipe(text, source);
+                    asset->value = AudioClip(source, [text = std::move(text), source] {
+                        return std::move(*SynthesizeRecipe(text, source));
+                    });
+                    return asset;
+                }
+            } else {
                 clip = LoadClip(load.file.string());
+            }
         } catch (const ClipError& e) {
             throw content::ContentError(e.what());
         }
-        auto asset = std::make_unique<content::ValueAsset<AudioClip>>();
         asset->value = std::move(*clip);
         return asset;
     };

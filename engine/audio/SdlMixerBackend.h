@@ -24,6 +24,7 @@ class SdlMixerBackend : public AudioBackend {
     ~SdlMixerBackend() override;
 
     const char* name() const override { return "sdl_mixer"; }
+    bool playsSamples() const override { return true; }
     void Play(const OneShot& shot) override;
     void StopAll() override;
     void PauseAll() override;

@@ -394,20 +394,35 @@ void RenderLayer(const Layer& l, double sampleRate, std::vector<double>& out) {
 
 }  // namespace
 
-std::shared_ptr<AudioClip> SynthesizeRecipe(std::string_view jsonText, const std::string& source) {
-    Recipe rec = ReadRecipe(jsonText, source);
-    const double sr = rec.sampleRate;
+namespace {
+bool gRenderAtLoad = true;
 
+// The clip's end in seconds, echo tail included; a recipe too long is an error.
+double EndOf(const Recipe& rec, const std::string& source) {
     double end = 0;
     for (const Layer& l : rec.layers) end = std::max(end, l.start + l.length);
-    size_t echoSamples = 0;
     if (rec.echoFeedback > 0) {
-        echoSamples = size_t(std::lround(rec.echoDelay * sr));
         // Long enough for the repeats to fall below 1 % of the sound.
         double repeats = std::ceil(std::log(0.01) / std::log(rec.echoFeedback));
         end += repeats * rec.echoDelay;
     }
     if (end > 16.0) Reader(source).Fail("", "the sound would last longer than 16 seconds");
+    return end;
+}
+}  // namespace
+
+void SetRenderRecipesAtLoad(bool atLoad) { gRenderAtLoad = atLoad; }
+bool RenderRecipesAtLoad() { return gRenderAtLoad; }
+
+void CheckRecipe(std::string_view jsonText, const std::string& source) {
+    EndOf(ReadRecipe(jsonText, source), source);
+}
+
+std::shared_ptr<AudioClip> SynthesizeRecipe(std::string_view jsonText, const std::string& source) {
+    Recipe rec = ReadRecipe(jsonText, source);
+    const double sr = rec.sampleRate;
+    const double end = EndOf(rec, source);
+    size_t echoSamples = rec.echoFeedback > 0 ? size_t(std::lround(rec.echoDelay * sr)) : 0;
 
     std::vector<double> mix(size_t(std::lround(end * sr)) + 1, 0.0);
     for (const Layer& l : rec.layers) RenderLayer(l, sr, mix);

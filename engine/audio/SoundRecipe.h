@@ -16,5 +16,12 @@ namespace eng::audio {
 /// errors. Throws ClipError for malformed recipes. Deterministic: the same text gives the
 /// same samples.
 std::shared_ptr<AudioClip> SynthesizeRecipe(std::string_view jsonText, const std::string& source);
+/// Reads and checks a recipe without rendering it (throws ClipError as SynthesizeRecipe would).
+void CheckRecipe(std::string_view jsonText, const std::string& source);
+/// Whether clips loaded from recipes are rendered at load (a device that plays them) or on
+/// first use (headless, or a backend that only records what was played). Set by the audio
+/// system's installation from its backend.
+void SetRenderRecipesAtLoad(bool atLoad);
+bool RenderRecipesAtLoad();
 
 }  // namespace eng::audio

@@ -215,6 +215,9 @@ bool IsScene(std::string_view path) { return EndsWith(path, ".scene.json"); }
 bool AssetDatabase::Reload(const std::vector<std::string>& paths, std::string& error) {
     Engine& e = Engine::Current();
     AssetDatabase fresh(root_);
+    // Everything named is read now, so that a broken file is found before anything changes
+    // (and nothing read keeps pointing at this short-lived database).
+    fresh.SetDefersPrefabs(false);
     bool ok = true;
     for (const std::string& path : paths) {
         try {

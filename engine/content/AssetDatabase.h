@@ -93,6 +93,11 @@ class AssetDatabase : public Subsystem {
     /// The roots of every prefab loaded so far (in the engine's template scene).
     std::vector<GameObject*> TemplateRoots() const;
 
+    /// Whether prefabs named through a LazyPrefab wait for their first use (true) or load with
+    /// the file that names them (false: a reload, which must find every broken file now).
+    bool defersPrefabs() const { return defersPrefabs_; }
+    void SetDefersPrefabs(bool defer) { defersPrefabs_ = defer; }
+
     /// Forgets failures and parsed documents (not loaded assets): for tools that edit files.
     void ForgetFailures();
 
@@ -113,6 +118,7 @@ class AssetDatabase : public Subsystem {
     std::string root_;
     std::filesystem::path rootPath_;
     uint64_t serial_;
+    bool defersPrefabs_ = true;
     std::map<std::string, Entry, std::less<>> entries_;
     std::map<std::string, Json, std::less<>> documents_;
     std::vector<std::string> loadingStack_;

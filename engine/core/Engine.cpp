@@ -10,9 +10,11 @@ namespace eng {
 namespace {
 Engine* gCurrent = nullptr;
 constexpr double kTimeEpsilon = 1e-5;
+constexpr uint32_t kEffectsSeed = 0x9e3779b9u;
 }  // namespace
 
-Engine::Engine(EngineConfig config) : config_(config), rng_(config.seed) {
+Engine::Engine(EngineConfig config)
+    : config_(config), rng_(config.seed), effectsRng_(config.seed ^ kEffectsSeed) {
     if (gCurrent) throw std::logic_error("only one engine may exist at a time");
     gCurrent = this;
     time_.fixedDelta = config.fixedDelta;
@@ -261,14 +263,19 @@ void Engine::BeginBatch() { ++batchDepth_; }
 
 void Engine::EndBatch() {
     if (batchDepth_ == 0 || --batchDepth_ > 0) return;
-    batchRunning_.swap(batchCreated_);
-    for (Ref<Component>& ref : batchRunning_)
-        if (Component* c = ref.get()) Guarded(c, "OnPrepare", [&] { c->OnPrepare(); });
-    for (Ref<Component>& ref : batchRunning_) {
-        Component* c = ref.get();
+    if (batchRunning_.size() <= batchRunDepth_) batchRunning_.resize(batchRunDepth_ + 1);
+    const size_t depth = batchRunDepth_++;
+    batchRunning_[depth].swap(batchCreated_);
+    // Indexing (not references): a nested batch may grow the list of lists.
+    for (size_t i = 0; i < batchRunning_[depth].size(); ++i)
+        if (Component* c = batchRunning_[depth][i].get())
+            Guarded(c, "OnPrepare", [&] { c->OnPrepare(); });
+    for (size_t i = 0; i < batchRunning_[depth].size(); ++i) {
+        Component* c = batchRunning_[depth][i].get();
         if (c && c->gameObject_->activeInHierarchy_) CreateComponent(*c);
     }
-    batchRunning_.clear();
+    batchRunning_[depth].clear();
+    --batchRunDepth_;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -742,7 +749,11 @@ int TargetFrameRate() { return Engine::Current().time().targetFrameRate; }
 }  // namespace time
 
 namespace random {
-void Seed(uint32_t seed) { Engine::Current().rng().seed(seed); }
+void Seed(uint32_t seed) {
+    Engine& e = Engine::Current();
+    e.rng().seed(seed);
+    e.effectsRng().seed(seed ^ kEffectsSeed);
+}
 float Value() {
     std::mt19937& g = Engine::Current().rng();
     return static_cast<float>(static_cast<double>(g() - g.min()) /

@@ -104,6 +104,9 @@ public:
 
     TimeState& time() { return time_; }
     std::mt19937& rng() { return rng_; }
+    /// Random numbers for what only looks different (particle effects): a stream of its own, so
+    /// that an effect more or less never changes what the game draws from rng().
+    std::mt19937& effectsRng() { return effectsRng_; }
     const EngineConfig& config() const { return config_; }
 
     template <class S, class... Args>
@@ -248,6 +251,7 @@ private:
     EngineConfig config_;
     TimeState time_;
     std::mt19937 rng_;
+    std::mt19937 effectsRng_;
     double accumulator_ = 0.0;
     bool quitRequested_ = false;
     bool pauseRequested_ = false;
@@ -266,7 +270,10 @@ private:
     std::vector<Component*> updaters_, physicsSteppers_, lateUpdaters_;
     size_t updaterHoles_ = 0, stepperHoles_ = 0, lateHoles_ = 0;
     std::vector<Ref<Component>> pendingStarts_, startsRunning_;
-    std::vector<Ref<Component>> batchRunning_;
+    // Lists a finished batch runs from: one per nesting level, since an OnCreate may
+    // instantiate (a batch of its own) while the outer list is being run.
+    std::vector<std::vector<Ref<Component>>> batchRunning_;
+    size_t batchRunDepth_ = 0;
     std::vector<Bucket> buckets_;
     std::unordered_map<std::type_index, size_t> bucketIndex_;
     std::vector<TypeQuery> typeQueries_;

@@ -40,7 +40,7 @@ void ParticleSystem::SeedIfNeeded() {
         seededFrom_ = randomSeed;
     }
     if (rng_ != 0) return;
-    if (Engine* e = Engine::TryCurrent()) rng_ = static_cast<uint32_t>(e->rng()());
+    if (Engine* e = Engine::TryCurrent()) rng_ = static_cast<uint32_t>(e->effectsRng()());
     if (rng_ == 0) rng_ = 0x9e3779b9u;
 }
 

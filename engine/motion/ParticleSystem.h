@@ -58,7 +58,8 @@ class ParticleSystem : public Component {
     float shapeAngle = 25.0f;  ///< cone half-angle, degrees
     Vec3 shapeBoxSize{1.0f};
     /// Fixed seed for the particle randomness (every Play repeats the same particles);
-    /// 0 draws a seed from the engine's random numbers.
+    /// 0 draws a seed from the engine's effects stream (Engine::effectsRng), never from the
+    /// game's own random numbers.
     uint32_t randomSeed = 0;
 
     /// Starts (or restarts) emission from the beginning of a cycle.

@@ -20,6 +20,11 @@ inline void DrawMesh(const Mesh& mesh, int subMesh, const Material& material, co
     DrawMeshInstanced(mesh, subMesh, material, &matrix, 1, castShadows);
 }
 
+/// Whether this frame will be drawn (a device, or the renderer asked to gather without one).
+/// Headless runs draw nothing: queuing draws there is wasted work, so per-frame drawing code can
+/// skip building what it would queue.
+bool FramesAreDrawn();
+
 /// What the last drawn frame cost.
 struct FrameStats {
     int drawCalls = 0;        ///< main-pass draw calls (scene, overlay and 2D)

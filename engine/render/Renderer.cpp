@@ -472,6 +472,11 @@ void DrawMeshInstanced(const Mesh& mesh, int subMesh, const Material& material,
                                       receiveShadows);
 }
 
+bool FramesAreDrawn() {
+    const Renderer& r = Renderer::Get();
+    return r.hasDevice() || r.gatherWithoutDevice;
+}
+
 const FrameStats& LastFrameStats() {
     return Renderer::Get().stats();
 }

@@ -6,6 +6,7 @@
 #include "util/Need.h"
 
 void PropDrawer::Update(float) {
+    if (!eng::render::FramesAreDrawn()) return;  // nothing is drawn headless
     const eng::Transform& self = transform();
     int active = 0;
     for (const eng::Transform* child : self.children()) active += child->gameObject().activeSelf();

@@ -29,6 +29,8 @@ void PropDrawerMulti::Update(float) {
             "not drawn",
             gameObject().Path(), children.size(), matrices.size()));
     }
+    // Nothing is drawn headless: no matrices to make.
+    if (!eng::render::FramesAreDrawn()) return;
     for (size_t i = 0; i < n; ++i) matrices[i] = aids::PropMatrix(*children[i]);
     if (n == 0) return;
     const eng::Mesh& mesh = util::Need(util::Need(meshFilter.get(), "meshFilter").sharedMesh.get(),

@@ -11,15 +11,13 @@
 using util::Need;
 
 int CoinParticlesPool::PoolSizeFor(const GameController& controller) const {
+    // Every attempt loads "Main" afresh, pool and all: the level being played is the one to
+    // size for (the others are not even loaded).
     int busiest = 0;
     std::vector<Coin*> coins;
-    for (const eng::LevelData* level : controller.levelData) {
-        if (!level) continue;
-        const eng::GameObject* prefab = level->levelPrefab.get();
-        if (!prefab) continue;
-        coins.clear();
+    if (const eng::GameObject* prefab = controller.currLevelData.levelPrefab.get()) {
         prefab->GetComponentsInChildren(coins, true);
-        busiest = std::max(busiest, static_cast<int>(coins.size()));
+        busiest = static_cast<int>(coins.size());
     }
     return std::clamp(busiest, minPoolSize, std::max(minPoolSize, maxPoolSize));
 }

@@ -18,7 +18,7 @@ class CoinParticlesPool : public eng::Component {
     /// Runs after every OnCreate of the load, so the controller and the pool are found.
     void OnFirstEnable() override;
 
-    /// The number of copies for these levels: the most coins any level template holds,
-    /// clamped to [minPoolSize, maxPoolSize].
+    /// The number of copies for the level being played: the coins its template holds, clamped
+    /// to [minPoolSize, maxPoolSize].
     int PoolSizeFor(const GameController& controller) const;
 };

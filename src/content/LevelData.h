@@ -4,6 +4,7 @@
 
 #include "ColorSet.h"
 #include "content/Asset.h"
+#include "content/LazyPrefab.h"
 #include "core/GameObject.h"
 
 namespace eng {
@@ -12,8 +13,9 @@ class LevelData : public content::Asset {
   public:
     /// Owned by the asset database; the game controller copies it per level.
     const ColorSet* colorSet = nullptr;
-    /// A template (in the engine's template scene).
-    Ref<GameObject> levelPrefab;
+    /// A template (in the engine's template scene), loaded when the level is first built: a
+    /// list of levels loads only the one played.
+    content::LazyPrefab levelPrefab;
 
     /// Prepares nothing yet: the hook is kept for the level build.
     void Init() {}

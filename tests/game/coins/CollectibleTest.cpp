@@ -2,6 +2,8 @@
 // scene file by their field names.
 #include <gtest/gtest.h>
 
+#include "platform/PrefsService.h"
+
 #include "CoinScene.h"
 #include "collectibles/CoinTypes.h"
 #include "collectibles/Collectible.h"
@@ -63,20 +65,22 @@ TEST(Gems, FindTheEffectControllerAndDoNothingWhenTouched) {
     EXPECT_EQ(testmain::Controller().currLevelCoins, 0);
 }
 
-TEST(CoinBurstPool, IsFilledAtStartForTheLevelWithTheMostCoinsWithinItsBounds) {
+TEST(CoinBurstPool, IsFilledAtStartForTheLevelPlayedWithinItsBounds) {
     struct Case {
         std::vector<int> coinsPerLevel;
+        int played;
         int minSize, maxSize;
         int expected;
     };
     const Case cases[] = {
-        {{3, 12, 5}, 4, 64, 12},  // the busiest level
-        {{0, 0}, 4, 64, 4},       // no coins: the minimum
-        {{2, 100}, 4, 64, 64},    // held at the maximum
-        {{9}, 10, 5, 10},         // bounds the wrong way round: the minimum wins
+        {{3, 12, 5}, 1, 4, 64, 12},  // the level played, whatever the others hold
+        {{12, 3}, 1, 4, 64, 4},      // few coins: the minimum
+        {{2, 100}, 1, 4, 64, 64},    // held at the maximum
+        {{9}, 0, 10, 5, 10},         // bounds the wrong way round: the minimum wins
     };
     for (const Case& c : cases) {
         TestWorld w;
+        prefs::SetInt("level", c.played);
         coinscene::Options options;
         options.coinsPerLevel = c.coinsPerLevel;
         options.minPoolSize = c.minSize;
