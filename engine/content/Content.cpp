@@ -89,17 +89,18 @@ std::vector<GameObject*> BuildSceneFile(AssetDatabase& db, const std::string& pa
     return reader.ReadScene(doc);
 }
 
-bool LoadSceneFile(const std::string& name) {
+bool LoadSceneFile(const std::string& name, std::string& reason) {
     AssetDatabase* db = FindAssets();
     if (!db) {
-        log::Error(fmt::format("Scene '{}': no asset database (content is not installed)", name));
+        reason = "no asset database (content is not installed)";
         return false;
     }
+    const std::string path = "scenes/" + name + ".scene.json";
     try {
-        BuildSceneFile(*db, "scenes/" + name + ".scene.json", nullptr);
+        BuildSceneFile(*db, path, nullptr);
         return true;
     } catch (const ContentError& e) {
-        log::Error(e.what());
+        reason = e.what();
         return false;
     }
 }

@@ -22,9 +22,9 @@ AssetDatabase& Install(Engine& engine, const std::string& assetRoot);
 /// Registers Transform and the prefab kind (Install does it; tests without files may too).
 void RegisterCoreTypes();
 
-/// Builds scenes/<name>.scene.json into the loaded scene. False (and the error logged) when the
-/// file is missing or wrong; nothing of it is left behind then. The scene loader of Install.
-bool LoadSceneFile(const std::string& name);
+/// Builds scenes/<name>.scene.json into the loaded scene. False with the reason when the file
+/// is missing or wrong; nothing of it is left behind then. The scene loader of Install.
+bool LoadSceneFile(const std::string& name, std::string& reason);
 
 /// Builds the scene document at path into target (null: the loaded scene). Throws ContentError.
 /// OnCreate runs at the end of the enclosing batch (scene loads are one).

@@ -127,6 +127,14 @@ public:
     void RequestLoad(const std::string& name) { pendingLoad_ = name; hasPendingLoad_ = true; }
     /// Performs a pending load at once (between frames).
     void PerformPendingLoad();
+    /// A scene load that failed: the scene's name and why.
+    struct LoadFailure {
+        std::string scene;
+        std::string reason;
+    };
+    /// The latest failed load (an empty scene name when none has failed), and how many have.
+    const LoadFailure& lastLoadFailure() const { return lastLoadFailure_; }
+    int loadFailureCount() const { return loadFailureCount_; }
     /// Moves a root object and its subtree to another scene.
     void MoveToScene(GameObject& root, Scene& to);
     /// Objects built while this is set go into this scene (the content loader builds templates).
@@ -203,6 +211,8 @@ private:
     Scene* buildScene_ = nullptr;
     std::string pendingLoad_;
     bool hasPendingLoad_ = false;
+    LoadFailure lastLoadFailure_;
+    int loadFailureCount_ = 0;
 
     std::vector<std::unique_ptr<Subsystem>> subsystems_;
     std::unordered_map<std::type_index, Subsystem*> subsystemIndex_;

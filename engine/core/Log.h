@@ -26,6 +26,8 @@ inline void Error(std::string_view m) { Write(Level::Error, m); }
 void SetMinLevel(Level level);
 /// Stops or restarts echoing to stderr (the capture keeps everything either way).
 void SetEcho(bool echo);
+/// Stops or restarts keeping messages in memory (long runs that no test reads).
+void SetCapture(bool capture);
 /// Everything written since the last ClearCaptured().
 const std::vector<Entry>& Captured();
 void ClearCaptured();

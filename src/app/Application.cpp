@@ -5,6 +5,7 @@
 #include <iostream>
 #include <thread>
 
+#include "app/ErrorScreen.h"
 #include "app/GameTypes.h"
 #include "app/Session.h"
 #include "audio/AudioSystem.h"
@@ -13,6 +14,7 @@
 #include "core/Engine.h"
 #include "core/Log.h"
 #include "game/GameController.h"
+#include "game/Reward.h"
 #include "physics/Physics.h"
 #include "platform/PointerInput.h"
 #include "platform/PrefsService.h"
@@ -49,7 +51,7 @@ public:
         if (!gc) return;
         if (!started_) {
             started_ = true;
-            report_.levelNumber = gc->currLevelIndex + 1;
+            report_.levelNumber = game::SaturatingAdd(gc->currLevelIndex, 1);
             report_.levelIndex = gc->normLevelIndex;
         }
         elapsed_ += dt;
@@ -104,16 +106,63 @@ eng::render::DisplayConfig DisplayFor(const Options& options) {
     return display;
 }
 
+/// Seconds of game time a headless run without a frame limit waits, once its input is over
+/// and nothing changes, before it ends.
+constexpr float kIdleLimit = 120.0f;
+
+/// The one line a failed run ends with; the exit code of a failure.
+int FailRun(const std::string& what) {
+    std::cerr << "magnethop: " << what << std::endl;
+    return 1;
+}
+
+/// What stops a run from doing what was asked: a scene that did not load, a "Main" without a
+/// game controller, a level list that could not build its level.
+class StartCheck {
+public:
+    /// The problem found after the latest frame, or "".
+    std::string Problem(eng::Engine& engine) {
+        if (engine.loadFailureCount() != loadFailuresSeen_) {
+            loadFailuresSeen_ = engine.loadFailureCount();
+            const auto& f = engine.lastLoadFailure();
+            return fmt::format("scene '{}' cannot be loaded: {}", f.scene, f.reason);
+        }
+        eng::Scene& scene = engine.activeScene();
+        if (&scene == checkedScene_ || scene.name() != "Main") return {};
+        checkedScene_ = &scene;
+        GameController* gc = FindController();
+        if (!gc) return "scene 'Main' has no GameController, so there is no level to play";
+        if (!gc->currLevelGO) {
+            std::string why = LastErrorAbout("GameController");
+            return "the level list cannot build a level" + (why.empty() ? "" : ": " + why);
+        }
+        return {};
+    }
+
+private:
+    static std::string LastErrorAbout(std::string_view text) {
+        const auto& log = eng::log::Captured();
+        for (auto it = log.rbegin(); it != log.rend(); ++it)
+            if (it->level == eng::log::Level::Error && it->message.find(text) != std::string::npos)
+                return it->message;
+        return {};
+    }
+    int loadFailuresSeen_ = 0;
+    const eng::Scene* checkedScene_ = nullptr;
+};
+
 }  // namespace
 
 bool InstallServices(eng::Engine& engine, const Options& options) {
-    // Saved progress first: nothing may read it before it is open. Headless runs keep theirs in
-    // memory unless told otherwise, so tools never touch the player's progress.
+    // Saved progress first: nothing may read it before it is open. Developer modes keep theirs
+    // in memory unless told otherwise, so tools never touch the player's progress.
+    const bool playerRun = !IsDeveloperRun(options);
     std::string prefsPath = options.prefsPath;
-    if (prefsPath.empty() && !options.headless) prefsPath = eng::PrefsStore::DefaultPath();
+    if (prefsPath.empty() && playerRun) prefsPath = eng::PrefsStore::DefaultPath();
     eng::prefs::Install(engine, std::make_unique<eng::PrefsStore>(prefsPath));
-    eng::sdk::Install(engine, {options.headless ? std::string() : eng::sdk::AnalyticsLog::DefaultPath(),
-                               MH_VERSION});
+    std::string analyticsPath = options.analyticsPath;
+    if (analyticsPath.empty() && playerRun) analyticsPath = eng::sdk::AnalyticsLog::DefaultPath();
+    eng::sdk::Install(engine, {analyticsPath, MH_VERSION});
     eng::content::Install(engine, options.assetRoot.empty() ? DefaultAssetRoot() : options.assetRoot);
     eng::vcam::Install(engine);
     // The coin plane is only ever aimed at by rays, and coins never pick each other up.
@@ -132,6 +181,12 @@ bool InstallServices(eng::Engine& engine, const Options& options) {
     return windowed;
 }
 
+bool IsDeveloperRun(const Options& options) {
+    return options.headless || options.offscreen || !options.replayPath.empty() ||
+           !options.recordPath.empty() || !options.taps.empty() || options.reportJson ||
+           options.level >= 0 || !options.screenshot.empty() || options.scene != "Boot";
+}
+
 std::string DefaultAssetRoot() {
     if (const char* env = std::getenv("MH_ASSETS"); env && *env) return env;
     return std::string(MH_SOURCE_DIR) + "/assets";
@@ -143,10 +198,7 @@ int Run(const Options& optionsIn) {
     bool replaying = !options.replayPath.empty();
     if (replaying) {
         std::string error;
-        if (!replay.Load(options.replayPath, error)) {
-            eng::log::Error(error);
-            return 2;
-        }
+        if (!replay.Load(options.replayPath, error)) return FailRun(error);
         options.level = replay.level;
         options.seed = replay.seed;
         options.frameDelta = replay.frameDelta;
@@ -165,12 +217,11 @@ int Run(const Options& optionsIn) {
 
     eng::PrefsStore& prefs = eng::prefs::Store();
     if (replaying) {
-        prefs.SetInt("level", replay.level);
-        prefs.SetInt("failedLevel", replay.failedLevel);
-        prefs.SetInt("lastLevel", replay.lastLevel);
+        prefs.SetInts({{"level", replay.level},
+                       {"failedLevel", replay.failedLevel},
+                       {"lastLevel", replay.lastLevel}});
     } else if (options.level >= 0) {
-        prefs.SetInt("level", options.level);
-        prefs.SetInt("failedLevel", -1);
+        prefs.SetInts({{"level", options.level}, {"failedLevel", -1}});
     }
     Replay recorded;
     recorded.level = prefs.GetInt("level", 0);
@@ -196,6 +247,14 @@ int Run(const Options& optionsIn) {
     engine.PerformPendingLoad();
 
     Watch watch;
+    StartCheck startCheck;
+    std::string failure;  // what went wrong, once something has
+    bool errorShown = false;
+    // A headless run without a frame limit ends when no input will come any more and nothing
+    // has changed for this long (the attempt waits for a tap no one will give).
+    const bool endsWhenIdle = !windowed && options.frames < 0;
+    float idleSeconds = 0.0f;
+    std::string lastState;
     using clock = std::chrono::steady_clock;
     auto last = clock::now();
     // A level attempt ends the run, unless a screenshot of a later frame was asked for.
@@ -210,6 +269,14 @@ int Run(const Options& optionsIn) {
         shotOpened = true;
     };
     for (int64_t frame = 0; options.frames < 0 || frame < options.frames; ++frame) {
+        if (failure.empty()) failure = startCheck.Problem(engine);
+        if (!failure.empty()) {
+            // Headless and offscreen runs end at once; a window shows what went wrong until it
+            // is closed.
+            if (!windowed) break;
+            if (!errorShown) ShowErrorScreen(engine, failure);
+            errorShown = true;
+        }
         auto start = clock::now();
         if (!eng::render::PumpEvents()) break;
         if (shotOnly && options.frames >= 0 && frame == options.frames - 1) openShot();
@@ -233,6 +300,17 @@ int Run(const Options& optionsIn) {
                 pointer.StartRecording(size.width, size.height);
             }
         }
+        if (endsWhenIdle && failure.empty() && watch.started()) {
+            const bool inputLeft = scripted && !pointer.playbackFinished();
+            idleSeconds = inputLeft || watch.report().state != lastState ? 0.0f : idleSeconds + dt;
+            lastState = watch.report().state;
+            if (idleSeconds >= kIdleLimit) {
+                eng::log::Warning(fmt::format(
+                    "No more input, and the attempt has waited in {} for {:.0f} s: ending the run.",
+                    lastState, kIdleLimit));
+                break;
+            }
+        }
         if (endsWithAttempt && watch.finished()) {
             // The attempt is over before the frame limit: the screenshot shows this moment.
             if (shotOnly && !shotOpened) {
@@ -244,19 +322,21 @@ int Run(const Options& optionsIn) {
         if (realTime) Pace(start, engine.time().targetFrameRate);
     }
 
-    int code = 0;
-    if (!options.recordPath.empty()) {
+    if (failure.empty() && !options.recordPath.empty()) {
         recorded.input = pointer.recording();
         std::string error;
-        if (!recorded.Save(options.recordPath, error)) {
-            eng::log::Error(error);
-            code = 1;
-        }
+        if (!recorded.Save(options.recordPath, error)) failure = "recording: " + error;
     }
-    if (!options.screenshot.empty() && !eng::render::SaveScreenshot(options.screenshot)) code = 1;
+    if (failure.empty() && !options.screenshot.empty() &&
+        !eng::render::SaveScreenshot(options.screenshot))
+        failure = fmt::format("the screenshot '{}' could not be written", options.screenshot);
     engine.NotifyAppQuit();
     if (options.reportJson) std::cout << watch.report().ToJson() << std::endl;
-    return code;
+    if (failure.empty() && replaying && options.reportJson && !watch.report().completed)
+        failure = fmt::format("the replay '{}' did not finish its level (it ended in {})",
+                              options.replayPath,
+                              watch.report().state.empty() ? "no level" : watch.report().state);
+    return failure.empty() ? 0 : FailRun(failure);
 }
 
 }  // namespace app

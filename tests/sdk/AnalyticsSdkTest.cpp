@@ -168,7 +168,7 @@ TEST_F(AnalyticsSdkTest, AnUnwritableRecordWarnsOnceAndKeepsEventsInMemory) {
     AnalyticsSdk::Initialize();
     AnalyticsSdk::AddProgressionEvent(ProgressionStatus::Start, "1", "00000");
     EXPECT_EQ(s.analytics().events().size(), 2u);
-    EXPECT_EQ(Warnings("Analytics: cannot write"), 1);
+    EXPECT_EQ(Warnings("Analytics: cannot open"), 1);
 }
 
 TEST_F(AnalyticsSdkTest, WithoutInstallationEventsStayInMemory) {
