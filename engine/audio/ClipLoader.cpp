@@ -1,4 +1,5 @@
 // Clip decoding: SDL for WAV (no device needed), stb_vorbis for OGG, the synthesizer for recipes.
+// Files are read whole and safely first (regular files only, capped), then decoded in memory.
 #include "audio/ClipLoader.h"
 
 #include <SDL.h>
@@ -9,9 +10,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <sstream>
 
 #include "audio/SoundRecipe.h"
+#include "core/Files.h"
 
 #define STB_VORBIS_HEADER_ONLY
 #include <stb/stb_vorbis.h>
@@ -30,6 +31,15 @@ std::string Extension(const std::string& path) {
     return ext;
 }
 
+// A sound file's bytes, read safely; `what` starts the complaint ("cannot read WAV").
+std::string ReadSoundFile(const std::string& path, const char* what,
+                          size_t cap = files::kSoundCap) {
+    std::string bytes, why;
+    if (files::ReadFile(path, cap, bytes, &why) != files::ReadStatus::Ok)
+        throw ClipError(fmt::format("{}: {}: {}", path, what, why));
+    return bytes;
+}
+
 }  // namespace
 
 std::shared_ptr<AudioClip> LoadClip(const std::string& path) {
@@ -41,21 +51,26 @@ std::shared_ptr<AudioClip> LoadClip(const std::string& path) {
 }
 
 std::shared_ptr<AudioClip> LoadWav(const std::string& path) {
+    return DecodeWav(ReadSoundFile(path, "cannot read WAV"), path);
+}
+
+std::shared_ptr<AudioClip> DecodeWav(std::string_view bytes, const std::string& name) {
     SDL_AudioSpec spec;
     Uint8* data = nullptr;
     Uint32 size = 0;
-    if (!SDL_LoadWAV(path.c_str(), &spec, &data, &size))
-        throw ClipError(fmt::format("{}: cannot read WAV: {}", path, SDL_GetError()));
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    if (!rw || !SDL_LoadWAV_RW(rw, 1, &spec, &data, &size))
+        throw ClipError(fmt::format("{}: cannot read WAV: {}", name, SDL_GetError()));
     if (spec.channels < 1 || spec.channels > 2) {
         SDL_FreeWAV(data);
         throw ClipError(
-            fmt::format("{}: {} channels; clips are mono or stereo", path, int(spec.channels)));
+            fmt::format("{}: {} channels; clips are mono or stereo", name, int(spec.channels)));
     }
     SDL_AudioCVT cvt;
     if (SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_S16SYS, spec.channels,
                           spec.freq) < 0) {
         SDL_FreeWAV(data);
-        throw ClipError(fmt::format("{}: unsupported sample format: {}", path, SDL_GetError()));
+        throw ClipError(fmt::format("{}: unsupported sample format: {}", name, SDL_GetError()));
     }
     std::vector<Uint8> buf(size_t(size) * size_t(std::max(cvt.len_mult, 1)));
     std::memcpy(buf.data(), data, size);
@@ -63,26 +78,31 @@ std::shared_ptr<AudioClip> LoadWav(const std::string& path) {
     cvt.buf = buf.data();
     cvt.len = int(size);
     if (cvt.needed && SDL_ConvertAudio(&cvt) < 0)
-        throw ClipError(fmt::format("{}: conversion failed: {}", path, SDL_GetError()));
-    size_t bytes = cvt.needed ? size_t(cvt.len_cvt) : size_t(size);
+        throw ClipError(fmt::format("{}: conversion failed: {}", name, SDL_GetError()));
+    size_t outBytes = cvt.needed ? size_t(cvt.len_cvt) : size_t(size);
     size_t frameBytes = sizeof(int16_t) * size_t(spec.channels);
-    std::vector<int16_t> samples((bytes / frameBytes) * size_t(spec.channels));
+    std::vector<int16_t> samples((outBytes / frameBytes) * size_t(spec.channels));
     std::memcpy(samples.data(), buf.data(), samples.size() * sizeof(int16_t));
-    return std::make_shared<AudioClip>(path, spec.freq, spec.channels, std::move(samples));
+    return std::make_shared<AudioClip>(name, spec.freq, spec.channels, std::move(samples));
 }
 
 std::shared_ptr<AudioClip> LoadOgg(const std::string& path) {
+    return DecodeOgg(ReadSoundFile(path, "cannot read Ogg Vorbis"), path);
+}
+
+std::shared_ptr<AudioClip> DecodeOgg(std::string_view bytes, const std::string& name) {
     int channels = 0, rate = 0;
     short* out = nullptr;
-    int frames = stb_vorbis_decode_filename(path.c_str(), &channels, &rate, &out);
-    if (frames < 0 || !out) throw ClipError(fmt::format("{}: cannot read Ogg Vorbis", path));
+    int frames = stb_vorbis_decode_memory(reinterpret_cast<const unsigned char*>(bytes.data()),
+                                          static_cast<int>(bytes.size()), &channels, &rate, &out);
+    if (frames < 0 || !out) throw ClipError(fmt::format("{}: cannot read Ogg Vorbis", name));
     if (channels < 1 || channels > 2) {
         std::free(out);
-        throw ClipError(fmt::format("{}: {} channels; clips are mono or stereo", path, channels));
+        throw ClipError(fmt::format("{}: {} channels; clips are mono or stereo", name, channels));
     }
     std::vector<int16_t> samples(out, out + size_t(frames) * size_t(channels));
     std::free(out);
-    return std::make_shared<AudioClip>(path, rate, channels, std::move(samples));
+    return std::make_shared<AudioClip>(name, rate, channels, std::move(samples));
 }
 
 void SaveWav(const AudioClip& clip, const std::string& path) {
@@ -117,11 +137,7 @@ void SaveWav(const AudioClip& clip, const std::string& path) {
 }
 
 std::shared_ptr<AudioClip> LoadRecipe(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw ClipError(fmt::format("{}: cannot open: {}", path, std::strerror(errno)));
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return SynthesizeRecipe(ss.str(), path);
+    return SynthesizeRecipe(ReadSoundFile(path, "cannot open", files::kContentCap), path);
 }
 
 }  // namespace eng::audio

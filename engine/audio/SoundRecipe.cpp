@@ -14,6 +14,7 @@ namespace {
 
 using nlohmann::json;
 constexpr double kPi = 3.14159265358979323846;
+constexpr size_t kMaxLayers = 64;
 
 enum class Wave { Sine, Triangle, Square, Saw };
 enum class Noise { White, Pink, Brown };
@@ -215,6 +216,9 @@ Recipe ReadRecipe(std::string_view text, const std::string& source) {
     auto layers = doc.find("layers");
     if (layers == doc.end() || !layers->is_array() || layers->empty())
         r.Fail("/layers", "expected a non-empty array of layers");
+    // Each layer is synthesized sample by sample: a bound on their number bounds the work.
+    if (layers->size() > kMaxLayers)
+        r.Fail("/layers", fmt::format("{} layers; a sound has at most {}", layers->size(), kMaxLayers));
     for (size_t i = 0; i < layers->size(); ++i)
         rec.layers.push_back(ReadLayer(r, (*layers)[i], "/layers/" + std::to_string(i)));
     return rec;

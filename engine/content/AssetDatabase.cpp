@@ -3,12 +3,11 @@
 #include <fmt/format.h>
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
 
 #include "content/AssetPath.h"
 #include "content/ContentError.h"
 #include "content/ReadContext.h"
+#include "core/Files.h"
 
 namespace eng::content {
 
@@ -78,15 +77,21 @@ bool AssetDatabase::Exists(std::string_view path) const {
 }
 
 std::string AssetDatabase::ReadText(std::string_view path) const {
-    std::filesystem::path file = FileOf(path);
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(file, ec))
-        throw ContentError(fmt::format("no asset '{}'", path));
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw ContentError(fmt::format("asset '{}' cannot be read", path));
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
+    return ReadBytes(path, files::kContentCap);
+}
+
+std::string AssetDatabase::ReadBytes(std::string_view path, size_t cap) const {
+    const std::filesystem::path file = FileOf(path);
+    std::string bytes, why;
+    switch (files::ReadFile(file.string(), cap, bytes, &why)) {
+        case files::ReadStatus::Ok:
+            return bytes;
+        case files::ReadStatus::Missing:
+            throw ContentError(fmt::format("no asset '{}'", path));
+        case files::ReadStatus::Refused:
+            break;
+    }
+    throw ContentError(fmt::format("asset '{}' refused: {}", path, why));
 }
 
 const Json& AssetDatabase::Document(std::string_view path) {
@@ -126,7 +131,8 @@ const Asset* AssetDatabase::LoadOrThrow(std::string_view path) {
         if (!kind) throw ContentError(fmt::format("no asset kind loads '{}'", norm));
         std::filesystem::path file = FileOf(norm);
         std::error_code ec;
-        if (!std::filesystem::is_regular_file(file, ec))
+        // Anything there but a regular file is refused by the read, which says what it is.
+        if (!std::filesystem::exists(file, ec))
             throw ContentError(fmt::format("no asset '{}'", norm));
         entry.loading = true;
         loadingStack_.push_back(norm);
@@ -141,7 +147,14 @@ const Asset* AssetDatabase::LoadOrThrow(std::string_view path) {
         const Json* doc = kind->json ? &Document(norm) : nullptr;
         ReadContext read(DisplayName(norm), this);
         AssetLoad load{*this, norm, file, doc, read};
-        std::unique_ptr<Asset> asset = kind->load(load);
+        std::unique_ptr<Asset> asset;
+        try {
+            asset = kind->load(load);
+        } catch (const ContentError&) {
+            throw;
+        } catch (...) {
+            throw ForeignAsContentError(read.file(), read.unwoundAt());
+        }
         if (!asset) read.Fail("the loader made nothing");
         asset->path_ = norm;
         asset->kind_ = kind->name;

@@ -77,8 +77,12 @@ class AssetDatabase : public Subsystem {
 
     /// The parsed JSON document at path, cached (reloading a scene skips the parse).
     const Json& Document(std::string_view path);
-    /// The raw text of a file under the root. Throws ContentError.
+    /// The raw text of a content file under the root (at most files::kContentCap bytes).
+    /// Throws ContentError.
     std::string ReadText(std::string_view path) const;
+    /// The bytes of a file under the root, read safely (a regular file, no link out of the
+    /// root, at most `cap` bytes). Throws ContentError naming the asset and why.
+    std::string ReadBytes(std::string_view path, size_t cap) const;
     /// The file of an asset path, confined to the root. Throws ContentError.
     std::filesystem::path FileOf(std::string_view path) const;
     bool Exists(std::string_view path) const;

@@ -86,7 +86,13 @@ std::vector<GameObject*> BuildSceneFile(AssetDatabase& db, const std::string& pa
     const Json& doc = db.Document(path);
     ReadContext c(db.DisplayName(path), &db);
     ObjectReader reader(Engine::Current(), c, target);
-    return reader.ReadScene(doc);
+    try {
+        return reader.ReadScene(doc);
+    } catch (const ContentError&) {
+        throw;
+    } catch (...) {
+        throw ForeignAsContentError(c.file(), c.unwoundAt());
+    }
 }
 
 bool LoadSceneFile(const std::string& name, std::string& reason) {

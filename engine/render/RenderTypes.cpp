@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "content/AssetDatabase.h"
+#include "content/ContentError.h"
+#include "core/Files.h"
 #include "content/Reflect.h"
 #include "render/Camera.h"
 #include "render/InstancedField.h"
@@ -212,10 +214,15 @@ void RegisterRenderTypes() {
         asset->material->name = load.path;
         if (!texture.empty()) {
             content::PathStep step(load.read, "mainTexture");
-            const std::string file = (std::filesystem::path(load.db.root()) / texture).string();
-            std::string error;
-            if (!TryLoadTexture(file.c_str(), true, asset->material->mainTexture, error))
-                load.read.Fail(fmt::format("cannot load the image '{}'", texture));
+            // An asset path like any other: inside the asset root, a regular file, capped.
+            std::string bytes, error;
+            try {
+                bytes = load.db.ReadBytes(texture, files::kImageCap);
+            } catch (const content::ContentError& e) {
+                load.read.Fail(fmt::format("cannot load the image '{}': {}", texture, e.what()));
+            }
+            if (!TryLoadTextureFromMemory(bytes, true, asset->material->mainTexture, error))
+                load.read.Fail(fmt::format("cannot load the image '{}': {}", texture, error));
         }
         return asset;
     };

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace eng::render {
 
@@ -24,5 +25,8 @@ void TextureSize(TextureId id, int& w, int& h);
 TextureId LoadTexture(const char* path, bool linearFilter = true);
 /// As LoadTexture, but reports failure through `error` instead of the log.
 bool TryLoadTexture(const char* path, bool linearFilter, TextureId& out, std::string& error);
+/// As TryLoadTexture, from an image file's bytes (within the bounds of render/ImageDecode.h).
+bool TryLoadTextureFromMemory(std::string_view bytes, bool linearFilter, TextureId& out,
+                              std::string& error);
 
 }  // namespace eng::render

@@ -30,7 +30,10 @@ struct FaceMetrics {
 
 class FontAtlas {
   public:
-    /// Opens the font file; throws std::runtime_error when it cannot be read.
+    /// Opens the font file (read whole and safely: a regular file, capped); throws
+    /// std::runtime_error when it cannot be read or is not a font. An empty path makes an atlas
+    /// without a face, whose glyphs are all blank (what texts fall back to when the font is
+    /// broken).
     explicit FontAtlas(const std::string& fontPath, int atlasWidth = 1024, int atlasHeight = 512);
     ~FontAtlas();
     FontAtlas(const FontAtlas&) = delete;

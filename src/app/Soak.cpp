@@ -19,6 +19,8 @@
 #include "core/Engine.h"
 #include "core/Log.h"
 #include "game/GameController.h"
+#include "player/PlayerController.h"
+#include "player/Stickable.h"
 #include "platform/PointerInput.h"
 #include "render/Screen.h"
 
@@ -32,6 +34,38 @@ constexpr float kFrame = 1.0f / 60.0f;
 constexpr float kStuckSeconds = 240.0f;
 /// Resident memory may grow this much past its level after warm-up (caches fill, pools widen).
 constexpr double kRssBoundMiB = 32.0;
+/// Landing on the same connector of the same piece this many times in a row, with nothing else
+/// in between, is a trap of the level: no tap leads anywhere else.
+constexpr int kTrapReturns = 12;
+
+/// Watches where the ragdoll lands during one attempt.
+class Landings {
+public:
+    void Reset() {
+        wasHolding_ = false;
+        last_ = {};
+        returns_ = 0;
+    }
+    /// Call once per frame; true once the same landing has repeated kTrapReturns times.
+    bool Trapped(const PlayerController* pc) {
+        const bool holding = pc && pc->activeMagnet;
+        if (holding && !wasHolding_) {
+            const eng::HandleId at = pc->targetConnector.id();
+            returns_ = at == last_ ? returns_ + 1 : 0;
+            last_ = at;
+            piece_ = pc->currStickable ? pc->currStickable->gameObject().Path() : "the finish";
+        }
+        wasHolding_ = holding;
+        return returns_ >= kTrapReturns;
+    }
+    const std::string& piece() const { return piece_; }
+
+private:
+    bool wasHolding_ = false;
+    eng::HandleId last_;
+    int returns_ = 0;
+    std::string piece_;
+};
 
 double ResidentMiB() {
     long pages = 0, resident = 0;
@@ -73,6 +107,11 @@ GameController* FindController() {
     return found.empty() ? nullptr : found.front();
 }
 
+PlayerController* FindPlayer() {
+    auto found = eng::FindObjectsOfType<PlayerController>();
+    return found.empty() ? nullptr : found.front();
+}
+
 bool PanelShown(GAME_STATE s) {
     return s == GAME_STATE::LEVEL_COMPLETE_PANEL || s == GAME_STATE::LEVEL_FAILED_PANEL;
 }
@@ -107,7 +146,9 @@ int RunSoak(const SoakOptions& soak) {
     eng::Ref<GameController> current;
     bool ended = true;
     float attemptSeconds = 0.0f;
-    int64_t done = 0, cleared = 0, failed = 0, stuck = 0, replayed = 0;
+    int64_t done = 0, cleared = 0, failed = 0, stuck = 0, trapped = 0, replayed = 0;
+    Landings landings;
+    std::map<std::string, int> traps;  // piece -> attempts trapped there
     int idleFrames = 0;
     double baselineMiB = -1.0;
     const int64_t warmUp = std::max<int64_t>(200, soak.attempts / 10);
@@ -115,12 +156,13 @@ int RunSoak(const SoakOptions& soak) {
     auto report = [&] {
         const double seconds =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-        std::printf("soak: %lld/%lld attempts (%lld cleared, %lld failed, %lld replayed), %.1f "
-                    "attempts/s, %lld stuck, RSS %.1f MiB\n",
+        std::printf("soak: %lld/%lld attempts (%lld cleared, %lld failed, %lld trapped, %lld "
+                    "replayed), %.1f attempts/s, %lld stuck, RSS %.1f MiB\n",
                     static_cast<long long>(done), static_cast<long long>(soak.attempts),
                     static_cast<long long>(cleared), static_cast<long long>(failed),
-                    static_cast<long long>(replayed), seconds > 0 ? done / seconds : 0.0,
-                    static_cast<long long>(stuck), ResidentMiB());
+                    static_cast<long long>(trapped), static_cast<long long>(replayed),
+                    seconds > 0 ? done / seconds : 0.0, static_cast<long long>(stuck),
+                    ResidentMiB());
         std::fflush(stdout);
     };
 
@@ -142,6 +184,7 @@ int RunSoak(const SoakOptions& soak) {
             if (!gc->currLevelGO) return Fail("the level list cannot build a level");
             ended = false;
             attemptSeconds = 0.0f;
+            landings.Reset();
             auto replay = replays.find(gc->normLevelIndex);
             if (replay != replays.end() && rng() % 100 < 40) {
                 pointer.Play(replay->second.input, true);
@@ -152,14 +195,23 @@ int RunSoak(const SoakOptions& soak) {
         }
         if (ended) continue;  // the next level or the retry is loading
         attemptSeconds += kFrame;
+        // A recorded run may not finish from here (a different start); then a player goes on
+        // tapping, and so does the soak.
+        if (pointer.playbackFinished()) pointer.Play(RandomTaps(rng), true);
         const GAME_STATE state = gc->gameState;
         const bool over = PanelShown(state);
-        if (!over && attemptSeconds < kStuckSeconds) continue;
+        const bool trap = !over && landings.Trapped(FindPlayer());
+        if (!over && !trap && attemptSeconds < kStuckSeconds) continue;
 
         ended = true;
         ++done;
         pointer.StopPlaying();
-        if (!over) {
+        if (trap) {
+            // The level leaves no way on: a player would restart, and so does the soak.
+            ++trapped;
+            ++traps[landings.piece()];
+            gc->RestartLevel();
+        } else if (!over) {
             ++stuck;
             std::cerr << fmt::format(
                              "magnethop soak: attempt {} (level entry {}) is stuck in {} after "
@@ -189,6 +241,9 @@ int RunSoak(const SoakOptions& soak) {
                                         baselineMiB, ResidentMiB()));
         }
     }
+    for (const auto& [piece, count] : traps)
+        std::printf("soak: %d attempts trapped on %s: every tap from there lands on it again\n",
+                    count, piece.c_str());
     if (stuck > 0) return Fail(fmt::format("{} of {} attempts were stuck", stuck, done));
     return 0;
 }

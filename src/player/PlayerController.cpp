@@ -71,11 +71,11 @@ void PlayerController::OnFirstEnable() {
 bool PlayerController::AttemptIsLost() {
     const GAME_STATE s = gameController->gameState;
     if (s != GAME_STATE::LEVEL_PLAYING && s != GAME_STATE::LEVEL_START) return false;
-    if (timerActive) return false;  // in flight the flight limit decides
-    // Carried below the course on a piece, or dropped before the first tap.
+    // Below the course no pull reaches a piece: in flight, carried down on a piece, or dropped
+    // before the first tap.
     if (transform().position().y < courseFloor) return true;
     // Holding nothing without a tap (knocked loose, never caught) starts the flight clock too.
-    if (s == GAME_STATE::LEVEL_PLAYING && !activeMagnet) {
+    if (s == GAME_STATE::LEVEL_PLAYING && !activeMagnet && !timerActive) {
         Reset(timeCounter, timeExact_);
         timerActive = true;
     }

@@ -92,9 +92,9 @@ class PlayerController : public eng::Component {
   private:
     eng::Transform& RagdollRoot() const;
     bool LevelHasFailed() const;
-    /// Below the course while no flight clock runs (carried down on a piece, dropped before the
-    /// first tap): nothing brings the ragdoll back, so the attempt fails. Also starts the flight
-    /// clock whenever the ragdoll holds nothing during play, tap or not.
+    /// Below the course (in flight, carried down on a piece, dropped before the first tap)
+    /// nothing brings the ragdoll back, so the attempt fails. Also starts the flight clock
+    /// whenever the ragdoll holds nothing during play, tap or not.
     bool AttemptIsLost();
     void Stick(const eng::Collision& collision, eng::Transform& magnet);
     void Finish(const eng::Collision& collision, eng::Transform& magnet);
