@@ -123,10 +123,15 @@ const Asset* AssetDatabase::LoadOrThrow(std::string_view path) {
             throw ContentError(fmt::format("prefab cycle: {}{}", chain, norm));
         }
         if (e.asset) return e.asset.get();
+        lastFailureRoot_ = e.root;
         throw ContentError(e.error);
     }
     Entry& entry = entries_[norm];
+    // Failures of files this one includes set the root while it loads.
+    const std::string outerRoot = std::move(lastFailureRoot_);
+    lastFailureRoot_.clear();
     const AssetKind* kind = FindAssetKind(norm);
+    bool exists = false;  // a missing file is its includer's fault, not a broken file
     try {
         if (!kind) throw ContentError(fmt::format("no asset kind loads '{}'", norm));
         std::filesystem::path file = FileOf(norm);
@@ -134,6 +139,7 @@ const Asset* AssetDatabase::LoadOrThrow(std::string_view path) {
         // Anything there but a regular file is refused by the read, which says what it is.
         if (!std::filesystem::exists(file, ec))
             throw ContentError(fmt::format("no asset '{}'", norm));
+        exists = true;
         entry.loading = true;
         loadingStack_.push_back(norm);
         struct Unwind {
@@ -163,10 +169,13 @@ const Asset* AssetDatabase::LoadOrThrow(std::string_view path) {
         if (auto* prefab = dynamic_cast<PrefabAsset*>(asset.get()))
             if (GameObject* root = prefab->root.get()) templatePaths_[root] = norm;
         entry.asset = std::move(asset);
+        lastFailureRoot_ = outerRoot;
         return entry.asset.get();
     } catch (const ContentError& e) {
         // A nested cycle leaves this entry to the outermost load, which records it.
         entry.error = e.what();
+        if (lastFailureRoot_.empty() && exists) lastFailureRoot_ = norm;
+        entry.root = lastFailureRoot_;
         throw;
     }
 }
@@ -215,6 +224,24 @@ void AssetDatabase::ForgetFailures() {
             ++it;
         }
     }
+}
+
+std::string AssetDatabase::FailureRoot(std::string_view path) const {
+    std::string norm;
+    try {
+        norm = NormalizeAssetPath(path);
+    } catch (const ContentError&) {
+        return {};
+    }
+    auto it = entries_.find(norm);
+    if (it == entries_.end() || it->second.asset) return {};
+    return it->second.root.empty() ? norm : it->second.root;
+}
+
+std::string AssetDatabase::TakeLastFailureRoot() {
+    std::string root = std::move(lastFailureRoot_);
+    lastFailureRoot_.clear();
+    return root;
 }
 
 AssetDatabase* FindAssets() {

@@ -100,10 +100,18 @@ class AssetDatabase : public Subsystem {
     /// Forgets failures and parsed documents (not loaded assets): for tools that edit files.
     void ForgetFailures();
 
+    /// The file whose own fault made the load of `path` fail: `path` itself, or a file it
+    /// includes (directly or further down). Empty when `path` has not failed.
+    std::string FailureRoot(std::string_view path) const;
+    /// The root of the latest failure seen by a load (what a scene that failed through an
+    /// included file points at); cleared by the call.
+    std::string TakeLastFailureRoot();
+
   private:
     struct Entry {
         std::unique_ptr<Asset> asset;
         std::string error;
+        std::string root;  ///< the file whose own fault this failure comes from
         bool loading = false;
     };
     std::string root_;
@@ -112,6 +120,7 @@ class AssetDatabase : public Subsystem {
     std::map<std::string, Entry, std::less<>> entries_;
     std::map<std::string, Json, std::less<>> documents_;
     std::vector<std::string> loadingStack_;
+    std::string lastFailureRoot_;
     std::unordered_map<const void*, std::string> pathOf_;
     std::unordered_map<const GameObject*, std::string> templatePaths_;
 };

@@ -71,8 +71,17 @@ bool PrimitiveNamed(const std::string& name, PrimitiveType& out) {
                     name));
 }
 
+/// Bounds of generated geometry: far beyond any prop the game draws, small enough that a
+/// hostile file cannot make a mesh that exhausts memory or time.
+constexpr int kMaxSegments = 256;
+constexpr int kMaxRings = 256;
+constexpr size_t kMaxParts = 4096;
+constexpr size_t kMaxMeshVertices = size_t(1) << 20;
+
 std::shared_ptr<Mesh> PartShape(PrimitiveType type, const MeshPart& p, content::ReadContext& c) {
     if (p.segments == 0 && p.rings == 0) return Mesh::Shared(type);
+    if (p.segments > kMaxSegments || p.rings > kMaxRings)
+        c.Fail(fmt::format("at most {} segments and {} rings", kMaxSegments, kMaxRings));
     const bool round = type == PrimitiveType::Sphere || type == PrimitiveType::Capsule ||
                        type == PrimitiveType::Cylinder;
     if (!round && type != PrimitiveType::Plane)
@@ -99,6 +108,8 @@ std::shared_ptr<Mesh> BuildMesh(const content::Json& j, content::ReadContext& c)
     MeshDefinition def;
     content::Codec<MeshDefinition>::Read(j, def, c);
     if (def.parts.empty()) c.Fail("a mesh needs at least one part");
+    if (def.parts.size() > kMaxParts)
+        c.Fail(fmt::format("{} parts; a mesh has at most {}", def.parts.size(), kMaxParts));
     auto mesh = std::make_shared<Mesh>();
     for (size_t i = 0; i < def.parts.size(); ++i) {
         const MeshPart& p = def.parts[i];
@@ -113,6 +124,11 @@ std::shared_ptr<Mesh> BuildMesh(const content::Json& j, content::ReadContext& c)
             content::PathStep parts(c, "parts");
             content::PathStep step(c, i);
             shape = PartShape(type, p, c);
+        }
+        if (mesh->vertices.size() + shape->vertices.size() > kMaxMeshVertices) {
+            content::PathStep parts(c, "parts");
+            content::PathStep step(c, i);
+            c.Fail(fmt::format("the mesh would have more than {} vertices", kMaxMeshVertices));
         }
         mesh->AppendSubMesh(*shape, math::TRS(p.position, p.rotation, p.scale));
     }

@@ -3,6 +3,7 @@
 
 #include "analytics/QuorinAnalytics.h"
 #include "app/AppController.h"
+#include "app/ContentRules.h"
 #include "app/Session.h"
 #include "content/AssetDatabase.h"
 #include "audio/AudioTypes.h"
@@ -199,6 +200,7 @@ void RegisterAllTypes() {
     RegisterPlayerTypes();
     RegisterCoinTypes();
     RegisterReplayKind();
+    RegisterContentRules();
 }
 
 }  // namespace app
