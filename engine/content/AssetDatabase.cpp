@@ -21,6 +21,19 @@ bool EndsWith(std::string_view s, std::string_view suffix) {
 }
 }  // namespace
 
+std::unique_ptr<Asset> RunLoader(const AssetKind& kind, AssetLoad& load) {
+    std::unique_ptr<Asset> asset;
+    try {
+        asset = kind.load(load);
+    } catch (const ContentError&) {
+        throw;
+    } catch (...) {
+        throw ForeignAsContentError(load.read.file(), load.read.unwoundAt());
+    }
+    if (!asset) load.read.Fail("the loader made nothing");
+    return asset;
+}
+
 void RegisterAssetKind(AssetKind kind) {
     for (auto& k : kinds())
         if (k->name == kind.name) {
@@ -153,15 +166,7 @@ const Asset* AssetDatabase::LoadOrThrow(std::string_view path) {
         const Json* doc = kind->json ? &Document(norm) : nullptr;
         ReadContext read(DisplayName(norm), this);
         AssetLoad load{*this, norm, file, doc, read};
-        std::unique_ptr<Asset> asset;
-        try {
-            asset = kind->load(load);
-        } catch (const ContentError&) {
-            throw;
-        } catch (...) {
-            throw ForeignAsContentError(read.file(), read.unwoundAt());
-        }
-        if (!asset) read.Fail("the loader made nothing");
+        std::unique_ptr<Asset> asset = RunLoader(*kind, load);
         asset->path_ = norm;
         asset->kind_ = kind->name;
         pathOf_[asset.get()] = norm;

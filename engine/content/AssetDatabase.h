@@ -42,6 +42,11 @@ struct AssetKind {
     std::function<std::unique_ptr<Asset>(AssetLoad& load)> load;
 };
 
+/// Runs a kind's loader as the database does: anything it throws besides a ContentError (JSON
+/// library faults, allocation failures, ...) comes out as a ContentError naming the file and
+/// the JSON path where reading stopped.
+std::unique_ptr<Asset> RunLoader(const AssetKind& kind, AssetLoad& load);
+
 /// Registers (or replaces, by name) an asset kind. The most specific match of a path wins.
 void RegisterAssetKind(AssetKind kind);
 /// The kind a path belongs to, or null.

@@ -85,8 +85,12 @@ AssetDatabase& Install(Engine& engine, const std::string& assetRoot) {
 }
 
 std::vector<GameObject*> BuildSceneFile(AssetDatabase& db, const std::string& path, Scene* target) {
-    const Json& doc = db.Document(path);
-    ReadContext c(db.DisplayName(path), &db);
+    return BuildSceneDocument(db, db.Document(path), db.DisplayName(path), target);
+}
+
+std::vector<GameObject*> BuildSceneDocument(AssetDatabase& db, const Json& doc,
+                                            const std::string& file, Scene* target) {
+    ReadContext c(file, &db);
     ObjectReader reader(Engine::Current(), c, target);
     try {
         return reader.ReadScene(doc);

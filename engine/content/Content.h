@@ -30,6 +30,9 @@ bool LoadSceneFile(const std::string& name, std::string& reason);
 /// Builds the scene document at path into target (null: the loaded scene). Throws ContentError.
 /// OnCreate runs at the end of the enclosing batch (scene loads are one).
 std::vector<GameObject*> BuildSceneFile(AssetDatabase& db, const std::string& path, Scene* target);
+/// The same for a parsed document; `file` names it in errors.
+std::vector<GameObject*> BuildSceneDocument(AssetDatabase& db, const Json& doc,
+                                            const std::string& file, Scene* target);
 
 /// A rule a built scene must keep beyond its file format (a game's own invariants): given the
 /// scene's root objects, one line per problem, each naming the object; none when it holds.

@@ -147,9 +147,22 @@ void PrefsStore::Load() {
                                     why));
             return;
     }
+    std::map<std::string, int32_t> loaded;
+    if (!Parse(text, loaded, why)) return MoveAside(why);
+    values_ = std::move(loaded);
+}
+
+bool PrefsStore::Parse(const std::string& text, std::map<std::string, int32_t>& out,
+                       std::string& why) {
     nlohmann::json doc = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
-    if (doc.is_discarded()) return MoveAside("is not valid JSON");
-    if (!doc.is_object()) return MoveAside("does not hold a JSON object");
+    if (doc.is_discarded()) {
+        why = "is not valid JSON";
+        return false;
+    }
+    if (!doc.is_object()) {
+        why = "does not hold a JSON object";
+        return false;
+    }
     std::map<std::string, int32_t> loaded;
     for (auto it = doc.begin(); it != doc.end(); ++it) {
         const nlohmann::json& v = it.value();
@@ -161,12 +174,17 @@ void PrefsStore::Load() {
             isInt = i >= std::numeric_limits<int32_t>::min() &&
                     i <= std::numeric_limits<int32_t>::max();
         }
-        if (!isInt)
-            return MoveAside(
-                fmt::format("holds '{}' = {}, not a 32-bit integer", it.key(), v.dump()));
+        if (!isInt) {
+            // Nested values are not printed: their text could be as deep as the file.
+            why = fmt::format("holds '{}' = {}, not a 32-bit integer", it.key(),
+                              v.is_structured() ? (v.is_array() ? "an array" : "an object")
+                                                : v.dump());
+            return false;
+        }
         loaded[it.key()] = static_cast<int32_t>(v.get<int64_t>());
     }
-    values_ = std::move(loaded);
+    out = std::move(loaded);
+    return true;
 }
 
 void PrefsStore::MoveAside(const std::string& why) {

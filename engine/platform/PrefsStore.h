@@ -30,6 +30,11 @@ class PrefsStore {
     /// XDG_DATA_HOME/magnethop/prefs.json, or ~/.local/share/magnethop/prefs.json without it.
     static std::string DefaultPath();
 
+    /// Reads a preference file's text: a flat JSON object of 32-bit integers. False with the
+    /// reason ("is not valid JSON", "holds 'level' = "3", not a 32-bit integer") otherwise.
+    static bool Parse(const std::string& text, std::map<std::string, int32_t>& out,
+                      std::string& why);
+
     /// The stored value, or `defaultValue` when the key is absent.
     int32_t GetInt(const std::string& key, int32_t defaultValue = 0) const;
     /// Stores the value and writes the file before returning. Returns false (and logs an error)

@@ -52,26 +52,36 @@ FontAtlas::FontAtlas(const std::string& fontPath, int atlasWidth, int atlasHeigh
       width_(atlasWidth),
       height_(atlasHeight),
       pixels_(static_cast<size_t>(atlasWidth) * atlasHeight * 4, 0) {
-    if (!fontPath.empty()) {
-        if (FT_Init_FreeType(&impl_->library)) throw std::runtime_error("FreeType failed to start");
-        // System fonts are often links into a package's folder; the resolved file is read
-        // like any other: a regular file, capped.
-        std::error_code ec;
-        const std::string file = std::filesystem::weakly_canonical(fontPath, ec).string();
-        std::string why;
-        if (files::ReadFile(ec ? fontPath : file, files::kFontCap, impl_->bytes, &why) !=
-            files::ReadStatus::Ok)
-            throw std::runtime_error(fmt::format("cannot open the font '{}': {}", fontPath, why));
-        if (FT_New_Memory_Face(impl_->library,
-                               reinterpret_cast<const FT_Byte*>(impl_->bytes.data()),
-                               static_cast<FT_Long>(impl_->bytes.size()), 0, &impl_->face))
-            throw std::runtime_error(
-                fmt::format("cannot open the font '{}': not a font FreeType reads", fontPath));
-        FT_Stroker_New(impl_->library, &impl_->stroker);
-    }
     // Transparent white, so bilinear sampling at glyph edges never darkens the colour.
     for (size_t i = 0; i < pixels_.size(); i += 4)
         pixels_[i] = pixels_[i + 1] = pixels_[i + 2] = 255;
+    if (fontPath.empty()) return;
+    // System fonts are often links into a package's folder; the resolved file is read like any
+    // other: a regular file, capped.
+    std::error_code ec;
+    const std::string file = std::filesystem::weakly_canonical(fontPath, ec).string();
+    std::string bytes, why;
+    if (files::ReadFile(ec ? fontPath : file, files::kFontCap, bytes, &why) != files::ReadStatus::Ok)
+        throw std::runtime_error(fmt::format("cannot open the font '{}': {}", fontPath, why));
+    OpenFace(std::move(bytes), fontPath);
+}
+
+std::unique_ptr<FontAtlas> FontAtlas::FromMemory(std::string bytes, const std::string& name) {
+    auto atlas = std::make_unique<FontAtlas>(std::string());
+    atlas->OpenFace(std::move(bytes), name);
+    return atlas;
+}
+
+void FontAtlas::OpenFace(std::string bytes, const std::string& name) {
+    if (FT_Init_FreeType(&impl_->library)) throw std::runtime_error("FreeType failed to start");
+    impl_->bytes = std::move(bytes);
+    if (FT_New_Memory_Face(impl_->library, reinterpret_cast<const FT_Byte*>(impl_->bytes.data()),
+                           static_cast<FT_Long>(impl_->bytes.size()), 0, &impl_->face)) {
+        impl_->face = nullptr;
+        throw std::runtime_error(
+            fmt::format("cannot open the font '{}': not a font FreeType reads", name));
+    }
+    FT_Stroker_New(impl_->library, &impl_->stroker);
 }
 
 FontAtlas::~FontAtlas() = default;

@@ -39,6 +39,9 @@ class FontAtlas {
     FontAtlas(const FontAtlas&) = delete;
     FontAtlas& operator=(const FontAtlas&) = delete;
 
+    /// An atlas over a font file's bytes; `name` heads errors. Throws as the constructor does.
+    static std::unique_ptr<FontAtlas> FromMemory(std::string bytes, const std::string& name);
+
     /// The bundled UI face (DejaVu Sans Bold).
     static const char* DefaultFontPath();
 
@@ -64,6 +67,7 @@ class FontAtlas {
 
   private:
     struct Impl;
+    void OpenFace(std::string bytes, const std::string& name);
     bool Place(int w, int h, int& x, int& y);
     void Clear();
     std::unique_ptr<Impl> impl_;

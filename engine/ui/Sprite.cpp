@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 
+#include "content/Json.h"
 #include "core/Files.h"
 #include "render/ImageDecode.h"
 
@@ -74,7 +75,7 @@ int PixelValue(const nlohmann::json& v, const std::function<std::runtime_error(s
         v.get<int64_t>() <= render::kMaxImageSide)
         return static_cast<int>(v.get<int64_t>());
     throw fail(fmt::format("{}: expected a whole number of pixels from 0 to {}, got {}", where,
-                           render::kMaxImageSide, v.dump()));
+                           render::kMaxImageSide, content::ShortJson(v)));
 }
 
 }  // namespace

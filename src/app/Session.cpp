@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "content/Json.h"
 #include "core/Files.h"
 
 namespace app {
@@ -44,7 +45,7 @@ bool ReadInteger(const nlohmann::json& j, const char* key, int64_t lo, int64_t h
         ok = v >= lo && v <= hi;
         if (ok) out = v;
     }
-    if (!ok) error = fmt::format("{}: expected an integer from {} to {}, got {}", key, lo, hi, it->dump());
+    if (!ok) error = fmt::format("{}: expected an integer from {} to {}, got {}", key, lo, hi, eng::content::ShortJson(*it));
     return ok;
 }
 
@@ -71,7 +72,7 @@ bool Replay::FromJson(const std::string& text, std::string& error) {
     double delta = 1.0 / 60.0;
     if (auto it = j.find("frameDelta"); it != j.end()) {
         if (!it->is_number()) {
-            error = "frameDelta: expected seconds between 0 and 1, got " + it->dump();
+            error = "frameDelta: expected seconds between 0 and 1, got " + eng::content::ShortJson(*it);
             return false;
         }
         delta = it->get<double>();
