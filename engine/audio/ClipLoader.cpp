@@ -1,4 +1,5 @@
-// Clip decoding: SDL for WAV (no device needed), stb_vorbis for OGG, the synthesizer for recipes.
+// Clip decoding: SDL for WAV (no device needed), libvorbisfile for OGG, the synthesizer for
+// recipes.
 // Files are read whole and safely first (regular files only, capped), then decoded in memory.
 #include "audio/ClipLoader.h"
 
@@ -14,8 +15,7 @@
 #include "audio/SoundRecipe.h"
 #include "core/Files.h"
 
-#define STB_VORBIS_HEADER_ONLY
-#include <stb/stb_vorbis.h>
+#include <vorbis/vorbisfile.h>
 
 namespace eng::audio {
 
@@ -29,6 +29,15 @@ std::string Extension(const std::string& path) {
     std::transform(ext.begin(), ext.end(), ext.begin(),
                    [](unsigned char c) { return char(std::tolower(c)); });
     return ext;
+}
+
+/// Ten minutes of 48 kHz stereo: far beyond any clip of the game.
+constexpr size_t kMaxClipSamples = size_t(48000) * 2 * 600;
+
+void CheckRate(unsigned rate, const std::string& name) {
+    if (rate < 1000 || rate > 384000)
+        throw ClipError(fmt::format("{}: a sample rate of {} Hz; clips play at 1000 to 384000 Hz",
+                                    name, rate));
 }
 
 // A sound file's bytes, read safely; `what` starts the complaint ("cannot read WAV").
@@ -72,6 +81,11 @@ std::shared_ptr<AudioClip> DecodeWav(std::string_view bytes, const std::string& 
         SDL_FreeWAV(data);
         throw ClipError(fmt::format("{}: unsupported sample format: {}", name, SDL_GetError()));
     }
+    CheckRate(static_cast<unsigned>(std::max(spec.freq, 0)), name);
+    if (size == 0) {
+        SDL_FreeWAV(data);
+        return std::make_shared<AudioClip>(name, spec.freq, spec.channels, std::vector<int16_t>{});
+    }
     std::vector<Uint8> buf(size_t(size) * size_t(std::max(cvt.len_mult, 1)));
     std::memcpy(buf.data(), data, size);
     SDL_FreeWAV(data);
@@ -82,7 +96,7 @@ std::shared_ptr<AudioClip> DecodeWav(std::string_view bytes, const std::string& 
     size_t outBytes = cvt.needed ? size_t(cvt.len_cvt) : size_t(size);
     size_t frameBytes = sizeof(int16_t) * size_t(spec.channels);
     std::vector<int16_t> samples((outBytes / frameBytes) * size_t(spec.channels));
-    std::memcpy(samples.data(), buf.data(), samples.size() * sizeof(int16_t));
+    if (!samples.empty()) std::memcpy(samples.data(), buf.data(), samples.size() * sizeof(int16_t));
     return std::make_shared<AudioClip>(name, spec.freq, spec.channels, std::move(samples));
 }
 
@@ -91,18 +105,51 @@ std::shared_ptr<AudioClip> LoadOgg(const std::string& path) {
 }
 
 std::shared_ptr<AudioClip> DecodeOgg(std::string_view bytes, const std::string& name) {
-    int channels = 0, rate = 0;
-    short* out = nullptr;
-    int frames = stb_vorbis_decode_memory(reinterpret_cast<const unsigned char*>(bytes.data()),
-                                          static_cast<int>(bytes.size()), &channels, &rate, &out);
-    if (frames < 0 || !out) throw ClipError(fmt::format("{}: cannot read Ogg Vorbis", name));
-    if (channels < 1 || channels > 2) {
-        std::free(out);
+    // The reference decoder, reading from memory; the decoded length is capped so that a small
+    // hostile file cannot unpack into hours of sound.
+    struct Source {
+        std::string_view bytes;
+        size_t at = 0;
+    } source{bytes};
+    ov_callbacks callbacks{};
+    callbacks.read_func = [](void* out, size_t size, size_t count, void* data) -> size_t {
+        auto* src = static_cast<Source*>(data);
+        if (size == 0) return 0;
+        const size_t n = std::min(size * count, src->bytes.size() - src->at);
+        std::memcpy(out, src->bytes.data() + src->at, n);
+        src->at += n;
+        return n / size;
+    };
+    OggVorbis_File file;
+    if (ov_open_callbacks(&source, &file, nullptr, 0, callbacks) != 0)
+        throw ClipError(fmt::format("{}: cannot read Ogg Vorbis", name));
+    struct Closer {
+        OggVorbis_File* f;
+        ~Closer() { ov_clear(f); }
+    } closer{&file};
+    const vorbis_info* info = ov_info(&file, -1);
+    const int channels = info ? info->channels : 0;
+    if (channels < 1 || channels > 2)
         throw ClipError(fmt::format("{}: {} channels; clips are mono or stereo", name, channels));
+    CheckRate(info->rate > 0 ? static_cast<unsigned>(std::min<long>(info->rate, 1 << 30)) : 0, name);
+    std::vector<int16_t> samples;
+    char chunk[16384];
+    for (;;) {
+        int section = 0;
+        const long got = ov_read(&file, chunk, sizeof chunk, /*bigendian=*/0, /*word=*/2,
+                                 /*signed=*/1, &section);
+        if (got == OV_HOLE) continue;  // a gap in the stream: decoding goes on after it
+        if (got < 0) throw ClipError(fmt::format("{}: damaged Ogg Vorbis data", name));
+        if (got == 0) break;
+        const size_t count = static_cast<size_t>(got) / sizeof(int16_t);
+        if (samples.size() + count > kMaxClipSamples)
+            throw ClipError(fmt::format("{}: longer than a clip may be", name));
+        const size_t at = samples.size();
+        samples.resize(at + count);
+        std::memcpy(samples.data() + at, chunk, count * sizeof(int16_t));
     }
-    std::vector<int16_t> samples(out, out + size_t(frames) * size_t(channels));
-    std::free(out);
-    return std::make_shared<AudioClip>(name, rate, channels, std::move(samples));
+    return std::make_shared<AudioClip>(name, static_cast<int>(info->rate), channels,
+                                       std::move(samples));
 }
 
 void SaveWav(const AudioClip& clip, const std::string& path) {

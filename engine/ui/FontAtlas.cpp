@@ -165,9 +165,15 @@ const Glyph& FontAtlas::GetGlyph(uint32_t codepoint, int pixelSize, int outline)
         out.offset = Vec2(bg->left, bg->top - h);
         if (w > 0 && h > 0) {
             int x = 0, y = 0;
-            if (!Place(w, h, x, y)) {
+            bool placed = Place(w, h, x, y);
+            if (!placed) {
                 Clear();
-                Place(w, h, x, y);
+                placed = Place(w, h, x, y);
+            }
+            // A glyph larger than the whole atlas (a damaged or absurd face) stays blank.
+            if (!placed) {
+                FT_Done_Glyph(g);
+                return impl_->glyphs[key] = out;
             }
             for (int r = 0; r < h; ++r) {
                 const uint8_t* src = bm.buffer + static_cast<ptrdiff_t>(r) * bm.pitch;

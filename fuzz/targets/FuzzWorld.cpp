@@ -24,8 +24,9 @@ std::string AssetRoot() {
 }  // namespace
 
 World& World::Get() {
-    static World world;
-    return world;
+    // Never destroyed: at exit the engine's objects would outlive the tables they use.
+    static World* world = new World;
+    return *world;
 }
 
 World::World() {
