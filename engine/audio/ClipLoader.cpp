@@ -70,25 +70,23 @@ std::shared_ptr<AudioClip> DecodeWav(std::string_view bytes, const std::string& 
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     if (!rw || !SDL_LoadWAV_RW(rw, 1, &spec, &data, &size))
         throw ClipError(fmt::format("{}: cannot read WAV: {}", name, SDL_GetError()));
-    if (spec.channels < 1 || spec.channels > 2) {
-        SDL_FreeWAV(data);
+    // SDL's buffer goes back to SDL whichever way this ends.
+    struct Freer {
+        Uint8* data;
+        ~Freer() { SDL_FreeWAV(data); }
+    } freer{data};
+    if (spec.channels < 1 || spec.channels > 2)
         throw ClipError(
             fmt::format("{}: {} channels; clips are mono or stereo", name, int(spec.channels)));
-    }
+    CheckRate(static_cast<unsigned>(std::max(spec.freq, 0)), name);
     SDL_AudioCVT cvt;
     if (SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_S16SYS, spec.channels,
-                          spec.freq) < 0) {
-        SDL_FreeWAV(data);
+                          spec.freq) < 0)
         throw ClipError(fmt::format("{}: unsupported sample format: {}", name, SDL_GetError()));
-    }
-    CheckRate(static_cast<unsigned>(std::max(spec.freq, 0)), name);
-    if (size == 0) {
-        SDL_FreeWAV(data);
+    if (size == 0)
         return std::make_shared<AudioClip>(name, spec.freq, spec.channels, std::vector<int16_t>{});
-    }
     std::vector<Uint8> buf(size_t(size) * size_t(std::max(cvt.len_mult, 1)));
     std::memcpy(buf.data(), data, size);
-    SDL_FreeWAV(data);
     cvt.buf = buf.data();
     cvt.len = int(size);
     if (cvt.needed && SDL_ConvertAudio(&cvt) < 0)
