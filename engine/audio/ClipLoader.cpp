@@ -10,7 +10,6 @@
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 
 #include "audio/SoundRecipe.h"
 #include "core/Files.h"
@@ -151,22 +150,23 @@ std::shared_ptr<AudioClip> DecodeOgg(std::string_view bytes, const std::string& 
 }
 
 void SaveWav(const AudioClip& clip, const std::string& path) {
-    std::ofstream f(path, std::ios::binary);
+    // Built in memory, then written beside the target and renamed over it.
+    std::string f;
     auto u32 = [&](uint32_t v) {
-        const unsigned char b[4] = {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16),
-                                    uint8_t(v >> 24)};
-        f.write(reinterpret_cast<const char*>(b), 4);
+        const char b[4] = {char(uint8_t(v)), char(uint8_t(v >> 8)), char(uint8_t(v >> 16)),
+                           char(uint8_t(v >> 24))};
+        f.append(b, 4);
     };
     auto u16 = [&](uint16_t v) {
-        const unsigned char b[2] = {uint8_t(v), uint8_t(v >> 8)};
-        f.write(reinterpret_cast<const char*>(b), 2);
+        const char b[2] = {char(uint8_t(v)), char(uint8_t(v >> 8))};
+        f.append(b, 2);
     };
     const uint32_t dataBytes = uint32_t(clip.samples().size() * 2);
     const uint16_t channels = uint16_t(clip.channels());
     const uint32_t rate = uint32_t(clip.sampleRate());
-    f.write("RIFF", 4);
+    f.append("RIFF", 4);
     u32(36 + dataBytes);
-    f.write("WAVEfmt ", 8);
+    f.append("WAVEfmt ", 8);
     u32(16);
     u16(1);  // PCM
     u16(channels);
@@ -174,11 +174,11 @@ void SaveWav(const AudioClip& clip, const std::string& path) {
     u32(rate * channels * 2);
     u16(uint16_t(channels * 2));
     u16(16);
-    f.write("data", 4);
+    f.append("data", 4);
     u32(dataBytes);
     for (int16_t s : clip.samples()) u16(uint16_t(s));  // little-endian whatever the host
-    if (!f.flush())
-        throw ClipError(fmt::format("{}: cannot write: {}", path, std::strerror(errno)));
+    std::string error;
+    if (!files::WriteFileAtomic(path, f, &error)) throw ClipError(fmt::format("{}: {}", path, error));
 }
 
 std::shared_ptr<AudioClip> LoadRecipe(const std::string& path) {

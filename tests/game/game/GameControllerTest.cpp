@@ -1,6 +1,8 @@
 // The game controller driven as a player would: taps, waits, finishes and failures.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include "analytics/QuorinAnalytics.h"
 #include "collectibles/BonusStep.h"
 #include "core/TestWorld.h"
@@ -96,6 +98,16 @@ TEST_F(Game, ABonusAfterTheFinishStoresItsLargerRewardWhenItsPanelOpens) {
     EXPECT_EQ(Pref("coins", 0), 20);
     EXPECT_EQ(Pref("level", 0), 1);
     EXPECT_EQ(Pref("failedLevel", 99), -1);
+}
+
+TEST_F(Game, ACounterAtTheIntegerLimitShowsItsLevelAndStaysThere) {
+    prefs::SetInt("level", INT32_MAX);
+    Start(4);
+    EXPECT_EQ(TextAt("Canvas/Level"), "LEVEL 2147483648");
+    testmain::Tap(w);
+    Controller().OnLevelEnd();
+    EXPECT_EQ(Pref("level", 0), INT32_MAX);  // held, not wrapped round
+    EXPECT_GT(Pref("coins", 0), 0);
 }
 
 TEST_F(Game, ConfettiAppearsInFrontOfTheCameraAndGoes) {
