@@ -22,6 +22,9 @@ std::array<std::string, kCount>& names() {
         a[14] = "Player";
         a[15] = "Collectible";
         a[16] = "CoinPlane";
+        a[17] = "Ragdoll";
+        a[18] = "Hazard";
+        a[19] = "Runner";
         return a;
     }();
     return n;

@@ -45,6 +45,7 @@ void Write(Level level, std::string_view message) {
 }
 
 void SetMinLevel(Level level) { state().minLevel = level; }
+Level MinLevel() { return state().minLevel; }
 void SetEcho(bool echo) { state().echo = echo; }
 void SetCapture(bool capture) { state().capture = capture; }
 const std::vector<Entry>& Captured() { return state().captured; }

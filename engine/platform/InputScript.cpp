@@ -15,6 +15,10 @@ namespace eng::input {
 namespace {
 /// Larger than any real screen; keeps pixel arithmetic on screen sizes far from overflow.
 constexpr int kMaxScreenSide = 32768;
+
+bool IsPointerEvent(PointerEventType t) {
+    return t == PointerEventType::Down || t == PointerEventType::Up || t == PointerEventType::Move;
+}
 }  // namespace
 
 void InputScript::Add(int64_t frame, const PointerEvent& e) {
@@ -32,13 +36,24 @@ void InputScript::Up(int64_t frame, Vec2 position) {
 
 void InputScript::MoveTo(int64_t frame, Vec2 position) {
     const auto& ev = events();
-    Vec2 from = ev.empty() ? position : ev.back().event.position;
+    Vec2 from = position;
     for (auto it = ev.rbegin(); it != ev.rend(); ++it)
-        if (it->frame <= frame) {
+        if (IsPointerEvent(it->event.type)) {
+            from = it->event.position;
+            break;
+        }
+    for (auto it = ev.rbegin(); it != ev.rend(); ++it)
+        if (it->frame <= frame && IsPointerEvent(it->event.type)) {
             from = it->event.position;
             break;
         }
     Add(frame, {PointerEventType::Move, position, position - from});
+}
+
+void InputScript::Back(int64_t frame) { Add(frame, {PointerEventType::Back, Vec2(0.0f), Vec2(0.0f)}); }
+
+void InputScript::FocusLost(int64_t frame) {
+    Add(frame, {PointerEventType::FocusLost, Vec2(0.0f), Vec2(0.0f)});
 }
 
 void InputScript::Tap(int64_t frame, Vec2 position, int holdFrames) {
@@ -70,6 +85,12 @@ std::string InputScript::ToText() const {
             case PointerEventType::Move:
                 out += fmt::format("{} move {} {} {} {}\n", te.frame, e.position.x, e.position.y,
                                    e.delta.x, e.delta.y);
+                break;
+            case PointerEventType::Back:
+                out += fmt::format("{} back\n", te.frame);
+                break;
+            case PointerEventType::FocusLost:
+                out += fmt::format("{} focus-lost\n", te.frame);
                 break;
         }
     }
@@ -122,7 +143,8 @@ bool InputScript::FromText(const std::string& text, std::string& error) {
             if (frame < 0) return fail("negative frame number");
             std::string kind;
             PointerEvent e;
-            if (!(ls >> kind)) return fail("expected down, up or move after the frame");
+            if (!(ls >> kind))
+                return fail("expected down, up, move, back or focus-lost after the frame");
             if (kind == "down" || kind == "up") {
                 e.type = kind == "down" ? PointerEventType::Down : PointerEventType::Up;
                 if (!(ls >> e.position.x >> e.position.y))
@@ -131,6 +153,10 @@ bool InputScript::FromText(const std::string& text, std::string& error) {
                 e.type = PointerEventType::Move;
                 if (!(ls >> e.position.x >> e.position.y >> e.delta.x >> e.delta.y))
                     return fail("expected 'move <x> <y> <dx> <dy>'");
+            } else if (kind == "back") {
+                e.type = PointerEventType::Back;
+            } else if (kind == "focus-lost") {
+                e.type = PointerEventType::FocusLost;
             } else {
                 return fail(fmt::format("unknown event '{}'", kind));
             }

@@ -3,6 +3,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -31,6 +32,9 @@ struct MeshPart {
     /// are drawn thousands of times want fewer. Plane reads segments as its subdivisions.
     int segments = 0;
     int rings = 0;
+    /// The sub-mesh (material slot) the part joins; -1: one of its own, after those so far.
+    /// Parts of one material merged into one sub-mesh cost one draw call instead of several.
+    int subMesh = -1;
 };
 
 struct MeshDefinition {
@@ -110,27 +114,51 @@ std::shared_ptr<Mesh> BuildMesh(const content::Json& j, content::ReadContext& c)
     if (def.parts.empty()) c.Fail("a mesh needs at least one part");
     if (def.parts.size() > kMaxParts)
         c.Fail(fmt::format("{} parts; a mesh has at most {}", def.parts.size(), kMaxParts));
-    auto mesh = std::make_shared<Mesh>();
+    // Sub-mesh of each part: the numbered ones first (0 to the highest, none left out), then
+    // one of its own for every part without a number, in order.
+    for (size_t i = 0; i < def.parts.size(); ++i)
+        if (def.parts[i].subMesh >= static_cast<int>(kMaxParts)) {
+            // Checked before the slots are made, which a huge number would make huge.
+            content::PathStep parts(c, "parts");
+            content::PathStep step(c, i);
+            c.Fail(fmt::format("sub-mesh {}: a mesh has at most {} sub-meshes",
+                               def.parts[i].subMesh, kMaxParts));
+        }
+    std::vector<int> slot(def.parts.size());
+    int slots = 0;
+    for (const MeshPart& p : def.parts) slots = std::max(slots, p.subMesh + 1);
+    std::vector<bool> used(static_cast<size_t>(slots), false);
     for (size_t i = 0; i < def.parts.size(); ++i) {
-        const MeshPart& p = def.parts[i];
-        PrimitiveType type;
-        if (!PrimitiveNamed(p.primitive, type)) {
+        slot[i] = def.parts[i].subMesh >= 0 ? def.parts[i].subMesh : -1;
+        if (slot[i] >= 0) used[static_cast<size_t>(slot[i])] = true;
+    }
+    for (int s = 0; s < static_cast<int>(used.size()); ++s)
+        if (!used[static_cast<size_t>(s)]) {
+            content::PathStep parts(c, "parts");
+            c.Fail(fmt::format("no part is in sub-mesh {} (number sub-meshes from 0 without gaps)", s));
+        }
+    for (int& s : slot)
+        if (s < 0) s = slots++;
+    // The parts of each slot, in order: one pass over the parts, however many slots.
+    std::vector<std::vector<size_t>> members(static_cast<size_t>(slots));
+    for (size_t i = 0; i < def.parts.size(); ++i) members[static_cast<size_t>(slot[i])].push_back(i);
+    auto mesh = std::make_shared<Mesh>();
+    for (int s = 0; s < slots; ++s) {
+        Mesh merged;
+        for (size_t i : members[static_cast<size_t>(s)]) {
+            const MeshPart& p = def.parts[i];
+            PrimitiveType type;
             content::PathStep parts(c, "parts");
             content::PathStep step(c, i);
-            UnknownPrimitive(p.primitive, c);
+            if (!PrimitiveNamed(p.primitive, type)) UnknownPrimitive(p.primitive, c);
+            std::shared_ptr<Mesh> shape = PartShape(type, p, c);
+            if (mesh->vertices.size() + merged.vertices.size() + shape->vertices.size() >
+                kMaxMeshVertices)
+                c.Fail(fmt::format("the mesh would have more than {} vertices", kMaxMeshVertices));
+            merged.AppendSubMesh(*shape, math::TRS(p.position, p.rotation, p.scale));
         }
-        std::shared_ptr<Mesh> shape;
-        {
-            content::PathStep parts(c, "parts");
-            content::PathStep step(c, i);
-            shape = PartShape(type, p, c);
-        }
-        if (mesh->vertices.size() + shape->vertices.size() > kMaxMeshVertices) {
-            content::PathStep parts(c, "parts");
-            content::PathStep step(c, i);
-            c.Fail(fmt::format("the mesh would have more than {} vertices", kMaxMeshVertices));
-        }
-        mesh->AppendSubMesh(*shape, math::TRS(p.position, p.rotation, p.scale));
+        merged.subMeshes.clear();  // one range over all of the slot's parts
+        mesh->AppendSubMesh(merged);
     }
     return mesh;
 }
@@ -158,7 +186,8 @@ void RegisterRenderTypes() {
         .Field("rotation", &MeshPart::rotation)
         .Field("scale", &MeshPart::scale)
         .Field("segments", &MeshPart::segments)
-        .Field("rings", &MeshPart::rings);
+        .Field("rings", &MeshPart::rings)
+        .Field("subMesh", &MeshPart::subMesh);
     content::Reflect<MeshDefinition>("Mesh").Field("parts", &MeshDefinition::parts);
 
     content::Reflect<Camera>()

@@ -247,7 +247,8 @@ void UiSystem::PollInput() {
     Graphic* hover = Raycast(in.position());
     UpdateHover(hover ? &hover->gameObject() : nullptr);
     for (const input::PointerEvent& e : in.lastEvents()) {
-        if (e.type == input::PointerEventType::Move) continue;
+        if (e.type != input::PointerEventType::Down && e.type != input::PointerEventType::Up)
+            continue;
         Graphic* hit = Raycast(e.position);
         GameObject* over = hit ? &hit->gameObject() : nullptr;
         PointerEventData data;
@@ -257,6 +258,8 @@ void UiSystem::PollInput() {
             GameObject* target = FindHandler<IPointerDownHandler>(over);
             if (!target) target = FindHandler<IPointerClickHandler>(over);
             press_ = target;
+            // A press on a control is the control's: the game must not act on it as well.
+            if (target) in.ClaimPress();
             pressPosition_ = e.position;
             data.pressPosition = e.position;
             data.pointerPress = target;

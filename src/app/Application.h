@@ -31,13 +31,17 @@ struct Options {
     std::string replayPath;   ///< plays this recording (its level, seed and input)
     std::string recordPath;   ///< records the run into this file
     bool reportJson = false;  ///< print the run's summary as one JSON line at the end
+    std::string inspect;      ///< opens the inspector (F4) on this object path (window only)
 };
 
 /// The shipped asset folder (beside the binary's source tree, or MH_ASSETS).
 std::string DefaultAssetRoot();
 
+/// The project's physics layer rules (which layers never touch); part of InstallServices.
+void SetUpLayerCollisions();
+
 /// True for the developer modes (headless, offscreen, replays, recordings, scripted taps,
-/// reports, a chosen level, a screenshot, another first scene): they keep the player's saved
+/// reports, a chosen level, a screenshot, the inspector, another first scene): they keep the player's saved
 /// progress and analytics record untouched unless a path is given for them.
 bool IsDeveloperRun(const Options& options);
 

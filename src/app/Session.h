@@ -37,6 +37,13 @@ inline constexpr float kMaxTapTime = 86400.0f;
 /// not finite or later than kMaxTapTime.
 bool ParseTapTimes(const std::string& text, std::vector<float>& out);
 
+/// Where one rival runner of the level stands at the end of a run.
+struct RunnerReport {
+    std::string state = "PLAY";  ///< "PLAY", "FINISH", "DANCE" or "DEATH"
+    int surface = 0;             ///< index of the last surface it touched
+    int rank = -1;               ///< finishing place from 0 (0 danced); -1 before the finish
+};
+
 /// How a level attempt went, as the last line of a headless run prints it.
 struct RunReport {
     bool completed = false;
@@ -47,6 +54,8 @@ struct RunReport {
     int taps = 0;
     int coins = 0;        ///< the HUD total
     std::string state;
+    std::string holding;  ///< name of the piece the ragdoll hangs on at the end ("" otherwise)
+    std::vector<RunnerReport> runners;  ///< the level's runners, in scene order
     std::string ToJson() const;
 };
 

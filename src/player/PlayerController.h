@@ -91,6 +91,8 @@ class PlayerController : public eng::Component {
 
   private:
     eng::Transform& RagdollRoot() const;
+    /// Puts the body at a world pose and carries the rest of the ragdoll rigidly with it.
+    void MoveBodyTo(const eng::Vec3& position, const eng::Quat& rotation);
     bool LevelHasFailed() const;
     /// Below the course (in flight, carried down on a piece, dropped before the first tap)
     /// nothing brings the ragdoll back, so the attempt fails. Also starts the flight clock

@@ -89,8 +89,15 @@ TEST(Session, ReportIsOneJsonLineWithEveryField) {
     r.time = 4.56789f;
     r.taps = 5;
     r.coins = 57;
-    r.state = "LEVEL_COMPLETE_PANEL";
+    r.state = "LEVEL_PLAYING";
+    r.holding = "Blue2";
     EXPECT_EQ(r.ToJson(),
               "{\"completed\":true,\"failed\":false,\"levelNumber\":3,\"levelIndex\":2,\"time\":4.568,"
-              "\"taps\":5,\"coins\":57,\"state\":\"LEVEL_COMPLETE_PANEL\"}");
+              "\"taps\":5,\"coins\":57,\"state\":\"LEVEL_PLAYING\",\"holding\":\"Blue2\","
+              "\"runners\":[]}");
+    r.runners = {{"DANCE", 3, 0}, {"PLAY", 1, -1}};
+    EXPECT_NE(r.ToJson().find("\"runners\":[{\"state\":\"DANCE\",\"surface\":3,\"rank\":0},"
+                              "{\"state\":\"PLAY\",\"surface\":1,\"rank\":-1}]}"),
+              std::string::npos)
+        << r.ToJson();
 }
