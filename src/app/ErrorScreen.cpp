@@ -54,6 +54,9 @@ void Build() {
 
 void ShowErrorScreen(eng::Engine& engine, const std::string& message) {
     Message() = message;
+    // A sentence on screen: the reason starts with a capital, as a line on stderr does not.
+    if (!Message().empty() && Message()[0] >= 'a' && Message()[0] <= 'z')
+        Message()[0] = static_cast<char>(Message()[0] - 'a' + 'A');
     if (!eng::scenes::IsRegistered(kSceneName)) eng::scenes::Register(kSceneName, Build);
     engine.RequestLoad(kSceneName);
     engine.PerformPendingLoad();
