@@ -111,6 +111,13 @@ class AssetDatabase : public Subsystem {
     /// The root of the latest failure seen by a load (what a scene that failed through an
     /// included file points at); cleared by the call.
     std::string TakeLastFailureRoot();
+    /// Reads these assets and scene files afresh from disk, with every asset they name (also
+    /// afresh). Scene files are built once to check them, then taken apart. When everything
+    /// loads, the fresh assets replace the cached ones and true is returned: later loads and
+    /// scene builds get the new ones, while the replaced ones stay alive (until the database
+    /// goes) for whatever still holds them. Otherwise nothing changes and `error` is the first
+    /// failure, naming the file and the JSON path. Between frames only.
+    bool Reload(const std::vector<std::string>& paths, std::string& error);
 
   private:
     struct Entry {
@@ -128,6 +135,7 @@ class AssetDatabase : public Subsystem {
     std::string lastFailureRoot_;
     std::unordered_map<const void*, std::string> pathOf_;
     std::unordered_map<const GameObject*, std::string> templatePaths_;
+    std::vector<std::unique_ptr<Asset>> replaced_;
 };
 
 /// The asset database of the current engine, or null.

@@ -14,6 +14,7 @@
 #include <random>
 
 #include "app/Application.h"
+#include "app/AttemptWatch.h"
 #include "app/GameTypes.h"
 #include "app/Session.h"
 #include "core/Engine.h"
@@ -102,16 +103,6 @@ eng::input::InputScript RandomTaps(std::mt19937& rng) {
     return TapScript(times, kFrame, size.width, size.height);
 }
 
-GameController* FindController() {
-    auto found = eng::FindObjectsOfType<GameController>();
-    return found.empty() ? nullptr : found.front();
-}
-
-PlayerController* FindPlayer() {
-    auto found = eng::FindObjectsOfType<PlayerController>();
-    return found.empty() ? nullptr : found.front();
-}
-
 bool PanelShown(GAME_STATE s) {
     return s == GAME_STATE::LEVEL_COMPLETE_PANEL || s == GAME_STATE::LEVEL_FAILED_PANEL;
 }
@@ -172,7 +163,7 @@ int RunSoak(const SoakOptions& soak) {
             const auto& f = engine.lastLoadFailure();
             return Fail(fmt::format("scene '{}' cannot be loaded: {}", f.scene, f.reason));
         }
-        GameController* gc = FindController();
+        GameController* gc = FindGameController();
         if (!gc) {
             // Boot hands over to "Main" within a frame or two, and a reload takes one.
             if (++idleFrames > 600) return Fail("no GameController came up after 10 s");

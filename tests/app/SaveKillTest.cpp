@@ -77,26 +77,33 @@ class SaveKillTest : public ::testing::Test {
 TEST_F(SaveKillTest, EveryKillLeavesTheStateBeforeTheFinishOrAfterTheReward) {
     std::mt19937 rng(20261225);
     std::map<int, double> runSeconds;  // wall time of a whole attempt, per level
+    std::map<int, int> reward;         // coins the whole attempt added, per level
     const int trials = KillTrials();
     int before = 0, after = 0;
     for (int trial = 0; trial < trials; ++trial) {
         Save from = ReadSave(save);
-        if (from.level >= 10) {  // the ten shipped levels are cleared: from the start again
+        if (from.level >= 10) {  // the first ten levels are cleared: from the start again
             fs::remove(save);
             from = Save{};
         }
-        const Save cleared{from.level + 1, -1, from.coins + game::LevelReward(from.level + 1, 0)};
+        // Stored with the finish: the counter, the cleared failure and the plain reward.
+        const Save finished{from.level + 1, -1, from.coins + game::LevelReward(from.level + 1, 0)};
         if (!runSeconds.count(from.level)) {
-            // The first attempt at a level runs to its end: it shows how long one takes and
-            // that its taps clear it.
+            // The first attempt at a level runs to its end: it shows how long one takes, what
+            // it pays (a bonus step pays more, when its panel opens) and that its taps clear it.
             auto t0 = std::chrono::steady_clock::now();
             mh::Result r = mh::Run(Attempt(from), dir.path());
             runSeconds[from.level] =
                 std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
             ASSERT_EQ(r.code, 0) << r.err;
-            ASSERT_EQ(ReadSave(save), cleared) << "level " << from.level << " was not cleared";
+            const Save end = ReadSave(save);
+            ASSERT_EQ(end.level, finished.level) << "level " << from.level << " was not cleared";
+            ASSERT_EQ(end.failedLevel, -1);
+            ASSERT_GE(end.coins, finished.coins);
+            reward[from.level] = end.coins - from.coins;
             continue;
         }
+        const Save paid{finished.level, -1, from.coins + reward[from.level]};
         // Kills spread over the whole attempt, half of them in its second half, where the
         // finish and the reward are.
         const double span = runSeconds[from.level] * 1.1;
@@ -110,11 +117,11 @@ TEST_F(SaveKillTest, EveryKillLeavesTheStateBeforeTheFinishOrAfterTheReward) {
         const Save left = ReadSave(save);
         if (left == from) {
             ++before;
-        } else if (left == cleared) {
+        } else if (left == finished || left == paid) {
             ++after;
         } else {
             FAIL() << "kill " << trial << " at " << at << " s left " << Show(left)
-                   << "; expected " << Show(from) << " or " << Show(cleared);
+                   << "; expected " << Show(from) << ", " << Show(finished) << " or " << Show(paid);
         }
         for (const auto& e : fs::directory_iterator(dir.path()))
             ASSERT_EQ(e.path().filename().string().find(".bad-"), std::string::npos)
@@ -132,7 +139,6 @@ TEST_F(SaveKillTest, TwoCopiesPlayingOnOneSaveNeverLoseProgress) {
         SCOPED_TRACE(round);
         const Save from = ReadSave(save);
         if (from.level >= 10) return;
-        const Save cleared{from.level + 1, -1, from.coins + game::LevelReward(from.level + 1, 0)};
         // Both clear the same level at about the same moment and save at once.
         mh::Child a(Attempt(from), dir.path());
         mh::Child b(Attempt(from), dir.path());
@@ -143,7 +149,10 @@ TEST_F(SaveKillTest, TwoCopiesPlayingOnOneSaveNeverLoseProgress) {
         EXPECT_NE(said.find("Another copy of the game is using the preference file"),
                   std::string::npos)
             << said;
-        EXPECT_EQ(ReadSave(save), cleared);
+        const Save now = ReadSave(save);
+        EXPECT_EQ(now.level, from.level + 1) << Show(now);
+        EXPECT_EQ(now.failedLevel, -1) << Show(now);
+        EXPECT_GE(now.coins, from.coins + game::LevelReward(from.level + 1, 0)) << Show(now);
     }
     EXPECT_GE(ReadSave(save).level, 8);
 }
