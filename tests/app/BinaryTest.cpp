@@ -140,4 +140,13 @@ TEST_F(BinaryTest, DeveloperModesLeaveThePlayersSaveAndRecordAlone) {
     EXPECT_TRUE(fs::exists(state + "/analytics.jsonl"));
 }
 
+TEST_F(BinaryTest, TheSoakPlaysItsAttemptsAndSaysHowTheyWent) {
+    mh::Result r = Run({"soak", "--attempts", "30", "--seed", "3"});
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_NE(r.out.find("soak: 30/30 attempts ("), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(" 0 stuck, RSS "), std::string::npos) << r.out;
+    EXPECT_FALSE(fs::exists(dir / "home/data/magnethop"));  // the player's save is not touched
+    EXPECT_EQ(Run({"soak", "--attempts", "0"}).code, 2);
+}
+
 }  // namespace
