@@ -4,6 +4,7 @@
 // within a few minutes of game time is stuck.
 #include "app/Soak.h"
 
+#include <malloc.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -78,6 +79,16 @@ double ResidentMiB() {
            (1024.0 * 1024.0);
 }
 
+/// Bytes the allocator has handed out and not taken back: unlike RSS, blind to fragmentation,
+/// so a growing heap is a leak and a growing RSS beside a flat heap is not.
+double HeapMiB() {
+#ifdef __GLIBC__
+    return static_cast<double>(mallinfo2().uordblks) / (1024.0 * 1024.0);
+#else
+    return 0.0;
+#endif
+}
+
 /// The recorded runs of the shipped levels, by the level list entry they play.
 std::map<int, Replay> LoadReplays(const std::string& assetRoot) {
     std::map<int, Replay> out;
@@ -148,12 +159,12 @@ int RunSoak(const SoakOptions& soak) {
         const double seconds =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         std::printf("soak: %lld/%lld attempts (%lld cleared, %lld failed, %lld trapped, %lld "
-                    "replayed), %.1f attempts/s, %lld stuck, RSS %.1f MiB\n",
+                    "replayed), %.1f attempts/s, %lld stuck, RSS %.1f MiB, heap %.1f MiB\n",
                     static_cast<long long>(done), static_cast<long long>(soak.attempts),
                     static_cast<long long>(cleared), static_cast<long long>(failed),
                     static_cast<long long>(trapped), static_cast<long long>(replayed),
                     seconds > 0 ? done / seconds : 0.0, static_cast<long long>(stuck),
-                    ResidentMiB());
+                    ResidentMiB(), HeapMiB());
         std::fflush(stdout);
     };
 
