@@ -6,14 +6,50 @@
 #include <fmt/format.h>
 
 #include <climits>
+#include <cstring>
 
 namespace eng::render {
+
+namespace {
+
+/// True for a PNG whose chunks all fit in the bytes there are. The decoder sizes its buffers by
+/// the lengths chunks claim; a small file claiming gigabytes would have it ask for them.
+bool WellFormedPng(std::string_view bytes, std::string& error) {
+    static const unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    if (bytes.size() < 8 || std::memcmp(bytes.data(), kSignature, 8) != 0) {
+        error = "not a PNG image";
+        return false;
+    }
+    size_t at = 8;
+    while (at < bytes.size()) {
+        if (bytes.size() - at < 12) {
+            error = "a PNG chunk is cut short";
+            return false;
+        }
+        const auto* p = reinterpret_cast<const unsigned char*>(bytes.data() + at);
+        const uint64_t length = (uint64_t(p[0]) << 24) | (uint64_t(p[1]) << 16) |
+                                (uint64_t(p[2]) << 8) | uint64_t(p[3]);
+        if (length > bytes.size() - at - 12) {
+            error = fmt::format("a PNG chunk claims {} bytes, more than the file holds", length);
+            return false;
+        }
+        const bool end = std::memcmp(p + 4, "IEND", 4) == 0;
+        at += 12 + static_cast<size_t>(length);
+        if (end) break;
+    }
+    return true;
+}
+
+}  // namespace
 
 bool DecodeImage(std::string_view bytes, bool bottomFirst, DecodedImage& out, std::string& error) {
     if (bytes.empty() || bytes.size() > static_cast<size_t>(INT_MAX)) {
         error = "not an image (empty or too large)";
         return false;
     }
+    // The game's images are PNG: other formats are refused rather than handed to decoders
+    // nothing here uses.
+    if (!WellFormedPng(bytes, error)) return false;
     const auto* data = reinterpret_cast<const stbi_uc*>(bytes.data());
     const int size = static_cast<int>(bytes.size());
     int w = 0, h = 0, n = 0;

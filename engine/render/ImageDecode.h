@@ -1,5 +1,5 @@
-// Decoding images from memory with bounds: a file whose header claims a huge picture is refused
-// before any pixel memory is taken.
+// Decoding images from memory with bounds: a file whose header claims a huge picture, or whose
+// chunks claim more data than it holds, is refused before any memory is taken for it.
 #pragma once
 
 #include <cstdint>
@@ -18,9 +18,9 @@ struct DecodedImage {
     std::vector<uint8_t> rgba;  ///< RGBA8, straight alpha, width * height * 4 bytes
 };
 
-/// Decodes a PNG (or another stb_image format) held in `bytes`. `bottomFirst` puts the bottom
-/// row first (the renderer's texture layout). False with `error` for data that is not an image
-/// or whose size is outside the bounds.
+/// Decodes a PNG held in `bytes`. `bottomFirst` puts the bottom row first (the renderer's
+/// texture layout). False with `error` for data that is not a well-formed PNG (every chunk
+/// within the file) or whose size is outside the bounds.
 bool DecodeImage(std::string_view bytes, bool bottomFirst, DecodedImage& out, std::string& error);
 
 }  // namespace eng::render
