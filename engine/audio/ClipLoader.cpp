@@ -39,6 +39,27 @@ void CheckRate(unsigned rate, const std::string& name) {
                                     name, rate));
 }
 
+// The decoder sizes its buffers by the lengths chunks claim, before it reads them: a small file
+// claiming gigabytes would have it ask for them. Every chunk must fit in the file.
+void CheckRiffChunks(std::string_view bytes, const std::string& name) {
+    auto u32 = [&](size_t at) {
+        const auto* p = reinterpret_cast<const unsigned char*>(bytes.data() + at);
+        return uint64_t(p[0]) | (uint64_t(p[1]) << 8) | (uint64_t(p[2]) << 16) | (uint64_t(p[3]) << 24);
+    };
+    if (bytes.size() < 12 || bytes.compare(0, 4, "RIFF") != 0 || bytes.compare(8, 4, "WAVE") != 0)
+        throw ClipError(fmt::format("{}: cannot read WAV: not a RIFF WAVE file", name));
+    size_t at = 12;
+    while (bytes.size() - at >= 8) {
+        const uint64_t length = u32(at + 4);
+        if (length > bytes.size() - at - 8)
+            throw ClipError(fmt::format(
+                "{}: cannot read WAV: a chunk claims {} bytes, more than the file holds", name,
+                length));
+        at += 8 + static_cast<size_t>(length) + (length & 1);  // chunks are padded to even sizes
+        if (at > bytes.size()) break;  // a last pad byte left out: tolerated
+    }
+}
+
 // A sound file's bytes, read safely; `what` starts the complaint ("cannot read WAV").
 std::string ReadSoundFile(const std::string& path, const char* what,
                           size_t cap = files::kSoundCap) {
@@ -63,6 +84,7 @@ std::shared_ptr<AudioClip> LoadWav(const std::string& path) {
 }
 
 std::shared_ptr<AudioClip> DecodeWav(std::string_view bytes, const std::string& name) {
+    CheckRiffChunks(bytes, name);
     SDL_AudioSpec spec;
     Uint8* data = nullptr;
     Uint32 size = 0;
