@@ -174,6 +174,7 @@ EMSCRIPTEN_KEEPALIVE void mh_measure_frames(int on) {
 int main() {
     app::Options& options = game.options;
     options.assetRoot = kAssetRoot;
+    options.gles = true;  // WebGL 2 is GLES 3.0
     options.seed = static_cast<uint32_t>(IntParameter("seed", static_cast<int>(options.seed)));
     options.level = IntParameter("level", -1);
     std::string replayPath = eng::web::QueryParameter("replay");
