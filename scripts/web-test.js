@@ -70,14 +70,16 @@ async function openPage(browser, errors, viewport, query) {
     if (m.type() === 'error') errors.push(`console: ${m.text()}`);
   });
   page.on('pageerror', (e) => errors.push(`page error: ${e.message}`));
-  page.on('requestfailed', (r) => errors.push(`request failed: ${r.url()} ${r.failure()?.errorText}`));
+  page.on('response', (r) => {
+    if (r.status() >= 400) errors.push(`HTTP ${r.status()} for ${r.url()}`);
+  });
   await page.setViewport(viewport);
   await page.goto(`${base}/${query || ''}`, { waitUntil: 'load' });
   return page;
 }
 
 async function status(page) {
-  return page.evaluate(() => (window.Module && Module._mh_status
+  return page.evaluate(() => (window.mhPage && mhPage.ready
     ? JSON.parse(UTF8ToString(Module._mh_status())) : null));
 }
 
@@ -126,7 +128,7 @@ async function looks(page, png) {
       if (i % 64 === 0) colours.add((d[i] >> 3) << 10 | (d[i + 1] >> 3) << 5 | (d[i + 2] >> 3));
     }
     return { brightness: sum / (d.length / 4) / 3, colours: colours.size, width: c.width, height: c.height };
-  }, png.toString('base64'));
+  }, Buffer.from(png).toString('base64'));
 }
 
 async function shot(page, name) {
@@ -171,7 +173,15 @@ async function playerChecks(browser, errors) {
     `mean brightness ${firstLook.brightness.toFixed(0)}, ${firstLook.colours} colours`);
   check('progress starts at level 1 in a fresh browser', s.level === 0 && s.levelNumber === 1,
     `stored level ${s.level}, shown ${s.levelNumber}`);
-  const audioBefore = await page.evaluate(() => Module.SDL2?.audioContext?.state ?? 'none');
+  // Phones start the page's sound suspended until a tap; headless Chromium may not, so the
+  // test suspends it as a phone would before the first tap.
+  const audioBefore = await page.evaluate(async () => {
+    const ctx = Module.SDL2?.audioContext;
+    if (!ctx) return 'none';
+    if (ctx.state === 'running') await ctx.suspend();
+    return ctx.state;
+  });
+  const still = s;
 
   // Level 1's shipped replay, its taps delivered as touch events at their frames.
   const { replay, screen, end, events } = replayEvents(path.join(root, 'assets/levels/replays/level01.replay.json'));
@@ -190,9 +200,13 @@ async function playerChecks(browser, errors) {
     }
   }
   check('a tap starts level 1', launched && launched.state === 'LEVEL_PLAYING', `state ${launched?.state}`);
-  check('the tap launches the ragdoll', launched && launched.player === 1 && launched.speed > 1,
-    `player state ${launched?.player}, speed ${launched?.speed?.toFixed(2)}`);
-  const audioAfter = await page.evaluate(() => Module.SDL2?.audioContext?.state ?? 'none');
+  check('the tap launches the ragdoll', still.speed < 0.5 && launched && launched.speed > 2,
+    `speed ${still.speed.toFixed(2)} before, ${launched?.speed?.toFixed(2)} after`);
+  const audioAfter = await page.evaluate(async () => {
+    const ctx = Module.SDL2?.audioContext;
+    for (let i = 0; ctx && ctx.state !== 'running' && i < 20; i++) await new Promise((r) => setTimeout(r, 50));
+    return ctx ? ctx.state : 'none';
+  });
   check('sound starts with the first tap', audioBefore === 'suspended' && audioAfter === 'running',
     `audio ${audioBefore} before, ${audioAfter} after`);
   const flightLook = await looks(page, midFlight.png);

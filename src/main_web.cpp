@@ -134,6 +134,7 @@ extern "C" {
 /// The page's view of the game, as one JSON object (a string owned by the game).
 EMSCRIPTEN_KEEPALIVE const char* mh_status() {
     static std::string text;
+    if (!game.engine) return "{}";  // before main() has made the engine
     nlohmann::json j;
     auto& pointer = eng::input::PointerInput::Get();
     j["poll"] = pointer.frame();
