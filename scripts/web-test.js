@@ -17,7 +17,7 @@ const root = path.resolve(__dirname, '..');
 const webDir = process.env.MH_WEB_DIR || path.join(root, 'build/web');
 const shotDir = process.env.MH_WEB_SHOTS || path.join(root, 'build/web-test');
 const bench = process.argv.includes('--bench');
-const puppeteer = require(path.join(process.env.MH_PUPPETEER || '.', 'node_modules/puppeteer-core'));
+const puppeteer = require(path.resolve(process.env.MH_PUPPETEER || '.', 'node_modules/puppeteer-core'));
 
 const results = { passed: 0, failed: 0 };
 const problems = [];

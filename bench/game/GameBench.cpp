@@ -3,7 +3,9 @@
 #include <benchmark/benchmark.h>
 
 #include <btBulletDynamicsCommon.h>
+#include <epoxy/gl.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <memory>
@@ -19,6 +21,7 @@
 #include "physics/Rigidbody.h"
 #include "platform/PointerInput.h"
 #include "platform/PrefsService.h"
+#include "render/Screen.h"
 
 namespace {
 
@@ -140,6 +143,54 @@ void PlayMidLevel(benchmark::State& state) {
     state.SetLabel(std::filesystem::path(path).filename().string());
 }
 BENCHMARK(PlayMidLevel)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+/// Level 10's replay drawn offscreen (Mesa's software renderer) as a window run draws it: the
+/// desktop side of the browser build's frame time (scripts/web-test --bench times the same
+/// frames in headless Chromium). Each frame's GL work is finished before its time is taken.
+void PlayLevelTenOffscreen(benchmark::State& state) {
+    eng::log::SetEcho(false);
+    app::RegisterAllTypes();
+    app::Replay replay;
+    std::string error, path = app::DefaultAssetRoot() + "/levels/replays/level10.replay.json";
+    if (!replay.Load(path, error)) {
+        state.SkipWithError(("no level 10 replay: " + error).c_str());
+        return;
+    }
+    std::vector<double> ms;
+    for (auto _ : state) {
+        app::Options options;
+        options.offscreen = true;
+        eng::EngineConfig config;
+        config.seed = replay.seed;
+        eng::Engine engine(config);
+        app::InstallServices(engine, options);
+        eng::prefs::SetInt("level", replay.level);
+        eng::prefs::SetInt("failedLevel", replay.failedLevel);
+        eng::prefs::SetInt("lastLevel", replay.lastLevel);
+        eng::render::SetScreenSize(replay.input.screenWidth, replay.input.screenHeight);
+        engine.RequestLoad("Boot");
+        engine.PerformPendingLoad();
+        while (!Controller()) engine.Frame(replay.frameDelta);
+        eng::input::PointerInput::Get().Play(replay.input, true);
+        for (int64_t f = 0; f < 7200; ++f) {
+            auto start = clock_type::now();
+            engine.Frame(replay.frameDelta);
+            glFinish();
+            ms.push_back(std::chrono::duration<double, std::milli>(clock_type::now() - start).count());
+            GAME_STATE s = Controller()->gameState;
+            if (s == GAME_STATE::LEVEL_COMPLETE_PANEL || s == GAME_STATE::LEVEL_FAILED_PANEL) break;
+        }
+    }
+    std::vector<double> sorted = ms;
+    std::sort(sorted.begin(), sorted.end());
+    double sum = 0;
+    for (double v : ms) sum += v;
+    state.counters["frame_ms_mean"] = sorted.empty() ? 0 : sum / sorted.size();
+    state.counters["frame_ms_p50"] = sorted.empty() ? 0 : sorted[sorted.size() / 2];
+    state.counters["frame_ms_p95"] = sorted.empty() ? 0 : sorted[sorted.size() * 95 / 100];
+    state.counters["frames"] = static_cast<double>(ms.size()) / state.iterations();
+}
+BENCHMARK(PlayLevelTenOffscreen)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 
