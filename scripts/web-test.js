@@ -299,7 +299,7 @@ async function benchmark(browser, errors) {
   await waitFor(page, '"Main"', (st) => st.mainPoll >= 0, 180);
   await page.evaluate(() => Module._mh_measure_frames(1));
   const s = await waitFor(page, 'level 10 to end', (st) =>
-    st.state === 'LEVEL_COMPLETE_PANEL' || st.state === 'LEVEL_FAILED_PANEL', 900);
+    st.state === 'LEVEL_COMPLETE_PANEL' || st.state === 'LEVEL_FAILED_PANEL', 2400);
   await page.close();
   const out = { loadToFirstFrameMs: loads.map(Math.round), sizes, level10: { state: s.state, screen: s.screen, ...s.frameTimes } };
   console.log(JSON.stringify(out, null, 2));

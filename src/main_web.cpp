@@ -9,7 +9,6 @@
 // `fixed=1` steps at the fixed frame time without holding.
 #include <emscripten.h>
 #include <emscripten/html5.h>
-#include <GLES3/gl3.h>
 
 #include <algorithm>
 #include <cmath>
@@ -44,19 +43,23 @@ T* FindFirst() {
     return found.empty() ? nullptr : found.front();
 }
 
-/// Frame times of a measured stretch, in milliseconds.
+/// Mean, median, 95th percentile and worst of a list of milliseconds.
+nlohmann::json Summary(const std::vector<double>& ms) {
+    if (ms.empty()) return {{"frames", 0}};
+    std::vector<double> sorted = ms;
+    std::sort(sorted.begin(), sorted.end());
+    double sum = 0;
+    for (double v : ms) sum += v;
+    auto at = [&](double q) { return sorted[static_cast<size_t>(q * (sorted.size() - 1))]; };
+    return {{"frames", ms.size()}, {"meanMs", sum / ms.size()}, {"p50Ms", at(0.5)},
+            {"p95Ms", at(0.95)}, {"maxMs", sorted.back()}};
+}
+
+/// Frame times of a measured stretch: the game's work on the main thread, and the time from
+/// one frame's start to the next (what the player sees: it includes the browser drawing).
 struct FrameTimes {
-    std::vector<double> ms;
-    nlohmann::json Summary() const {
-        if (ms.empty()) return {{"frames", 0}};
-        std::vector<double> sorted = ms;
-        std::sort(sorted.begin(), sorted.end());
-        double sum = 0;
-        for (double v : ms) sum += v;
-        auto at = [&](double q) { return sorted[static_cast<size_t>(q * (sorted.size() - 1))]; };
-        return {{"frames", ms.size()}, {"meanMs", sum / ms.size()}, {"p50Ms", at(0.5)},
-                {"p95Ms", at(0.95)}, {"maxMs", sorted.back()}};
-    }
+    std::vector<double> work, interval;
+    double lastStart = 0;
 };
 
 struct Game {
@@ -71,7 +74,7 @@ struct Game {
     app::Replay replay;
     bool drewFirst = false;
     int64_t savedWrites = 0;
-    bool measureFrames = false;  ///< finish the GL work of each frame and time it
+    bool measureFrames = false;  ///< time each frame
     FrameTimes frameTimes;
     double last = 0;
 };
@@ -93,9 +96,11 @@ void Step() {
     }
     game.last = start;
     game.engine->Frame(dt);
-    if (game.measureFrames && game.windowed) {
-        glFinish();
-        game.frameTimes.ms.push_back(emscripten_get_now() - start);
+    if (game.measureFrames) {
+        FrameTimes& t = game.frameTimes;
+        t.work.push_back(emscripten_get_now() - start);
+        if (t.lastStart > 0) t.interval.push_back(start - t.lastStart);
+        t.lastStart = start;
     }
 
     if (!mainUp && FindFirst<GameController>()) {
@@ -156,7 +161,9 @@ EMSCRIPTEN_KEEPALIVE const char* mh_status() {
         j["player"] = static_cast<int>(player->playerState);
         j["speed"] = player->rb ? glm::length(player->rb->velocity()) : 0.0f;
     }
-    if (game.measureFrames) j["frameTimes"] = game.frameTimes.Summary();
+    if (game.measureFrames)
+        j["frameTimes"] = {{"work", Summary(game.frameTimes.work)},
+                           {"interval", Summary(game.frameTimes.interval)}};
     text = j.dump();
     return text.c_str();
 }
@@ -164,10 +171,10 @@ EMSCRIPTEN_KEEPALIVE const char* mh_status() {
 /// With `hold=1`: runs until the pointer's next poll is `poll`, then stops again.
 EMSCRIPTEN_KEEPALIVE void mh_run_until(int poll) { game.holdUntil = poll; }
 
-/// Starts or stops timing frames (each frame's GL work is finished before its time is taken).
+/// Starts (and clears) or stops timing frames.
 EMSCRIPTEN_KEEPALIVE void mh_measure_frames(int on) {
     game.measureFrames = on != 0;
-    if (game.measureFrames) game.frameTimes.ms.clear();
+    if (game.measureFrames) game.frameTimes = FrameTimes{};
 }
 
 }  // extern "C"

@@ -146,7 +146,7 @@ BENCHMARK(PlayMidLevel)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 /// Level 10's replay drawn offscreen (Mesa's software renderer) as a window run draws it: the
 /// desktop side of the browser build's frame time (scripts/web-test --bench times the same
-/// frames in headless Chromium). Each frame's GL work is finished before its time is taken.
+/// frames in headless Chromium).
 void PlayLevelTenOffscreen(benchmark::State& state) {
     eng::log::SetEcho(false);
     app::RegisterAllTypes();
@@ -156,7 +156,7 @@ void PlayLevelTenOffscreen(benchmark::State& state) {
         state.SkipWithError(("no level 10 replay: " + error).c_str());
         return;
     }
-    std::vector<double> ms;
+    std::vector<double> work, whole;
     for (auto _ : state) {
         app::Options options;
         options.offscreen = true;
@@ -175,20 +175,28 @@ void PlayLevelTenOffscreen(benchmark::State& state) {
         for (int64_t f = 0; f < 7200; ++f) {
             auto start = clock_type::now();
             engine.Frame(replay.frameDelta);
+            auto submitted = clock_type::now();
             glFinish();
-            ms.push_back(std::chrono::duration<double, std::milli>(clock_type::now() - start).count());
+            auto drawn = clock_type::now();
+            work.push_back(std::chrono::duration<double, std::milli>(submitted - start).count());
+            whole.push_back(std::chrono::duration<double, std::milli>(drawn - start).count());
             GAME_STATE s = Controller()->gameState;
             if (s == GAME_STATE::LEVEL_COMPLETE_PANEL || s == GAME_STATE::LEVEL_FAILED_PANEL) break;
         }
     }
-    std::vector<double> sorted = ms;
-    std::sort(sorted.begin(), sorted.end());
-    double sum = 0;
-    for (double v : ms) sum += v;
-    state.counters["frame_ms_mean"] = sorted.empty() ? 0 : sum / sorted.size();
-    state.counters["frame_ms_p50"] = sorted.empty() ? 0 : sorted[sorted.size() / 2];
-    state.counters["frame_ms_p95"] = sorted.empty() ? 0 : sorted[sorted.size() * 95 / 100];
-    state.counters["frames"] = static_cast<double>(ms.size()) / state.iterations();
+    auto report = [&](const char* name, std::vector<double> ms) {
+        std::sort(ms.begin(), ms.end());
+        double sum = 0;
+        for (double v : ms) sum += v;
+        const std::string n(name);
+        state.counters[n + "_ms_mean"] = ms.empty() ? 0 : sum / ms.size();
+        state.counters[n + "_ms_p50"] = ms.empty() ? 0 : ms[ms.size() / 2];
+        state.counters[n + "_ms_p95"] = ms.empty() ? 0 : ms[ms.size() * 95 / 100];
+    };
+    // work: the frame on the main thread; frame: with the software rasteriser's work finished.
+    report("work", work);
+    report("frame", whole);
+    state.counters["frames"] = static_cast<double>(work.size()) / state.iterations();
 }
 BENCHMARK(PlayLevelTenOffscreen)->Unit(benchmark::kMillisecond)->Iterations(1);
 
