@@ -22,6 +22,7 @@ std::array<std::string, kCount>& names() {
         a[14] = "Player";
         a[15] = "Collectible";
         a[16] = "CoinPlane";
+        a[17] = "Ragdoll";
         return a;
     }();
     return n;

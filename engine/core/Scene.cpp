@@ -38,6 +38,8 @@ void Register(const std::string& name, Builder builder) {
 
 bool IsRegistered(const std::string& name) { return registry().builders.count(name) > 0; }
 
+void Unregister(const std::string& name) { registry().builders.erase(name); }
+
 void SetLoader(Loader loader) { registry().loader = std::move(loader); }
 
 const Builder* FindBuilder(const std::string& name) {

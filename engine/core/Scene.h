@@ -48,6 +48,8 @@ using Loader = std::function<bool(const std::string& name)>;
 /// Makes a scene known by name, built by code. Replaces an earlier builder of that name.
 void Register(const std::string& name, Builder builder);
 bool IsRegistered(const std::string& name);
+/// Forgets a code-built scene, so that its name loads from content again.
+void Unregister(const std::string& name);
 /// The fallback for names without a builder (the content module installs the file loader).
 void SetLoader(Loader loader);
 /// Asks for a scene to replace the loaded one, between this frame and the next.

@@ -72,6 +72,7 @@ void PointerInput::Apply(const PointerEvent& e) {
             if (!held_) {
                 down_ = true;
                 held_ = true;
+                claimed_ = false;
             }
             position_ = e.position;
             break;
@@ -107,6 +108,11 @@ void PointerInput::PollInput() {
     }
     ++frame_;
     if (recordingActive_) recording_.length = frame_ - recordingStart_;
+}
+
+void PointerInput::SceneUnloading(Scene&) {
+    queue_.clear();
+    if (held_) claimed_ = true;
 }
 
 void PointerInput::SetCursorVisible(bool visible) {

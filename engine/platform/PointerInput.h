@@ -43,10 +43,17 @@ class PointerInput : public Subsystem {
     const InputScript& recording() const { return recording_; }
     bool recordingActive() const { return recordingActive_; }
 
-    // State of the current frame.
-    bool buttonDown() const { return down_; }
-    bool buttonUp() const { return up_; }
-    bool buttonHeld() const { return held_; }
+    // State of the current frame, as the game sees it: a press claimed by the UI is not here.
+    bool buttonDown() const { return down_ && !claimed_; }
+    bool buttonUp() const { return up_ && !claimed_; }
+    bool buttonHeld() const { return held_ && !claimed_; }
+    /// The latest press belongs to a UI element (called in the frame it went down): the game
+    /// sees neither the press nor its release. The next press is the game's again.
+    void ClaimPress() { claimed_ = true; }
+    bool pressClaimed() const { return claimed_; }
+    /// A new scene starts clean: events queued while the old one was on screen are dropped,
+    /// and a press held across the load is claimed, so its release is not the new scene's.
+    void SceneUnloading(Scene& scene) override;
     Vec2 position() const { return position_; }
     Vec2 frameDelta() const { return frameDelta_; }
     /// Polls so far; the frame number of the next poll.
@@ -76,7 +83,7 @@ class PointerInput : public Subsystem {
     bool recordingActive_ = false;
     int64_t recordingStart_ = 0;
 
-    bool down_ = false, up_ = false, held_ = false;
+    bool down_ = false, up_ = false, held_ = false, claimed_ = false;
     Vec2 position_{0.0f};
     Vec2 frameDelta_{0.0f};
     int64_t frame_ = 0;

@@ -248,6 +248,8 @@ void UiSystem::PollInput() {
             GameObject* target = FindHandler<IPointerDownHandler>(over);
             if (!target) target = FindHandler<IPointerClickHandler>(over);
             press_ = target;
+            // A press on a control is the control's: the game must not act on it as well.
+            if (target) in.ClaimPress();
             pressPosition_ = e.position;
             data.pressPosition = e.position;
             data.pointerPress = target;

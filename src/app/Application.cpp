@@ -13,6 +13,7 @@
 #include "core/Engine.h"
 #include "core/Log.h"
 #include "game/GameController.h"
+#include "player/PlayerController.h"
 #include "physics/Physics.h"
 #include "platform/PointerInput.h"
 #include "platform/PrefsService.h"
@@ -39,6 +40,16 @@ void Pace(std::chrono::steady_clock::time_point frameStart, int targetFps) {
 GameController* FindController() {
     auto found = eng::FindObjectsOfType<GameController>();
     return found.empty() ? nullptr : found.front();
+}
+
+/// The piece the player's magnet holds on to now, by name; empty in flight or at the finish.
+std::string HeldPiece() {
+    for (PlayerController* pc : eng::FindObjectsOfType<PlayerController>()) {
+        // Stuck, the ragdoll root rides as a child of the piece; at the finish it stays free.
+        eng::Transform* root = pc->transform().parent();
+        if (pc->activeMagnet && root && root->parent()) return root->parent()->gameObject().name();
+    }
+    return {};
 }
 
 /// Follows one level attempt for the report: from the load of "Main" to its first end.
@@ -116,10 +127,7 @@ bool InstallServices(eng::Engine& engine, const Options& options) {
                                MH_VERSION});
     eng::content::Install(engine, options.assetRoot.empty() ? DefaultAssetRoot() : options.assetRoot);
     eng::vcam::Install(engine);
-    // The coin plane is only ever aimed at by rays, and coins never pick each other up.
-    const int coinPlane = eng::layers::NameToLayer("CoinPlane");
-    for (int layer = 0; layer < eng::layers::kCount; ++layer) eng::physics::IgnoreLayerCollision(coinPlane, layer);
-    eng::physics::IgnoreLayerCollision("Collectible", "Collectible");
+    SetUpLayerCollisions();
 
     eng::render::DisplayConfig display = DisplayFor(options);
     bool shown = eng::render::Install(engine, display);
@@ -130,6 +138,20 @@ bool InstallServices(eng::Engine& engine, const Options& options) {
     eng::audio::Install(engine, windowed ? eng::audio::OpenDeviceBackend()
                                          : std::make_unique<eng::RecordingAudioBackend>());
     return windowed;
+}
+
+void SetUpLayerCollisions() {
+    // The coin plane is only ever aimed at by rays, and coins never pick each other up.
+    const int coinPlane = eng::layers::NameToLayer("CoinPlane");
+    for (int layer = 0; layer < eng::layers::kCount; ++layer)
+        eng::physics::IgnoreLayerCollision(coinPlane, layer);
+    eng::physics::IgnoreLayerCollision("Collectible", "Collectible");
+    // The ragdoll's limbs hang from the body by their joints alone: a piece, the finish or a
+    // hazard pushing a limb would pull the chain apart while the body is carried kinematically,
+    // and a limb brushing the body would shake the camera as if it had hit something.
+    const int limbs = eng::layers::NameToLayer("Ragdoll");
+    for (int layer = 0; layer < eng::layers::kCount; ++layer)
+        if (layer != limbs) eng::physics::IgnoreLayerCollision(limbs, layer);
 }
 
 std::string DefaultAssetRoot() {
@@ -255,7 +277,10 @@ int Run(const Options& optionsIn) {
     }
     if (!options.screenshot.empty() && !eng::render::SaveScreenshot(options.screenshot)) code = 1;
     engine.NotifyAppQuit();
-    if (options.reportJson) std::cout << watch.report().ToJson() << std::endl;
+    if (options.reportJson) {
+        watch.report().holding = HeldPiece();
+        std::cout << watch.report().ToJson() << std::endl;
+    }
     return code;
 }
 

@@ -35,6 +35,9 @@ struct Options {
 /// The shipped asset folder (beside the binary's source tree, or MH_ASSETS).
 std::string DefaultAssetRoot();
 
+/// The project's physics layer rules (which layers never touch); part of InstallServices.
+void SetUpLayerCollisions();
+
 /// Runs until quit or the frame limit; returns the process exit code.
 int Run(const Options& options);
 

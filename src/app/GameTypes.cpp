@@ -11,6 +11,7 @@
 #include "collectibles/Multiplier.h"
 #include "content/Reflect.h"
 #include "game/GameController.h"
+#include "game/GameFeedback.h"
 #include "hud/FloatingText.h"
 #include "hud/LevelClearedPanel.h"
 #include "hud/LevelFailedPanel.h"
@@ -65,7 +66,7 @@ void RegisterGameTypes() {
 
     Reflect<AppController>();
     Reflect<Quorin::Analytics::QuorinAnalytics>();
-    Reflect<InputController>();
+    Reflect<InputController>().Field("pressGrace", &InputController::pressGrace);
 
     Reflect<GameController>()
         .Field("levelText", &GameController::levelText)
@@ -134,6 +135,15 @@ void RegisterGameTypes() {
         .Field("texts", &MotivationTextController::texts)
         .Field("textAudio", &MotivationTextController::textAudio)
         .Method("Show", &MotivationTextController::Show);
+    Reflect<GameFeedback>()
+        .Field("launchSound", &GameFeedback::launchSound)
+        .Field("stickSound", &GameFeedback::stickSound)
+        .Field("bumpSound", &GameFeedback::bumpSound)
+        .Field("fallSound", &GameFeedback::fallSound)
+        .Field("finishSound", &GameFeedback::finishSound)
+        .Field("confettiSound", &GameFeedback::confettiSound)
+        .Field("failedSound", &GameFeedback::failedSound)
+        .Field("bumpInterval", &GameFeedback::bumpInterval);
     Reflect<FloatingText>();
     Reflect<TouchGesture>()
         .Field("touchDot", &TouchGesture::touchDot)

@@ -112,6 +112,7 @@ std::string RunReport::ToJson() const {
     j["taps"] = taps;
     j["coins"] = coins;
     j["state"] = state;
+    j["holding"] = holding;
     return j.dump();
 }
 

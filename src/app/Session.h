@@ -44,6 +44,7 @@ struct RunReport {
     int taps = 0;
     int coins = 0;        ///< the HUD total
     std::string state;
+    std::string holding;  ///< name of the piece the ragdoll hangs on at the end ("" otherwise)
     std::string ToJson() const;
 };
 

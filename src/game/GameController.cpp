@@ -1,4 +1,5 @@
 #include "game/GameController.h"
+#include "game/GameFeedback.h"
 
 #include <stdexcept>
 
@@ -104,12 +105,21 @@ void GameController::OnLevelEnd() {
     currLevelIndex = game::SaturatingAdd(currLevelIndex, 1);
     SetInt("level", currLevelIndex);
     SetInt("failedLevel", -1);
+    if (GameFeedback* feedback = GetComponent<GameFeedback>()) feedback->Finished();
     StartRoutine(FireConfetti());
     StartRoutine(ShowLevelClearedPanel(0));
 }
 
+bool GameController::LevelFinished() const {
+    return gameState == GAME_STATE::LEVEL_BONUS || gameState == GAME_STATE::LEVEL_COMPLETE ||
+           gameState == GAME_STATE::LEVEL_COMPLETE_PANEL;
+}
+
 void GameController::OnLevelFailed() {
     if (gameState == GAME_STATE::LEVEL_FAIL) return;
+    // A level once finished stays won: a hazard or a fall after the finish must neither store
+    // it as failed nor lay the failed panel over the cleared one.
+    if (LevelFinished()) return;
     gameState = GAME_STATE::LEVEL_FAIL;
     StartRoutine(ShowLevelFailedPanel());
     SetInt("failedLevel", normLevelIndex);
@@ -158,6 +168,7 @@ eng::Routine GameController::ShowLevelFailedPanel() {
     co_await eng::Wait(0.8f);
     Need(levelFailedPanel.get(), "levelFailedPanel").SetActive(true);
     gameState = GAME_STATE::LEVEL_FAILED_PANEL;
+    if (GameFeedback* feedback = GetComponent<GameFeedback>()) feedback->FailedPanelShown();
 }
 
 eng::Routine GameController::FireConfetti() {
@@ -167,4 +178,5 @@ eng::Routine GameController::FireConfetti() {
     eng::GameObject& confetti = eng::Instantiate(Need(endParticles.get(), "endParticles"), &camTransform);
     confetti.transform().SetPosition(camTransform.position() + 4.0f * camTransform.forward());
     eng::Destroy(confetti, 3.0f);
+    if (GameFeedback* feedback = GetComponent<GameFeedback>()) feedback->ConfettiFired();
 }

@@ -101,6 +101,8 @@ public:
     /// The ragdoll touched the finish.
     void OnLevelEnd();
     /// Time in the air ran out, or a hazard was touched.
+    /// The finish was reached in this attempt (bonus phase, completion, cleared panel).
+    bool LevelFinished() const;
     void OnLevelFailed();
     /// A bonus step was reached after the finish.
     void OnLevelBonusCollected(const BonusStep& bonusStep);

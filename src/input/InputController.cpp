@@ -18,8 +18,11 @@ void InputController::OnDestroy() {
 
 bool InputController::IsPointerHeldDown() const { return eng::input::GetMouseButton(0); }
 
-void InputController::Update(float) {
+void InputController::Update(float dt) {
     if (duplicate_) return;
+    const bool fresh = age_ < pressGrace;
+    age_ += dt;
+    if (fresh && eng::input::GetMouseButtonDown(0)) eng::input::PointerInput::Get().ClaimPress();
     if (eng::input::GetMouseButtonDown(0)) {
         if (!pointerDown.empty()) {
             eng::Vec3 p = eng::input::mousePosition();

@@ -15,6 +15,9 @@ public:
     OnPointerDown pointerDown;
     OnPointerUp pointerUp;
     OnPointerMove pointerMove;
+    /// Seconds of game time after the hub is made during which presses are dropped (claimed
+    /// from the pointer, release included): taps meant for the screen before are not this one's.
+    float pressGrace = 0.0f;
 
     /// The hub recorded on creation, or nullptr.
     static InputController* instance() { return _instance.get(); }
@@ -29,4 +32,5 @@ public:
 private:
     static inline eng::Ref<InputController> _instance;
     bool duplicate_ = false;
+    float age_ = 0.0f;
 };

@@ -2,6 +2,7 @@
 
 #include "collectibles/EffectController.h"
 #include "game/GameController.h"
+#include "game/GameFeedback.h"
 #include "physics/Collision.h"
 #include "util/Need.h"
 
@@ -13,6 +14,7 @@ void Obstacle::OnCollision(const eng::Collision& collision) {
     GameController& gc = Need(GameController::instance(), "GameController");
     Need(gc.GetComponent<EffectController>(), "EffectController")
         .InstantiateDeathParticles(other.position());
+    if (GameFeedback* feedback = gc.GetComponent<GameFeedback>()) feedback->Died();
     Need(other.parent(), "parent of the player (the ragdoll root)").gameObject().SetActive(false);
     gc.OnLevelFailed();
 }

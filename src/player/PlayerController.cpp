@@ -6,6 +6,7 @@
 #include "camera/CameraShake.h"
 #include "collectibles/EffectController.h"
 #include "game/GameController.h"
+#include "game/GameFeedback.h"
 #include "input/InputController.h"
 #include "motion/Animator.h"
 #include "physics/Collider.h"
@@ -87,6 +88,10 @@ void PlayerController::PhysicsStep(float dt) {
         return;
     }
 
+    // Hanging on a moving piece, the body is carried by the scene graph, and so are its limbs;
+    // taken over as a jump, that carry implies no velocity that would drag the limbs twice.
+    if (rb->isKinematic) MoveBodyTo(transform().position(), transform().rotation());
+
     // The magnet on the side the body moves towards leads: moving against the right axis (or
     // not along it at all) the right magnet looks for red pieces, moving along it the left
     // magnet looks for blue ones.
@@ -136,16 +141,32 @@ void PlayerController::Align() {
         // and the factor reaches 1 when one second has passed: then it lands on the target.
         const float t = eng::math::Clamp01(alignDeltaTime);
         if (t >= 1.0f) {
-            self.SetPositionAndRotation(goal, target);
+            MoveBodyTo(goal, target);
         } else {
-            self.SetRotation(eng::math::Slerp(self.rotation(), target, t));
-            self.SetPosition(eng::math::Lerp(self.position(), goal, t));
+            MoveBodyTo(eng::math::Lerp(self.position(), goal, t),
+                       eng::math::Slerp(self.rotation(), target, t));
         }
     }
     if (alignDeltaTime >= 1.0f) {
         Reset(alignDeltaTime, alignExact_);
         aligning = false;
     }
+}
+
+void PlayerController::MoveBodyTo(const Vec3& position, const Quat& rotation) {
+    Transform& self = transform();
+    Transform& root = RagdollRoot();
+    // The limbs hang on joints from a body that is moved, not simulated: carried along with it
+    // they stay on their joints instead of trailing behind a body that jumps ahead each step.
+    const Quat turn = rotation * glm::inverse(self.rotation());
+    const Vec3 pivot = self.position();
+    root.SetPositionAndRotation(position + turn * (root.position() - pivot),
+                                glm::normalize(turn * root.rotation()));
+    // The body jumps there with no velocity, like its limbs: a velocity implied by the move
+    // would drag the limbs a second time through their joints.
+    self.SetPositionAndRotation(position, rotation);  // exact, whatever the carry rounded
+    rb->SetPosition(position);
+    rb->SetRotation(rotation);
 }
 
 void PlayerController::OnPointerDown(eng::Vec2 position) {
@@ -171,6 +192,7 @@ void PlayerController::OnPointerDown(eng::Vec2 position) {
     Reset(timeCounter, timeExact_);
     activeMagnet.reset();
     timerActive = true;
+    if (GameFeedback* feedback = gameController->GetComponent<GameFeedback>()) feedback->Launched();
 }
 
 void PlayerController::OnCollision(const eng::Collision& collision) {
@@ -189,6 +211,10 @@ void PlayerController::OnCollision(const eng::Collision& collision) {
         Stick(collision, Need(magnetLeft.get(), "magnetLeft"));
     } else if (layer == eng::layers::NameToLayer("Finish")) {
         Finish(collision, Need(finishMagnet, right ? "magnetRight" : "magnetLeft"));
+    } else if (layer == eng::layers::NameToLayer("StickableRed") ||
+               layer == eng::layers::NameToLayer("StickableBlue")) {
+        // A piece that does not hold: the wrong magnet, or the body itself, knocked on it.
+        if (GameFeedback* feedback = gameController->GetComponent<GameFeedback>()) feedback->Bumped();
     }
     Need(GetComponent<eng::vcam::ImpulseSource>(), "ImpulseSource").GenerateImpulse();
 }
@@ -212,6 +238,7 @@ void PlayerController::Stick(const eng::Collision& collision, Transform& magnet)
     s.SwitchLayer();
     s.React();
     timerActive = false;
+    if (GameFeedback* feedback = gameController->GetComponent<GameFeedback>()) feedback->Stuck();
 }
 
 void PlayerController::Finish(const eng::Collision& collision, Transform& magnet) {
@@ -231,6 +258,7 @@ void PlayerController::Kill() {
     GameController& gc = Need(GameController::instance(), "GameController");
     Need(gc.GetComponent<EffectController>(), "EffectController")
         .InstantiateDeathParticles(transform().position());
+    if (GameFeedback* feedback = gc.GetComponent<GameFeedback>()) feedback->Died();
     root.gameObject().SetActive(false);
 }
 

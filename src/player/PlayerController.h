@@ -87,6 +87,8 @@ class PlayerController : public eng::Component {
 
   private:
     eng::Transform& RagdollRoot() const;
+    /// Puts the body at a world pose and carries the rest of the ragdoll rigidly with it.
+    void MoveBodyTo(const eng::Vec3& position, const eng::Quat& rotation);
     bool LevelHasFailed() const;
     void Stick(const eng::Collision& collision, eng::Transform& magnet);
     void Finish(const eng::Collision& collision, eng::Transform& magnet);

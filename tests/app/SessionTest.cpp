@@ -74,8 +74,9 @@ TEST(Session, ReportIsOneJsonLineWithEveryField) {
     r.time = 4.56789f;
     r.taps = 5;
     r.coins = 57;
-    r.state = "LEVEL_COMPLETE_PANEL";
+    r.state = "LEVEL_PLAYING";
+    r.holding = "Blue2";
     EXPECT_EQ(r.ToJson(),
               "{\"completed\":true,\"failed\":false,\"levelNumber\":3,\"levelIndex\":2,\"time\":4.568,"
-              "\"taps\":5,\"coins\":57,\"state\":\"LEVEL_COMPLETE_PANEL\"}");
+              "\"taps\":5,\"coins\":57,\"state\":\"LEVEL_PLAYING\",\"holding\":\"Blue2\"}");
 }

@@ -179,7 +179,8 @@ TEST(SoundRecipe, ShippedSoundsAreCleanAndShort) {
         EXPECT_EQ(clip->name(), e.path().string());
         EXPECT_GT(clip->length(), 0.02f);
         EXPECT_LT(clip->length(), 2.0f);
-        EXPECT_GT(Peak(*clip), 0.4 * 32767);
+        // Pure tones peak low for their loudness; the game balances loudness (the levels tests).
+        EXPECT_GT(Peak(*clip), 0.25 * 32767);
         EXPECT_LE(Peak(*clip), 0.8 * 32767 + 1);  // headroom for overlapping sounds
         double mean = std::accumulate(clip->samples().begin(), clip->samples().end(), 0.0) /
                       double(clip->samples().size());

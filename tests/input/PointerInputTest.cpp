@@ -41,6 +41,43 @@ TEST_F(Pointer, ButtonEdgesLastOneFrameAndHeldLastsUntilRelease) {
     }
 }
 
+// A press belongs to the scene it began in: one held across a load is not the new scene's,
+// nor are events that queued up while the old scene was on screen.
+TEST_F(Pointer, ANewSceneSeesNoPressFromBeforeItsFirstFrame) {
+    scenes::Register("Next", [] {});
+    p.PushMouseDown(Vec2(10, 20));
+    world.Step();
+    ASSERT_TRUE(Read().held);
+    world.Load("Next");
+    p.PushMouseUp(Vec2(10, 20));
+    world.Step();
+    EXPECT_FALSE(Read().up);
+    EXPECT_FALSE(Read().held);
+
+    p.PushMouseDown(Vec2(10, 20));  // queued, then the scene changes before it is polled
+    world.Load("Next");
+    world.Step();
+    EXPECT_FALSE(Read().down);
+
+    p.PushMouseDown(Vec2(10, 20));  // a press made in the new scene is seen as usual
+    world.Step();
+    EXPECT_TRUE(Read().down);
+}
+
+TEST_F(Pointer, AClaimedPressAndItsReleaseAreHiddenAndTheNextPressIsNot) {
+    p.PushMouseDown(Vec2(10, 20));
+    world.Step();
+    p.ClaimPress();
+    EXPECT_FALSE(Read().down);
+    EXPECT_FALSE(Read().held);
+    p.PushMouseUp(Vec2(10, 20));
+    world.Step();
+    EXPECT_FALSE(Read().up);
+    p.PushMouseDown(Vec2(10, 20));
+    world.Step();
+    EXPECT_TRUE(Read().down);
+}
+
 TEST_F(Pointer, OnlyButtonZeroExists) {
     p.PushMouseDown(Vec2(0));
     world.Step();

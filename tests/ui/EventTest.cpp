@@ -31,8 +31,12 @@ class DownCounter : public Component, public IPointerDownHandler {
 /// Reads the game's own pointer input every frame.
 class GameInputProbe : public Component {
   public:
-    int downs = 0;
-    void Update(float) override { downs += input::GetMouseButtonDown(0) ? 1 : 0; }
+    int downs = 0, ups = 0, heldFrames = 0;
+    void Update(float) override {
+        downs += input::GetMouseButtonDown(0) ? 1 : 0;
+        ups += input::GetMouseButtonUp(0) ? 1 : 0;
+        heldFrames += input::GetMouseButton(0) ? 1 : 0;
+    }
 };
 
 /// A target for calls stored by name.
@@ -202,13 +206,25 @@ TEST_F(UiEvents, PointerDownBubblesToTheNearestHandler) {
     EXPECT_EQ(counter.downs, 1);
 }
 
-TEST_F(UiEvents, TheGameStillSeesEveryPress) {
+// A press on a control is the control's alone; beside it, and on a plain picture, the game
+// sees it. The release of a claimed press is claimed too.
+TEST_F(UiEvents, APressOnAControlIsHiddenFromTheGameAndOthersAreNot) {
     GameInputProbe& probe = *w.Create("Probe").AddComponent<GameInputProbe>();
     Clickable b = MakeButton("Play", canvas, {0, 0}, {200, 100});
     Listen(b);
+    MakeButton("Picture", canvas, {0, -300}, {200, 100}).button->SetEnabled(false);
+
     Tap(kCentre);
     EXPECT_EQ(b.clicks, 1);
+    EXPECT_EQ(probe.downs + probe.ups + probe.heldFrames, 0);
+
+    Tap(kCentre + Vec2(400, 0));  // beside the button
     EXPECT_EQ(probe.downs, 1);
+    EXPECT_EQ(probe.ups, 1);
+
+    Tap(kCentre + Vec2(0, -300));  // a picture with no enabled control
+    EXPECT_EQ(probe.downs, 2);
+    EXPECT_EQ(b.clicks, 1);
 }
 
 TEST_F(UiEvents, HoverHighlightsAndNonInteractableDims) {

@@ -137,6 +137,26 @@ TEST_F(Game, FailureShowsThePanelAfterPointEightAndRestartReplaysTheLevel) {
     EXPECT_EQ(TextAt("Canvas/Level"), "LEVEL 2");
 }
 
+// A finished level stays won: a hazard touched or a time-out reached after the finish, at any
+// moment until the panel, stores nothing and shows no failed panel.
+TEST_F(Game, AFailureAfterTheFinishChangesNothing) {
+    for (float after : {0.0f, 1.0f, 2.5f}) {
+        SCOPED_TRACE(after);
+        Start(4);
+        testmain::Tap(w);
+        Controller().OnLevelEnd();
+        w.Advance(after);
+        Controller().OnLevelFailed();
+        EXPECT_NE(State(), GAME_STATE::LEVEL_FAIL);
+        EXPECT_EQ(Pref("failedLevel", 99), -1);
+        w.Advance(3.0f);
+        EXPECT_FALSE(Shown("Canvas/LevelFailed"));
+        EXPECT_TRUE(Shown("Canvas/LevelCleared"));
+        EXPECT_EQ(State(), GAME_STATE::LEVEL_COMPLETE_PANEL);
+        prefs::Store().DeleteAll();
+    }
+}
+
 TEST_F(Game, AFailureBeforeTheFirstTapKeepsTheLevelFromStarting) {
     Start(4);
     Controller().OnLevelFailed();

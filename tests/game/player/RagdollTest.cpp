@@ -1,41 +1,16 @@
 // The code-built ragdoll: its parts are where the controller and the camera expect them, it
 // hangs together while swung about, and it plays a stick, a launch and a time-out.
 #include "MagnetFixture.h"
+#include "support/JointProbe.h"
 #include "physics/Joint.h"
 #include "player/RagdollBuilder.h"
 #include "render/MeshRenderer.h"
 
 using namespace eng;
 using namespace magnettest;
+using testmain::JointProbe;
 
 namespace {
-
-/// Both ends of every joint of the ragdoll, to see whether the chain stretches.
-struct JointProbe {
-    struct End {
-        Transform* self;
-        Vec3 anchor;  // local to self
-        Transform* other;
-        Vec3 otherLocal;  // the same point local to other, as built
-    };
-    std::vector<End> ends;
-
-    explicit JointProbe(Transform& root) {
-        for (Transform* part : root.children())
-            for (Joint* j : part->gameObject().GetComponents<Joint>()) {
-                Transform& other = j->connectedBody->transform();
-                ends.push_back({part, j->anchor, &other,
-                                other.InverseTransformPoint(part->TransformPoint(j->anchor))});
-            }
-    }
-    float WorstSeparation() const {
-        float worst = 0.0f;
-        for (const End& e : ends)
-            worst = std::max(worst, glm::distance(e.self->TransformPoint(e.anchor),
-                                                  e.other->TransformPoint(e.otherLocal)));
-        return worst;
-    }
-};
 
 class Ragdoll : public MagnetWorld {
   protected:
@@ -98,6 +73,10 @@ TEST_F(Ragdoll, HangsTogetherWhileItsPieceSwingsItAbout) {
     Build({0, 5, 0});
     Rigidbody* rb = body->GetComponent<Rigidbody>();
     rb->SetKinematic(true);
+    // Held, the ragdoll rides as a child of its piece, as a stick leaves it.
+    Transform& piece = w.Create("Piece").transform();
+    piece.SetPosition({0, 5, 0});
+    root->SetParent(&piece, true);
     w.Step(1);
     JointProbe probe(*root);
     ASSERT_EQ(probe.ends.size(), 7u);
@@ -107,8 +86,8 @@ TEST_F(Ragdoll, HangsTogetherWhileItsPieceSwingsItAbout) {
     for (int i = 0; i < 300; ++i) {
         // As a rotator and a saw-like shove would move the piece it hangs on.
         const float t = static_cast<float>(i) * kStep;
-        body->transform().SetPosition({std::sin(t * 2.5f) * 1.5f, 5, 0});
-        body->transform().SetRotation(math::Euler(0, 0, std::sin(t * 1.7f) * 70.0f));
+        piece.SetPosition({std::sin(t * 2.5f) * 1.5f, 5, 0});
+        piece.SetRotation(math::Euler(0, 0, std::sin(t * 1.7f) * 70.0f));
         w.Step(1);
         worst = std::max(worst, probe.WorstSeparation());
         const Quat headNow = glm::inverse(body->transform().rotation()) * head.rotation();

@@ -1,0 +1,44 @@
+#include "game/GameFeedback.h"
+
+#include "audio/AudioSource.h"
+#include "collectibles/AudioController.h"
+#include "game/GameController.h"
+#include "hud/MotivationTextController.h"
+
+GameFeedback* GameFeedback::Find() {
+    auto found = eng::FindObjectsOfType<GameController>();
+    return found.empty() ? nullptr : found.front()->GetComponent<GameFeedback>();
+}
+
+void GameFeedback::OnFirstEnable() {
+    // A source of its own: the game controller's first source belongs to the coin sound.
+    source_ = gameObject().AddComponent<eng::AudioSource>();
+}
+
+void GameFeedback::Play(const eng::AudioClip* clip) {
+    if (clip && source_) source_->PlayOneShot(clip, 1.0f);
+}
+
+void GameFeedback::Launched() { Play(launchSound); }
+void GameFeedback::Stuck() { Play(stickSound); }
+void GameFeedback::Fell() { Play(fallSound); }
+void GameFeedback::ConfettiFired() { Play(confettiSound); }
+void GameFeedback::FailedPanelShown() { Play(failedSound); }
+
+void GameFeedback::Bumped() {
+    const double now = eng::time::Time();
+    if (now - lastBump_ < bumpInterval) return;
+    lastBump_ = now;
+    Play(bumpSound);
+}
+
+void GameFeedback::Finished() {
+    Play(finishSound);
+    if (auto* line = GetComponent<MotivationTextController>()) line->Show();
+}
+
+void GameFeedback::Died() {
+    if (died_) return;
+    died_ = true;
+    if (auto* blood = GetComponent<AudioController>()) blood->PlayBloodSound();
+}
