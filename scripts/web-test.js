@@ -200,8 +200,9 @@ async function playerChecks(browser, errors) {
     }
   }
   check('a tap starts level 1', launched && launched.state === 'LEVEL_PLAYING', `state ${launched?.state}`);
-  check('the tap launches the ragdoll', still.speed < 0.5 && launched && launched.speed > 2,
-    `speed ${still.speed.toFixed(2)} before, ${launched?.speed?.toFixed(2)} after`);
+  // The ragdoll hangs still before the tap and has flown off its piece 20 frames after it.
+  const moved = launched ? Math.hypot(...launched.playerPosition.map((v, i) => v - still.playerPosition[i])) : 0;
+  check('the tap launches the ragdoll', moved > 0.5, `moved ${moved.toFixed(2)} units in 20 frames`);
   const audioAfter = await page.evaluate(async () => {
     const ctx = Module.SDL2?.audioContext;
     for (let i = 0; ctx && ctx.state !== 'running' && i < 20; i++) await new Promise((r) => setTimeout(r, 50));

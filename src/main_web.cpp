@@ -158,8 +158,10 @@ EMSCRIPTEN_KEEPALIVE const char* mh_status() {
         j["coins"] = gc->coins + gc->currLevelCoins;
     }
     if (PlayerController* player = FindFirst<PlayerController>()) {
-        j["player"] = static_cast<int>(player->playerState);
+        const eng::Vec3 p = player->transform().position();
+        j["playerPosition"] = {p.x, p.y, p.z};
         j["speed"] = player->rb ? glm::length(player->rb->velocity()) : 0.0f;
+        j["players"] = eng::FindObjectsOfType<PlayerController>().size();
     }
     if (game.measureFrames)
         j["frameTimes"] = {{"work", Summary(game.frameTimes.work)},
