@@ -187,11 +187,16 @@ async function playerChecks(browser, errors) {
   const { replay, screen, end, events } = replayEvents(path.join(root, 'assets/levels/replays/level01.replay.json'));
   check('the level 1 replay starts where a fresh browser does',
     replay.level === 0 && replay.seed === 12345, `level ${replay.level}, seed ${replay.seed}`);
-  let launched = null, midFlight = null;
+  let launched = null, midFlight = null, heard = null;
   for (const e of events) {
     s = await runUntil(page, s.mainPoll + e.frame);
     const type = { down: 'touchStart', up: 'touchEnd', move: 'touchMove' }[e.type];
     await touch(page, cdp, type, e.x, e.y, screen);
+    if (e.type === 'down' && !heard) {
+      // The launch is heard: one frame after the press, the mixer plays its sound.
+      s = await runUntil(page, s.mainPoll + e.frame + 1);
+      heard = s;
+    }
     if (e.type === 'up' && !launched) {
       // A few frames after the first tap: the level has started and the ragdoll flies.
       s = await runUntil(page, s.mainPoll + e.frame + 20);
@@ -210,6 +215,8 @@ async function playerChecks(browser, errors) {
   });
   check('sound starts with the first tap', audioBefore === 'suspended' && audioAfter === 'running',
     `audio ${audioBefore} before, ${audioAfter} after`);
+  check('the launch is heard', heard && heard.audio === 'sdl_mixer' && heard.soundsPlaying > 0,
+    `${heard?.soundsPlaying} sounds playing on ${heard?.audio} after the press`);
   const flightLook = await looks(page, midFlight.png);
   check('the mid-flight frame shows the level', flightLook.colours > 40, `${flightLook.colours} colours`);
 

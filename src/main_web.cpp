@@ -22,6 +22,7 @@
 #include "app/Application.h"
 #include "app/GameTypes.h"
 #include "app/Session.h"
+#include "audio/AudioSystem.h"
 #include "core/Engine.h"
 #include "core/Log.h"
 #include "game/GameController.h"
@@ -152,6 +153,8 @@ EMSCRIPTEN_KEEPALIVE const char* mh_status() {
     j["savePath"] = eng::prefs::Store().path();
     j["level"] = eng::prefs::GetInt("level", 0);
     j["coinsStored"] = eng::prefs::GetInt("coins", 0);
+    j["audio"] = eng::audio::System().backend().name();
+    j["soundsPlaying"] = eng::audio::System().backend().PlayingCount();
     if (GameController* gc = FindFirst<GameController>()) {
         j["state"] = GameStateName(gc->gameState);
         j["levelNumber"] = gc->currLevelIndex + 1;
