@@ -228,7 +228,7 @@ async function playerChecks(browser, errors) {
     if (s.state === 'LEVEL_COMPLETE_PANEL' || s.state === 'LEVEL_FAILED_PANEL') break;
   }
   check('the replayed taps clear level 1', s.state === 'LEVEL_COMPLETE_PANEL', `state ${s.state}`);
-  s = await runUntil(page, s.poll + 90);  // the panel's entrance settles
+  s = await runUntil(page, s.poll + 240);  // the panel's entrance and coin count settle
   const cleared = await shot(page, 'level1-cleared.png');
   const clearedLook = await looks(page, cleared.png);
   check('the cleared panel is drawn', clearedLook.colours > 20, `${clearedLook.colours} colours`);
