@@ -36,6 +36,9 @@ int main(int argc, char** argv) {
     cli.add_option("--report", report, "Print a summary of the level attempt at the end (json)")
         ->check(CLI::IsMember({"json"}));
 
+    cli.add_option("--inspect", options.inspect,
+                   "Open the inspector (F4) on the object at this path, e.g. Ragdoll/Head (window only)");
+
     std::string checkRoot;
     CLI::App* check = cli.add_subcommand("check", "Validate every scene, prefab and level");
     check->add_option("--assets", checkRoot, "Asset folder (default: the shipped assets)");

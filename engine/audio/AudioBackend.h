@@ -32,6 +32,10 @@ class AudioBackend {
     virtual void Play(const OneShot& shot) = 0;
     /// Stops everything playing (mute).
     virtual void StopAll() {}
+    /// Holds every sound playing now where it is (the game paused); later plays start as usual.
+    virtual void PauseAll() {}
+    /// Lets the sounds held by PauseAll play on.
+    virtual void ResumeAll() {}
     /// Stops the sounds a source started (it is being destroyed).
     virtual void StopSource(const AudioSource& source) { (void)source; }
     /// Sounds audible right now (0 for backends without output).

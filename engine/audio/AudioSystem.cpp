@@ -48,6 +48,13 @@ void AudioSystem::SetMuted(bool muted) {
     muted_ = muted;
 }
 
+void AudioSystem::PauseChanged(bool paused) {
+    if (paused)
+        backend_->PauseAll();
+    else
+        backend_->ResumeAll();
+}
+
 namespace audio {
 
 AudioSystem& Install(Engine& engine, std::unique_ptr<AudioBackend> backend) {

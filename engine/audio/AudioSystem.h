@@ -38,6 +38,10 @@ class AudioSystem : public Subsystem {
     bool muted() const { return muted_; }
     void SetMuted(bool muted);
 
+    /// The engine paused: what plays now is held until it resumes. Sounds started while
+    /// paused (a pause menu's clicks) play at once.
+    void PauseChanged(bool paused) override;
+
     /// The listener distances are measured from (the last enabled one).
     AudioListener* listener() const { return listener_.get(); }
     void SetListener(AudioListener* listener) { listener_ = listener; }

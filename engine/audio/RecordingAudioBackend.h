@@ -26,6 +26,8 @@ class RecordingAudioBackend : public AudioBackend {
         played_.push_back({shot.time, shot.source, shot.clip, shot.volumeScale, shot.volume});
     }
     void StopAll() override { ++stops_; }
+    void PauseAll() override { ++pauses_; }
+    void ResumeAll() override { ++resumes_; }
     void StopSource(const AudioSource& source) override { stoppedSources_.push_back(&source); }
 
     const std::vector<Played>& played() const { return played_; }
@@ -36,6 +38,8 @@ class RecordingAudioBackend : public AudioBackend {
         return n;
     }
     int stops() const { return stops_; }
+    int pauses() const { return pauses_; }
+    int resumes() const { return resumes_; }
     /// Sources whose sounds were stopped (identity only: they are usually destroyed by now).
     const std::vector<const AudioSource*>& stoppedSources() const { return stoppedSources_; }
     void Clear() { played_.clear(); }
@@ -43,6 +47,8 @@ class RecordingAudioBackend : public AudioBackend {
   private:
     std::vector<Played> played_;
     int stops_ = 0;
+    int pauses_ = 0;
+    int resumes_ = 0;
     std::vector<const AudioSource*> stoppedSources_;
 };
 

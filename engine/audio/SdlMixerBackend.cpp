@@ -108,6 +108,18 @@ void SdlMixerBackend::StopAll() {
     Mix_HaltChannel(-1);
 }
 
+void SdlMixerBackend::PauseAll() {
+    Mix_Pause(-1);
+}
+
+void SdlMixerBackend::ResumeAll() {
+    Mix_Resume(-1);
+}
+
+int SdlMixerBackend::PausedCount() const {
+    return Mix_Paused(-1);
+}
+
 int SdlMixerBackend::PlayingCount() const {
     return Mix_Playing(-1);
 }

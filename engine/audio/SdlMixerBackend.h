@@ -26,6 +26,10 @@ class SdlMixerBackend : public AudioBackend {
     const char* name() const override { return "sdl_mixer"; }
     void Play(const OneShot& shot) override;
     void StopAll() override;
+    void PauseAll() override;
+    void ResumeAll() override;
+    /// Sounds held by PauseAll.
+    int PausedCount() const;
     void StopSource(const AudioSource& source) override;
     int PlayingCount() const override;
 

@@ -36,7 +36,17 @@ enum HookBits : uint32_t {
     kHookPhysicsStep = 1u << 1,
     kHookLateUpdate = 1u << 2,
     kHookDebugDraw = 1u << 3,
+    /// Update and LateUpdate run in paused frames too (the type declares kRunsWhilePaused).
+    kHookWhilePaused = 1u << 4,
 };
+
+/// A component type that declares `static constexpr bool kRunsWhilePaused = true;` keeps
+/// getting Update and LateUpdate while the engine is paused (pause menus, UI tints).
+template <class T, class = void>
+struct RunsWhilePaused : std::false_type {};
+template <class T>
+struct RunsWhilePaused<T, std::void_t<decltype(T::kRunsWhilePaused)>>
+    : std::bool_constant<T::kRunsWhilePaused> {};
 
 /// What the engine knows about a component type: its name, how to make and copy one.
 struct ComponentType {
@@ -121,6 +131,7 @@ constexpr uint32_t HookMaskOf() {
         m |= kHookLateUpdate;
     if constexpr (!std::is_same_v<decltype(&T::OnDebugDraw), void (Component::*)(DebugDraw&)>)
         m |= kHookDebugDraw;
+    if constexpr (RunsWhilePaused<T>::value) m |= kHookWhilePaused;
     return m;
 }
 

@@ -40,9 +40,22 @@ Engine* Engine::TryCurrent() { return gCurrent; }
 // ---------------------------------------------------------------------------------------------
 // The frame
 
+void Engine::SetPaused(bool paused) {
+    if (paused == pauseRequested_) return;
+    pauseRequested_ = paused;
+    for (auto& s : subsystems_) Guarded(nullptr, "PauseChanged", [&] { s->PauseChanged(paused); });
+}
+
 void Engine::Frame(float dt) {
-    time_.delta = dt;
     time_.frameCount++;
+    time_.unscaledDelta = dt;
+    time_.unscaledTime += dt;
+    time_.paused = pauseRequested_;
+    if (time_.paused) {
+        PausedFrame(dt);
+        return;
+    }
+    time_.delta = dt;
     time_.time += dt;
 
     RunPendingStarts();
@@ -84,6 +97,31 @@ void Engine::Frame(float dt) {
     Compact(physicsSteppers_, stepperHoles_);
     Compact(lateUpdaters_, lateHoles_);
 
+    for (auto& s : subsystems_) Guarded(nullptr, "Render", [&] { s->Render(); });
+}
+
+void Engine::PausedFrame(float dt) {
+    // Nothing of the game moves: no fixed step (the accumulator keeps its remainder), no
+    // routine, no tween; only components that asked to run while paused are updated.
+    time_.delta = 0.0f;
+    RunPendingStarts();
+    for (auto& s : subsystems_) Guarded(nullptr, "PollInput", [&] { s->PollInput(); });
+    RunPendingStarts();
+    for (size_t i = 0, n = updaters_.size(); i < n; ++i) {
+        Component* c = updaters_[i];
+        if (c && c->live_ && c->started_ && (c->type_->hooks & kHookWhilePaused))
+            Guarded(c, "Update", [&] { c->Update(dt); });
+    }
+    for (size_t i = 0, n = lateUpdaters_.size(); i < n; ++i) {
+        Component* c = lateUpdaters_[i];
+        if (c && c->live_ && c->started_ && (c->type_->hooks & kHookWhilePaused))
+            Guarded(c, "LateUpdate", [&] { c->LateUpdate(dt); });
+    }
+    FlushDestroys();
+    if (hasPendingLoad_) PerformPendingLoad();
+    Compact(updaters_, updaterHoles_);
+    Compact(physicsSteppers_, stepperHoles_);
+    Compact(lateUpdaters_, lateHoles_);
     for (auto& s : subsystems_) Guarded(nullptr, "Render", [&] { s->Render(); });
 }
 
@@ -628,6 +666,9 @@ float Delta() {
     TimeState& t = Engine::Current().time();
     return t.inFixedStep ? t.fixedDelta : t.delta;
 }
+float UnscaledDelta() { return Engine::Current().time().unscaledDelta; }
+void SetPaused(bool paused) { Engine::Current().SetPaused(paused); }
+bool Paused() { return Engine::Current().paused(); }
 float FixedDelta() { return Engine::Current().time().fixedDelta; }
 double Time() { return Engine::Current().time().time; }
 int64_t FrameCount() { return Engine::Current().time().frameCount; }

@@ -11,6 +11,10 @@
 //   6. every LateUpdate;  7. Subsystem::AfterLateUpdate (virtual-camera brain)
 //   8. timed and deferred destroys, then a pending scene load
 //   9. Subsystem::Render
+//
+// A paused frame (Engine::SetPaused) keeps only what a pause menu needs: the input slot, the
+// Update and LateUpdate of components that run while paused, destroys, a pending scene load and
+// the render. Game time, fixed steps, routines, tweens and animators stand still.
 #pragma once
 
 #include <cstdint>
@@ -40,6 +44,8 @@ public:
     virtual void AfterRoutines(float dt) { (void)dt; }
     virtual void AfterLateUpdate(float dt) { (void)dt; }
     virtual void Render() {}
+    /// The engine was paused or resumed (at the call, not at the next frame).
+    virtual void PauseChanged(bool paused) { (void)paused; }
     /// Before the loaded scene's objects are destroyed for a load.
     virtual void SceneUnloading(Scene& scene) { (void)scene; }
     /// After a new scene has been built and created.
@@ -55,8 +61,11 @@ struct EngineConfig {
 };
 
 struct TimeState {
-    double time = 0.0;       ///< seconds of game time since start
-    float delta = 0.0f;      ///< duration of the current frame
+    double time = 0.0;       ///< seconds of game time since start (paused frames add nothing)
+    float delta = 0.0f;      ///< duration of the current frame; 0 in a paused frame
+    double unscaledTime = 0.0;  ///< seconds of frames since start, paused ones included
+    float unscaledDelta = 0.0f;  ///< duration of the current frame, paused or not
+    bool paused = false;     ///< the current frame is a paused one
     float fixedDelta = 0.02f;
     double fixedTime = 0.0;  ///< game time of the last fixed step
     int64_t frameCount = 0;
@@ -80,6 +89,13 @@ public:
     /// Tells every component the application is quitting (OnAppQuit).
     void NotifyAppQuit();
     void RequestQuit() { quitRequested_ = true; }
+
+    /// Pauses or resumes the game. A frame is paused or not as a whole: a change asked for
+    /// during a frame applies from the next one (subsystems hear of it at once, so sound
+    /// stops with the request). Pausing twice is pausing once.
+    void SetPaused(bool paused);
+    /// The pause last asked for (the state of the next frame).
+    bool paused() const { return pauseRequested_; }
     bool quitRequested() const { return quitRequested_; }
 
     TimeState& time() { return time_; }
@@ -180,6 +196,7 @@ private:
         static std::vector<T*> v;
         return v;
     }
+    void PausedFrame(float dt);
     void CreateComponent(Component& c);
     void UpdateLive(Component& c);
     void QueueStart(Component& c);
@@ -198,6 +215,7 @@ private:
     std::mt19937 rng_;
     double accumulator_ = 0.0;
     bool quitRequested_ = false;
+    bool pauseRequested_ = false;
 
     std::unique_ptr<Scene> persistent_, active_, templates_;
     Scene* buildScene_ = nullptr;
@@ -259,7 +277,14 @@ std::vector<T*> FindObjectsOfType() {
 }
 
 namespace time {
+/// This frame's duration (the fixed step inside a physics step); 0 in a paused frame.
 float Delta();
+/// This frame's duration, also in a paused frame (animations of a pause menu).
+float UnscaledDelta();
+/// Pauses or resumes the game (Engine::SetPaused).
+void SetPaused(bool paused);
+/// The pause last asked for.
+bool Paused();
 float FixedDelta();
 /// Game time in seconds since the engine started.
 double Time();

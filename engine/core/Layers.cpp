@@ -23,6 +23,8 @@ std::array<std::string, kCount>& names() {
         a[15] = "Collectible";
         a[16] = "CoinPlane";
         a[17] = "Ragdoll";
+        a[18] = "Hazard";
+        a[19] = "Runner";
         return a;
     }();
     return n;

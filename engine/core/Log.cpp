@@ -44,6 +44,7 @@ void Write(Level level, std::string_view message) {
 }
 
 void SetMinLevel(Level level) { state().minLevel = level; }
+Level MinLevel() { return state().minLevel; }
 void SetEcho(bool echo) { state().echo = echo; }
 const std::vector<Entry>& Captured() { return state().captured; }
 void ClearCaptured() { state().captured.clear(); }

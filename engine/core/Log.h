@@ -24,6 +24,7 @@ inline void Error(std::string_view m) { Write(Level::Error, m); }
 
 /// Messages below this level are dropped (default Info; Debug with MH_LOG=debug).
 void SetMinLevel(Level level);
+Level MinLevel();
 /// Stops or restarts echoing to stderr (the capture keeps everything either way).
 void SetEcho(bool echo);
 /// Everything written since the last ClearCaptured().

@@ -67,7 +67,19 @@ void ParticleSystem::Stop(bool clear) {
     if (clear) particles_.clear();
 }
 
+int ParticleSystem::PeakParticles() const {
+    // A steady rate keeps rate x lifetime alive; a burst lives on into the next cycles.
+    const float life = std::max(0.0f, std::max(startLifetimeMin, startLifetimeMax));
+    double peak = std::ceil(std::max(0.0f, rateOverTime) * life) + 1.0;
+    const double cycles = 1.0 + std::ceil(life / std::max(duration, 1e-3f));
+    for (const ParticleBurst& b : bursts) peak += std::max(0, b.count) * cycles;
+    return static_cast<int>(std::min(peak, static_cast<double>(std::max(0, maxParticles))));
+}
+
 void ParticleSystem::OnEnable() {
+    // Room for the most particles this system can have alive, so that playing it allocates
+    // nothing (it first plays mid-game: a jump's dust, a pooled effect).
+    particles_.reserve(static_cast<size_t>(PeakParticles()));
     if (playOnCreate) Play();
 }
 

@@ -79,6 +79,9 @@ class ParticleSystem : public Component {
 
     /// Advances the simulation by dt seconds (called every frame; tests may call it directly).
     void Simulate(float dt);
+    /// The most particles the settings can keep alive at once (at most maxParticles); the
+    /// system makes room for that many when enabled, so emitting allocates nothing.
+    int PeakParticles() const;
 
     void OnEnable() override;
     void OnDisable() override;

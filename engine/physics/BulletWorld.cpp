@@ -683,6 +683,7 @@ BodyId BulletWorld::CreateBody(const BodyDesc& d) {
     b.rb->setWorldTransform(Bt(d.pose));
     b.rb->setInterpolationWorldTransform(Bt(d.pose));
     b.rb->setSleepingThresholds(0.05f, 0.05f);
+    b.rb->setFriction(d.friction);
     b.rec = ObjRec{ObjRec::kBody, slot,  slot, glm::clamp(d.layer, 0, kLayers - 1),
                    !d.kinematic,  false, false};
     b.rb->setUserPointer(&b.rec);
@@ -842,6 +843,10 @@ void BulletWorld::SetDrag(BodyId id, float drag, float angularDrag) {
     b->drag = drag;
     b->angularDrag = angularDrag;
     b->dampingStep = -1.0f;
+}
+
+void BulletWorld::SetFriction(BodyId id, float friction) {
+    if (BodyRec* b = impl_->Body(id)) b->rb->setFriction(friction);
 }
 
 void BulletWorld::SetUseGravity(BodyId id, bool useGravity) {

@@ -63,6 +63,7 @@ struct BodyDesc {
     float mass = 1.0f;
     float drag = 0.0f;          ///< velocity falls as v / (1 + dt·drag) per step
     float angularDrag = 0.05f;  ///< the same for angular velocity
+    float friction = 0.5f;      ///< multiplied by the other side's friction at each contact
     bool useGravity = true;
     bool kinematic = false;
     uint32_t constraints = 0;  ///< FreezeBits
@@ -166,6 +167,7 @@ class BulletWorld {
     bool IsKinematic(BodyId id) const;
     void SetMass(BodyId id, float mass);
     void SetDrag(BodyId id, float drag, float angularDrag);
+    void SetFriction(BodyId id, float friction);
     void SetUseGravity(BodyId id, bool useGravity);
     void SetConstraints(BodyId id, uint32_t freezeBits);
     void SetBodyLayer(BodyId id, int layer);

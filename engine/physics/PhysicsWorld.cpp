@@ -43,7 +43,7 @@ struct PhysicsWorld::BodyEntry {
     bool created = false;
     uint64_t version = 0;
     int layer = 0;
-    float mass = 1, drag = 0, angularDrag = 0;
+    float mass = 1, drag = 0, angularDrag = 0, friction = 0.5f;
     bool useGravity = true, kinematic = false;
     int constraints = 0;
 };
@@ -241,6 +241,7 @@ void PhysicsWorld::CreateBodyFor(int index) {
     d.mass = rb.mass;
     d.drag = rb.drag;
     d.angularDrag = rb.angularDrag;
+    d.friction = rb.friction;
     d.useGravity = rb.useGravity;
     d.kinematic = rb.isKinematic;
     d.constraints = static_cast<uint32_t>(rb.constraints);
@@ -253,6 +254,7 @@ void PhysicsWorld::CreateBodyFor(int index) {
     e.mass = d.mass;
     e.drag = d.drag;
     e.angularDrag = d.angularDrag;
+    e.friction = d.friction;
     e.useGravity = d.useGravity;
     e.kinematic = d.kinematic;
     e.constraints = rb.constraints;
@@ -338,6 +340,7 @@ void PhysicsWorld::SyncBodies() {
             e.angularDrag = rb.angularDrag;
             bullet_->SetDrag(e.id, e.drag, e.angularDrag);
         }
+        if (rb.friction != e.friction) bullet_->SetFriction(e.id, e.friction = rb.friction);
         if (rb.useGravity != e.useGravity)
             bullet_->SetUseGravity(e.id, e.useGravity = rb.useGravity);
         if (rb.constraints != e.constraints) {

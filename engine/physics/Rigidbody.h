@@ -36,6 +36,7 @@ class Rigidbody : public Component {
           mass(o.mass),
           drag(o.drag),
           angularDrag(o.angularDrag),
+          friction(o.friction),
           useGravity(o.useGravity),
           isKinematic(o.isKinematic),
           constraints(o.constraints) {}
@@ -46,6 +47,9 @@ class Rigidbody : public Component {
     /// Linear drag: velocity falls as v / (1 + dt·drag) per step.
     float drag = 0.0f;
     float angularDrag = 0.05f;
+    /// Friction of every contact of this body, multiplied by the other side's (0.5 for static
+    /// colliders): 0 slides freely, the default 0.5 grips.
+    float friction = 0.5f;
     bool useGravity = true;
     /// Moved by its transform (and code), not by forces or contacts.
     bool isKinematic = false;

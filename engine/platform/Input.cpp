@@ -42,6 +42,16 @@ float GetAxis(std::string_view name) {
     return 0.0f;
 }
 
+bool GetBackDown() {
+    const PointerInput* p = Installed();
+    return p && p->backPressed();
+}
+
+bool FocusLost() {
+    const PointerInput* p = Installed();
+    return p && p->focusLost();
+}
+
 void SetCursorVisible(bool visible) {
     PointerInput::Get().SetCursorVisible(visible);
 }

@@ -21,6 +21,11 @@ Vec3 mousePosition();
 /// pointer is still). Unknown names log an error and read 0.
 float GetAxis(std::string_view name);
 
+/// True only in the frame the back key (Escape, a phone's back button) was pressed.
+bool GetBackDown();
+/// True only in the frame the window lost the input focus.
+bool FocusLost();
+
 void SetCursorVisible(bool visible);
 bool cursorVisible();
 void SetCursorLockState(CursorLockMode mode);

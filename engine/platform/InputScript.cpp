@@ -10,6 +10,12 @@
 
 namespace eng::input {
 
+namespace {
+bool IsPointerEvent(PointerEventType t) {
+    return t == PointerEventType::Down || t == PointerEventType::Up || t == PointerEventType::Move;
+}
+}  // namespace
+
 void InputScript::Add(int64_t frame, const PointerEvent& e) {
     if (!events_.empty() && frame < events_.back().frame) sorted_ = false;
     events_.push_back({frame, e});
@@ -25,13 +31,24 @@ void InputScript::Up(int64_t frame, Vec2 position) {
 
 void InputScript::MoveTo(int64_t frame, Vec2 position) {
     const auto& ev = events();
-    Vec2 from = ev.empty() ? position : ev.back().event.position;
+    Vec2 from = position;
     for (auto it = ev.rbegin(); it != ev.rend(); ++it)
-        if (it->frame <= frame) {
+        if (IsPointerEvent(it->event.type)) {
+            from = it->event.position;
+            break;
+        }
+    for (auto it = ev.rbegin(); it != ev.rend(); ++it)
+        if (it->frame <= frame && IsPointerEvent(it->event.type)) {
             from = it->event.position;
             break;
         }
     Add(frame, {PointerEventType::Move, position, position - from});
+}
+
+void InputScript::Back(int64_t frame) { Add(frame, {PointerEventType::Back, Vec2(0.0f), Vec2(0.0f)}); }
+
+void InputScript::FocusLost(int64_t frame) {
+    Add(frame, {PointerEventType::FocusLost, Vec2(0.0f), Vec2(0.0f)});
 }
 
 void InputScript::Tap(int64_t frame, Vec2 position, int holdFrames) {
@@ -63,6 +80,12 @@ std::string InputScript::ToText() const {
             case PointerEventType::Move:
                 out += fmt::format("{} move {} {} {} {}\n", te.frame, e.position.x, e.position.y,
                                    e.delta.x, e.delta.y);
+                break;
+            case PointerEventType::Back:
+                out += fmt::format("{} back\n", te.frame);
+                break;
+            case PointerEventType::FocusLost:
+                out += fmt::format("{} focus-lost\n", te.frame);
                 break;
         }
     }
@@ -113,7 +136,8 @@ bool InputScript::FromText(const std::string& text, std::string& error) {
             if (frame < 0) return fail("negative frame number");
             std::string kind;
             PointerEvent e;
-            if (!(ls >> kind)) return fail("expected down, up or move after the frame");
+            if (!(ls >> kind))
+                return fail("expected down, up, move, back or focus-lost after the frame");
             if (kind == "down" || kind == "up") {
                 e.type = kind == "down" ? PointerEventType::Down : PointerEventType::Up;
                 if (!(ls >> e.position.x >> e.position.y))
@@ -122,6 +146,10 @@ bool InputScript::FromText(const std::string& text, std::string& error) {
                 e.type = PointerEventType::Move;
                 if (!(ls >> e.position.x >> e.position.y >> e.delta.x >> e.delta.y))
                     return fail("expected 'move <x> <y> <dx> <dy>'");
+            } else if (kind == "back") {
+                e.type = PointerEventType::Back;
+            } else if (kind == "focus-lost") {
+                e.type = PointerEventType::FocusLost;
             } else {
                 return fail(fmt::format("unknown event '{}'", kind));
             }

@@ -6,6 +6,8 @@
 //   <frame> down <x> <y>
 //   <frame> up <x> <y>
 //   <frame> move <x> <y> <dx> <dy>
+//   <frame> back
+//   <frame> focus-lost
 //   end <frames>
 // Frames count the pointer polls since the input was installed (the first frame is 0);
 // positions are pixels with the origin at the bottom-left.
@@ -19,11 +21,14 @@
 
 namespace eng::input {
 
-enum class PointerEventType { Down, Up, Move };
+/// Down, Up and Move are the pointer's. Back (the Escape key, a phone's back button) and
+/// FocusLost (the window stopped receiving input) travel in the same stream, so that a replay
+/// repeats the pauses they cause at the same frames; they leave the pointer as it is.
+enum class PointerEventType { Down, Up, Move, Back, FocusLost };
 
 struct PointerEvent {
     PointerEventType type = PointerEventType::Move;
-    Vec2 position{0.0f};  ///< pixels, origin bottom-left
+    Vec2 position{0.0f};  ///< pixels, origin bottom-left (pointer events only)
     Vec2 delta{0.0f};     ///< pixels moved (Move only)
     bool operator==(const PointerEvent&) const = default;
 };
@@ -44,6 +49,10 @@ class InputScript {
     void MoveTo(int64_t frame, Vec2 position);
     /// Press at `frame`, release `holdFrames` later at the same place (0: same frame).
     void Tap(int64_t frame, Vec2 position, int holdFrames = 1);
+    /// The back key (Escape) pressed at `frame`.
+    void Back(int64_t frame);
+    /// The window lost the input focus at `frame`.
+    void FocusLost(int64_t frame);
 
     /// Events sorted by frame (stable).
     const std::vector<TimedPointerEvent>& events() const;

@@ -47,6 +47,14 @@ void PointerInput::PushTouchUp(int64_t fingerId, Vec2 position) {
     PushMouseUp(position);
 }
 
+void PointerInput::PushBack() {
+    Queue({PointerEventType::Back, Vec2(0.0f), Vec2(0.0f)});
+}
+
+void PointerInput::PushFocusLost() {
+    Queue({PointerEventType::FocusLost, Vec2(0.0f), Vec2(0.0f)});
+}
+
 void PointerInput::Play(InputScript script, bool fromNow) {
     script_ = std::move(script);
     scriptNext_ = 0;
@@ -87,13 +95,19 @@ void PointerInput::Apply(const PointerEvent& e) {
             position_ = e.position;
             frameDelta_ += e.delta;
             break;
+        case PointerEventType::Back:
+            back_ = true;
+            break;
+        case PointerEventType::FocusLost:
+            focusLost_ = true;
+            break;
     }
     applied_.push_back(e);
     if (recordingActive_) recording_.Add(frame_ - recordingStart_, e);
 }
 
 void PointerInput::PollInput() {
-    down_ = up_ = false;
+    down_ = up_ = back_ = focusLost_ = false;
     frameDelta_ = Vec2(0.0f);
     applied_.clear();
     if (script_) {

@@ -31,6 +31,10 @@ class PointerInput : public Subsystem {
     void PushTouchDown(int64_t fingerId, Vec2 position);
     void PushTouchMove(int64_t fingerId, Vec2 position, Vec2 delta);
     void PushTouchUp(int64_t fingerId, Vec2 position);
+    /// The Escape key or a phone's back button.
+    void PushBack();
+    /// The window lost the input focus (another window, the phone's home screen).
+    void PushFocusLost();
 
     /// Drives the pointer from a script (frames counted from the next poll as frame 0 when
     /// `fromNow`, else from the first poll); live events are ignored while it plays.
@@ -56,6 +60,10 @@ class PointerInput : public Subsystem {
     void SceneUnloading(Scene& scene) override;
     Vec2 position() const { return position_; }
     Vec2 frameDelta() const { return frameDelta_; }
+    /// The back key was pressed this frame.
+    bool backPressed() const { return back_; }
+    /// The window lost the focus this frame.
+    bool focusLost() const { return focusLost_; }
     /// Polls so far; the frame number of the next poll.
     int64_t frame() const { return frame_; }
     /// The events applied at the last poll, in order.
@@ -84,6 +92,7 @@ class PointerInput : public Subsystem {
     int64_t recordingStart_ = 0;
 
     bool down_ = false, up_ = false, held_ = false, claimed_ = false;
+    bool back_ = false, focusLost_ = false;
     Vec2 position_{0.0f};
     Vec2 frameDelta_{0.0f};
     int64_t frame_ = 0;

@@ -4,7 +4,9 @@
 #include <SDL.h>
 #include <stb/stb_image_write.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <vector>
 
 #include "core/Log.h"
 #include "platform/PointerInput.h"
@@ -13,6 +15,55 @@
 #include "render/detail/GlDevice.h"
 
 namespace eng::render {
+namespace {
+
+struct KeyListenerEntry {
+    KeyListenerId id;
+    KeyListener fn;
+};
+std::vector<KeyListenerEntry>& KeyListeners() {
+    static std::vector<KeyListenerEntry> listeners;
+    return listeners;
+}
+
+Key KeyOf(SDL_Keycode code) {
+    switch (code) {
+        case SDLK_F4: return Key::F4;
+        case SDLK_F5: return Key::F5;
+        case SDLK_F6: return Key::F6;
+        case SDLK_UP: return Key::Up;
+        case SDLK_DOWN: return Key::Down;
+        case SDLK_LEFT: return Key::Left;
+        case SDLK_RIGHT: return Key::Right;
+        case SDLK_PAGEUP: return Key::PageUp;
+        case SDLK_PAGEDOWN: return Key::PageDown;
+        case SDLK_HOME: return Key::Home;
+        case SDLK_END: return Key::End;
+        case SDLK_RETURN: case SDLK_KP_ENTER: return Key::Enter;
+        case SDLK_p: return Key::P;
+        case SDLK_PAUSE: return Key::Pause;
+        default: return Key::Other;
+    }
+}
+
+void NotifyKey(SDL_Keycode code, bool repeat) {
+    const Key key = KeyOf(code);
+    if (key == Key::Other) return;
+    // By id: a listener may add or remove listeners.
+    std::vector<KeyListenerId> ids;
+    for (const KeyListenerEntry& l : KeyListeners()) ids.push_back(l.id);
+    for (KeyListenerId id : ids) {
+        auto& all = KeyListeners();
+        auto it = std::find_if(all.begin(), all.end(),
+                               [id](const KeyListenerEntry& l) { return l.id == id; });
+        if (it == all.end()) continue;
+        KeyListener fn = it->fn;
+        fn(key, repeat);
+    }
+}
+
+}  // namespace
+
 namespace detail {
 namespace {
 
@@ -41,17 +92,25 @@ class SdlBackend : public Backend {
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, config.gles ? 0 : 3);
         SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
         SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);  // we draw into our own framebuffer
-        const int w = config.width > 0 ? config.width : 540;
-        const int h = config.height > 0 ? config.height : 960;
+        int w = config.width > 0 ? config.width : 540;
+        int h = config.height > 0 ? config.height : 960;
+        int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
         Uint32 flags = SDL_WINDOW_OPENGL;
+        SDL_DisplayMode desktop{};
         if (offscreen_) {
             flags |= SDL_WINDOW_HIDDEN;
         } else {
             flags |= SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-            if (config.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+            if (config.fullscreen && SDL_GetDesktopDisplayMode(0, &desktop) == 0) {
+                // Asked for the desktop's size outright: without a window manager to honour
+                // the full-screen flag, the window would keep the windowed size.
+                flags |= SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS;
+                w = desktop.w;
+                h = desktop.h;
+                x = y = 0;
+            }
         }
-        window_ = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED,
-                                   SDL_WINDOWPOS_CENTERED, w, h, flags);
+        window_ = SDL_CreateWindow(config.title.c_str(), x, y, w, h, flags);
         if (!window_) {
             error = SDL_GetError();
             return false;
@@ -101,6 +160,16 @@ class SdlBackend : public Backend {
         return b - a;
     }
 
+    /// The frame is drawn at the drawable's size in pixels, whatever was asked for: a resize,
+    /// a full-screen change or a high-DPI screen is followed even where no event told of it.
+    void FollowDrawable(Renderer& r) {
+        if (offscreen_) return;
+        int dw = 0, dh = 0;
+        SDL_GL_GetDrawableSize(window_, &dw, &dh);
+        ScreenSize s = r.screen();
+        if (dw > 0 && dh > 0 && (dw != s.width || dh != s.height)) r.SetScreenSize(dw, dh);
+    }
+
     bool Pump(Renderer& r) override {
         input::PointerInput& pointer = input::PointerInput::Get();
         SDL_Event e;
@@ -118,15 +187,21 @@ class SdlBackend : public Backend {
                              e.window.event == SDL_WINDOWEVENT_SHOWN ||
                              e.window.event == SDL_WINDOWEVENT_MAXIMIZED)
                         paused_ = false;
-                    else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && !offscreen_) {
-                        int dw = 0, dh = 0;
-                        SDL_GL_GetDrawableSize(window_, &dw, &dh);
-                        if (dw > 0 && dh > 0) r.SetScreenSize(dw, dh);
-                    }
+                    else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
+                        pointer.PushFocusLost();
                     break;
                 case SDL_KEYDOWN:
                     if (e.key.keysym.sym == SDLK_F3 && !e.key.repeat)
                         r.debugOverlay = !r.debugOverlay;
+                    if (!offscreen_ && !e.key.repeat &&
+                        (e.key.keysym.sym == SDLK_F11 ||
+                         (e.key.keysym.sym == SDLK_RETURN && (e.key.keysym.mod & KMOD_ALT))))
+                        ToggleFullscreen();
+                    // Escape on a desktop, the back button on a phone.
+                    if ((e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK) &&
+                        !e.key.repeat)
+                        pointer.PushBack();
+                    NotifyKey(e.key.keysym.sym, e.key.repeat != 0);
                     break;
                 case SDL_MOUSEBUTTONDOWN:
                     if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
@@ -160,7 +235,18 @@ class SdlBackend : public Backend {
                     break;
             }
         }
+        FollowDrawable(r);
         return keepRunning;
+    }
+
+    void ToggleFullscreen() {
+        const bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+        SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+        SDL_DisplayMode desktop{};
+        if (!full && SDL_GetDesktopDisplayMode(SDL_GetWindowDisplayIndex(window_), &desktop) == 0) {
+            SDL_SetWindowPosition(window_, 0, 0);
+            SDL_SetWindowSize(window_, desktop.w, desktop.h);
+        }
     }
 
     bool Read(std::vector<uint8_t>& rgba, int& w, int& h) override {
@@ -219,6 +305,19 @@ bool Install(Engine& engine, const DisplayConfig& config) {
 bool PumpEvents() {
     Renderer* r = Renderer::TryGet();
     return r ? r->PumpEvents() : true;
+}
+
+KeyListenerId AddKeyListener(KeyListener listener) {
+    static KeyListenerId next = 1;
+    KeyListeners().push_back({next, std::move(listener)});
+    return next++;
+}
+
+void RemoveKeyListener(KeyListenerId id) {
+    auto& all = KeyListeners();
+    all.erase(std::remove_if(all.begin(), all.end(),
+                             [id](const KeyListenerEntry& l) { return l.id == id; }),
+              all.end());
 }
 
 bool SaveScreenshot(const std::string& path) {

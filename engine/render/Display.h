@@ -2,6 +2,7 @@
 // GL. Install once after making the engine; then each frame: PumpEvents, Engine::Frame.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "core/Engine.h"
@@ -36,5 +37,14 @@ bool Install(Engine& engine, const DisplayConfig& config);
 bool PumpEvents();
 /// Writes the last drawn frame as PNG. False (logged) headless or when writing fails.
 bool SaveScreenshot(const std::string& path);
+
+/// Keys the window passes on to developer tools; the game itself is played with the pointer.
+enum class Key { Other, F4, F5, F6, Up, Down, Left, Right, PageUp, PageDown, Home, End, Enter, P, Pause };
+using KeyListener = std::function<void(Key key, bool repeat)>;
+using KeyListenerId = int;
+/// Called from PumpEvents for every key press in the window (F3 toggles the overlay first),
+/// held-key repeats included, in the order listeners were added. Process-wide.
+KeyListenerId AddKeyListener(KeyListener listener);
+void RemoveKeyListener(KeyListenerId id);
 
 }  // namespace eng::render

@@ -3,6 +3,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -29,6 +30,9 @@ struct MeshPart {
     /// are drawn thousands of times want fewer. Plane reads segments as its subdivisions.
     int segments = 0;
     int rings = 0;
+    /// The sub-mesh (material slot) the part joins; -1: one of its own, after those so far.
+    /// Parts of one material merged into one sub-mesh cost one draw call instead of several.
+    int subMesh = -1;
 };
 
 struct MeshDefinition {
@@ -97,22 +101,37 @@ std::shared_ptr<Mesh> BuildMesh(const content::Json& j, content::ReadContext& c)
     MeshDefinition def;
     content::Codec<MeshDefinition>::Read(j, def, c);
     if (def.parts.empty()) c.Fail("a mesh needs at least one part");
-    auto mesh = std::make_shared<Mesh>();
+    // Sub-mesh of each part: the numbered ones first (0 to the highest, none left out), then
+    // one of its own for every part without a number, in order.
+    std::vector<int> slot(def.parts.size());
+    int slots = 0;
+    for (const MeshPart& p : def.parts) slots = std::max(slots, p.subMesh + 1);
+    std::vector<bool> used(static_cast<size_t>(slots), false);
     for (size_t i = 0; i < def.parts.size(); ++i) {
-        const MeshPart& p = def.parts[i];
-        PrimitiveType type;
-        if (!PrimitiveNamed(p.primitive, type)) {
+        slot[i] = def.parts[i].subMesh >= 0 ? def.parts[i].subMesh : -1;
+        if (slot[i] >= 0) used[static_cast<size_t>(slot[i])] = true;
+    }
+    for (int s = 0; s < static_cast<int>(used.size()); ++s)
+        if (!used[static_cast<size_t>(s)]) {
+            content::PathStep parts(c, "parts");
+            c.Fail(fmt::format("no part is in sub-mesh {} (number sub-meshes from 0 without gaps)", s));
+        }
+    for (int& s : slot)
+        if (s < 0) s = slots++;
+    auto mesh = std::make_shared<Mesh>();
+    for (int s = 0; s < slots; ++s) {
+        Mesh merged;
+        for (size_t i = 0; i < def.parts.size(); ++i) {
+            if (slot[i] != s) continue;
+            const MeshPart& p = def.parts[i];
+            PrimitiveType type;
             content::PathStep parts(c, "parts");
             content::PathStep step(c, i);
-            UnknownPrimitive(p.primitive, c);
+            if (!PrimitiveNamed(p.primitive, type)) UnknownPrimitive(p.primitive, c);
+            merged.AppendSubMesh(*PartShape(type, p, c), math::TRS(p.position, p.rotation, p.scale));
         }
-        std::shared_ptr<Mesh> shape;
-        {
-            content::PathStep parts(c, "parts");
-            content::PathStep step(c, i);
-            shape = PartShape(type, p, c);
-        }
-        mesh->AppendSubMesh(*shape, math::TRS(p.position, p.rotation, p.scale));
+        merged.subMeshes.clear();  // one range over all of the slot's parts
+        mesh->AppendSubMesh(merged);
     }
     return mesh;
 }
@@ -140,7 +159,8 @@ void RegisterRenderTypes() {
         .Field("rotation", &MeshPart::rotation)
         .Field("scale", &MeshPart::scale)
         .Field("segments", &MeshPart::segments)
-        .Field("rings", &MeshPart::rings);
+        .Field("rings", &MeshPart::rings)
+        .Field("subMesh", &MeshPart::subMesh);
     content::Reflect<MeshDefinition>("Mesh").Field("parts", &MeshDefinition::parts);
 
     content::Reflect<Camera>()

@@ -392,6 +392,8 @@ void Renderer::GatherDebug() {
 }
 
 void Renderer::ClearQueues() {
+    queued_.swap(lastQueued_);
+    queuedMatrices_.swap(lastQueuedMatrices_);
     queued_.clear();
     queuedMatrices_.clear();
     frame_.verts2D.clear();
@@ -416,6 +418,12 @@ void Renderer::Render() {
     }
     stats_.cpuMs = NowMs() - start;
     ClearQueues();
+}
+
+void Renderer::Redraw() {
+    queued_ = lastQueued_;
+    queuedMatrices_ = lastQueuedMatrices_;
+    Render();
 }
 
 bool Renderer::Open(const DisplayConfig& config) {

@@ -67,6 +67,9 @@ class Renderer : public Subsystem {
     const detail::FrameData& frameData() const { return frame_; }
 
     void Render() override;
+    /// Draws again without a new frame (a paused game under a tool's overlay): overlay passes
+    /// run anew and the last frame's instanced draws are drawn again.
+    void Redraw();
 
     // Display (see render/Display.h).
     bool Open(const DisplayConfig& config);
@@ -108,6 +111,9 @@ class Renderer : public Subsystem {
     // Explicit instanced draws of this frame, kept apart from the gathered scene.
     std::vector<detail::DrawBatch> queued_;
     std::vector<Mat4> queuedMatrices_;
+    // The last frame's, for Redraw (swapped with the above, so no frame allocates for them).
+    std::vector<detail::DrawBatch> lastQueued_;
+    std::vector<Mat4> lastQueuedMatrices_;
     struct Pass {
         OverlayPassId id;
         std::function<void()> fn;

@@ -33,7 +33,8 @@ Color Button::TargetTint() const {
     return Color(Vec3(c) * colorMultiplier, c.a);
 }
 
-void Button::OnFirstEnable() {
+void Button::OnEnable() {
+    // Shown in its state at once: no fade from another look in the frame it appears.
     if (Graphic* g = Target()) g->SetTint(TargetTint());
 }
 

@@ -19,6 +19,8 @@ class Button : public Component,
                public IPointerEnterHandler,
                public IPointerExitHandler {
   public:
+    /// Buttons tint and click in a paused game too (pause menus are made of them).
+    static constexpr bool kRunsWhilePaused = true;
     bool interactable = true;
     /// The graphic the state tints apply to; unset: the graphic on the button's object.
     Ref<Graphic> targetGraphic;
@@ -40,7 +42,7 @@ class Button : public Component,
     /// The tint the current state asks for.
     Color TargetTint() const;
 
-    void OnFirstEnable() override;
+    void OnEnable() override;
     void Update(float dt) override;
     void OnDisable() override;
 

@@ -1,6 +1,8 @@
 // Canvas: screen fitting.
 #include "ui/Canvas.h"
 
+#include <algorithm>
+
 #include <cmath>
 
 #include "core/GameObject.h"
@@ -11,6 +13,7 @@ namespace eng::ui {
 
 float Canvas::ScaleFactorFor(int w, int h) const {
     if (w <= 0 || h <= 0 || referenceResolution.x <= 0 || referenceResolution.y <= 0) return 1.0f;
+    if (fitInside) return std::min(w / referenceResolution.x, h / referenceResolution.y);
     float lw = std::log2(w / referenceResolution.x), lh = std::log2(h / referenceResolution.y);
     return std::exp2(lw + (lh - lw) * math::Clamp01(matchWidthOrHeight));
 }

@@ -16,6 +16,9 @@ class Canvas : public Component {
     Vec2 referenceResolution{1080.0f, 1920.0f};
     /// 0 scales with the width, 1 with the height; between, a blend of the two (logarithmic).
     float matchWidthOrHeight = 0.5f;
+    /// True: the scale that keeps the whole reference size on screen (the smaller of the two
+    /// ratios), whatever the shape of the screen; matchWidthOrHeight is then not used.
+    bool fitInside = false;
     /// Canvases draw in increasing order (equal orders in creation order); later draws on top.
     int sortingOrder = 0;
 

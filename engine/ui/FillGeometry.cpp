@@ -97,7 +97,9 @@ void AddSlicedFilled(DrawList& out, render::TextureId tex, const Rect& r, Vec2 u
     }
     const float amount = math::Clamp01(fill.amount);
     if (amount <= 0.0f) return;
-    DrawList full;
+    // Scratch for the nine patches, kept between calls so a steady frame allocates nothing.
+    static thread_local DrawList full;
+    full.Clear();
     AddSliced(full, tex, r, uvMin, uvMax, border, uvBorder, c);
     // The shown span along the fill axis; each patch is clipped to it.
     const int axis = fill.method == FillMethod::Horizontal ? 0 : 1;

@@ -238,7 +238,8 @@ void UiSystem::PollInput() {
     Graphic* hover = Raycast(in.position());
     UpdateHover(hover ? &hover->gameObject() : nullptr);
     for (const input::PointerEvent& e : in.lastEvents()) {
-        if (e.type == input::PointerEventType::Move) continue;
+        if (e.type != input::PointerEventType::Down && e.type != input::PointerEventType::Up)
+            continue;
         Graphic* hit = Raycast(e.position);
         GameObject* over = hit ? &hit->gameObject() : nullptr;
         PointerEventData data;

@@ -138,6 +138,7 @@ void RegisterUiTypes() {
     content::Reflect<Canvas>()
         .Field("referenceResolution", &Canvas::referenceResolution)
         .Field("matchWidthOrHeight", &Canvas::matchWidthOrHeight)
+        .Field("fitInside", &Canvas::fitInside)
         .Field("sortingOrder", &Canvas::sortingOrder);
     content::Reflect<CanvasGroup>()
         .Field("alpha", &CanvasGroup::alpha)

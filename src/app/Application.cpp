@@ -1,10 +1,12 @@
 #include "app/Application.h"
 
 #include <chrono>
+#include <memory>
 #include <cstdlib>
 #include <iostream>
 #include <thread>
 
+#include "aids/Inspector.h"
 #include "app/GameTypes.h"
 #include "app/Session.h"
 #include "audio/AudioSystem.h"
@@ -13,6 +15,7 @@
 #include "core/Engine.h"
 #include "core/Log.h"
 #include "game/GameController.h"
+#include "game/Settings.h"
 #include "player/PlayerController.h"
 #include "physics/Physics.h"
 #include "platform/PointerInput.h"
@@ -21,6 +24,8 @@
 #include "render/Renderer.h"
 #include "render/Screen.h"
 #include "render/Showcase.h"
+#include "runners/NPCController.h"
+#include "runners/RunnerLayers.h"
 #include "sdk/AnalyticsLog.h"
 #include "sdk/SdkServices.h"
 #include "ui/HudShowcase.h"
@@ -63,7 +68,8 @@ public:
             report_.levelNumber = gc->currLevelIndex + 1;
             report_.levelIndex = gc->normLevelIndex;
         }
-        elapsed_ += dt;
+        // A paused frame is no time of the attempt.
+        if (!engine.time().paused) elapsed_ += dt;
         auto& pointer = eng::input::PointerInput::Get();
         if (pointer.buttonDown()) ++report_.taps;
         GAME_STATE s = gc->gameState;
@@ -77,7 +83,6 @@ public:
         report_.failed = s == GAME_STATE::LEVEL_FAIL || s == GAME_STATE::LEVEL_FAILED_PANEL;
         report_.coins = gc->coins + gc->currLevelCoins;
         report_.state = GameStateName(s);
-        (void)engine;
     }
     bool started() const { return started_; }
     /// A panel is up: the attempt is over.
@@ -85,6 +90,12 @@ public:
         return report_.state == "LEVEL_COMPLETE_PANEL" || report_.state == "LEVEL_FAILED_PANEL";
     }
     RunReport& report() { return report_; }
+    /// The runners of the loaded scene as they stand now.
+    void TakeRunners() {
+        report_.runners.clear();
+        for (NPCController* npc : eng::FindObjectsOfType<NPCController>())
+            report_.runners.push_back({NpcStateName(npc->state), npc->currSurfaceIndex, npc->finishRank});
+    }
 
 private:
     bool started_ = false, ended_ = false;
@@ -137,6 +148,7 @@ bool InstallServices(eng::Engine& engine, const Options& options) {
     // Headless and offscreen runs keep what would have been played, for tests and tools.
     eng::audio::Install(engine, windowed ? eng::audio::OpenDeviceBackend()
                                          : std::make_unique<eng::RecordingAudioBackend>());
+    settings::Apply();  // the player's sound choice holds from the first frame
     return windowed;
 }
 
@@ -152,6 +164,7 @@ void SetUpLayerCollisions() {
     const int limbs = eng::layers::NameToLayer("Ragdoll");
     for (int layer = 0; layer < eng::layers::kCount; ++layer)
         if (layer != limbs) eng::physics::IgnoreLayerCollision(limbs, layer);
+    IsolateRunnerLayers();
 }
 
 std::string DefaultAssetRoot() {
@@ -218,12 +231,29 @@ int Run(const Options& optionsIn) {
     engine.PerformPendingLoad();
 
     Watch watch;
+    // A scene other than the game's (a playground, a showcase) takes taps, replays and a
+    // recording from its own first frame; the game's count from the first frame of "Main".
+    const bool gameScene = options.scene == "Boot" || options.scene == "Main";
+    if (!gameScene) {
+        if (scripted) pointer.Play(script, true);
+        if (!options.recordPath.empty()) {
+            eng::render::ScreenSize size = eng::render::Screen();
+            pointer.StartRecording(size.width, size.height);
+        }
+    }
     using clock = std::chrono::steady_clock;
     auto last = clock::now();
     // A level attempt ends the run, unless a screenshot of a later frame was asked for.
     const bool endsWithAttempt =
         (options.headless || options.reportJson || replaying) &&
         (options.screenshot.empty() || options.frames < 0);
+    // The designers' inspector and frame stepping exist only in a window (never headless).
+    std::unique_ptr<aids::Inspector> inspector;
+    if (windowed) {
+        inspector = std::make_unique<aids::Inspector>();
+        inspector->Install();
+        if (!options.inspect.empty()) inspector->SelectPath(options.inspect);
+    }
     bool shotOpened = false;
     auto openShot = [&] {
         eng::render::DisplayConfig shot = display;
@@ -234,9 +264,19 @@ int Run(const Options& optionsIn) {
     for (int64_t frame = 0; options.frames < 0 || frame < options.frames; ++frame) {
         auto start = clock::now();
         if (!eng::render::PumpEvents()) break;
+        const bool stepping = inspector && inspector->paused();
+        if (stepping && !inspector->TakeStep()) {
+            // Paused: the game does not advance (nor count towards --frames); the view and the
+            // inspector are still drawn.
+            eng::render::Renderer::Get().Redraw();
+            --frame;
+            last = clock::now();
+            Pace(start, 60);
+            continue;
+        }
         if (shotOnly && options.frames >= 0 && frame == options.frames - 1) openShot();
         float dt = options.frameDelta;
-        if (realTime) {
+        if (realTime && !stepping) {
             dt = std::chrono::duration<float>(start - last).count();
             if (frame == 0 || dt <= 0.0f) dt = options.frameDelta;
             dt = std::min(dt, 0.1f);
@@ -247,9 +287,10 @@ int Run(const Options& optionsIn) {
 
         bool wasStarted = watch.started();
         watch.AfterFrame(engine, dt);
-        if (!wasStarted && watch.started()) {
+        if (gameScene && !wasStarted && watch.started()) {
             // "Main" is up: taps and replays count from here, and so does a recording.
             if (scripted) pointer.Play(script, true);
+            if (inspector && !options.inspect.empty()) inspector->SetOpen(true);
             if (!options.recordPath.empty()) {
                 eng::render::ScreenSize size = eng::render::Screen();
                 pointer.StartRecording(size.width, size.height);
@@ -276,6 +317,7 @@ int Run(const Options& optionsIn) {
         }
     }
     if (!options.screenshot.empty() && !eng::render::SaveScreenshot(options.screenshot)) code = 1;
+    if (options.reportJson) watch.TakeRunners();
     engine.NotifyAppQuit();
     if (options.reportJson) {
         watch.report().holding = HeldPiece();

@@ -1,6 +1,7 @@
 // Reflection of the game's components: field names are the ones scene files use.
 #include "app/GameTypes.h"
 
+#include "aids/AidsTypes.h"
 #include "analytics/QuorinAnalytics.h"
 #include "app/AppController.h"
 #include "app/Session.h"
@@ -12,14 +13,21 @@
 #include "content/Reflect.h"
 #include "game/GameController.h"
 #include "game/GameFeedback.h"
+#include "hud/ButtonFeedback.h"
 #include "hud/FloatingText.h"
+#include "hud/HudTypes.h"
+#include "hud/PanelTransition.h"
+#include "hud/ScreenCurtain.h"
 #include "hud/LevelClearedPanel.h"
 #include "hud/LevelFailedPanel.h"
 #include "hud/MotivationTextController.h"
 #include "input/InputController.h"
+#include "input/InputTypes.h"
 #include "collectibles/CoinTypes.h"
 #include "tutorial/TouchGesture.h"
+#include "tutorial/TutorialTypes.h"
 #include "player/PlayerTypes.h"
+#include "runners/RunnerTypes.h"
 #include "render/Material.h"
 #include "render/RenderTypes.h"
 #include "camera/CameraTypes.h"
@@ -144,6 +152,20 @@ void RegisterGameTypes() {
         .Field("confettiSound", &GameFeedback::confettiSound)
         .Field("failedSound", &GameFeedback::failedSound)
         .Field("bumpInterval", &GameFeedback::bumpInterval);
+    Reflect<ButtonFeedback>()
+        .Field("pressSound", &ButtonFeedback::pressSound)
+        .Field("pressScale", &ButtonFeedback::pressScale)
+        .Field("pressTime", &ButtonFeedback::pressTime);
+    Reflect<PanelTransition>()
+        .Field("enterTime", &PanelTransition::enterTime)
+        .Field("leaveTime", &PanelTransition::leaveTime)
+        .Field("enterScale", &PanelTransition::enterScale)
+        .Method("Leave", &PanelTransition::Leave);
+    Reflect<ScreenCurtain>()
+        .Field("openTime", &ScreenCurtain::openTime)
+        .Field("closeDelay", &ScreenCurtain::closeDelay)
+        .Field("closeTime", &ScreenCurtain::closeTime)
+        .Method("Close", &ScreenCurtain::Close);
     Reflect<FloatingText>();
     Reflect<TouchGesture>()
         .Field("touchDot", &TouchGesture::touchDot)
@@ -208,6 +230,11 @@ void RegisterAllTypes() {
     RegisterGameTypes();
     RegisterPlayerTypes();
     RegisterCoinTypes();
+    RegisterHudTypes();
+    RegisterInputTypes();
+    RegisterTutorialTypes();
+    RegisterAidsTypes();
+    RegisterRunnerTypes();
     RegisterReplayKind();
 }
 

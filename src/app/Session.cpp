@@ -113,6 +113,9 @@ std::string RunReport::ToJson() const {
     j["coins"] = coins;
     j["state"] = state;
     j["holding"] = holding;
+    j["runners"] = nlohmann::ordered_json::array();
+    for (const RunnerReport& r : runners)
+        j["runners"].push_back({{"state", r.state}, {"surface", r.surface}, {"rank", r.rank}});
     return j.dump();
 }
 

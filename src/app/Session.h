@@ -34,6 +34,13 @@ eng::input::InputScript TapScript(const std::vector<float>& times, float frameDe
 /// "0.5,1.25,3" -> {0.5, 1.25, 3}; false for anything else.
 bool ParseTapTimes(const std::string& text, std::vector<float>& out);
 
+/// Where one rival runner of the level stands at the end of a run.
+struct RunnerReport {
+    std::string state = "PLAY";  ///< "PLAY", "FINISH", "DANCE" or "DEATH"
+    int surface = 0;             ///< index of the last surface it touched
+    int rank = -1;               ///< finishing place from 0 (0 danced); -1 before the finish
+};
+
 /// How a level attempt went, as the last line of a headless run prints it.
 struct RunReport {
     bool completed = false;
@@ -45,6 +52,7 @@ struct RunReport {
     int coins = 0;        ///< the HUD total
     std::string state;
     std::string holding;  ///< name of the piece the ragdoll hangs on at the end ("" otherwise)
+    std::vector<RunnerReport> runners;  ///< the level's runners, in scene order
     std::string ToJson() const;
 };
 

@@ -15,7 +15,8 @@ class CameraShake : public eng::Component {
     /// Seconds of game time left of the current shake.
     float shakeTimer = 0.0f;
 
-    /// Noise amplitude gain `intensity` for `time` seconds, replacing a running shake.
+    /// Noise amplitude gain `intensity` for `time` seconds, replacing a running shake; nothing
+    /// with reduced motion on.
     void Shake(float intensity, float time);
 
     void OnCreate() override;

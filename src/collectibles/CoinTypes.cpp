@@ -8,6 +8,9 @@
 #include "collectibles/Collectible.h"
 #include "collectibles/Gem.h"
 #include "collectibles/ObjectPool.h"
+#include "collectibles/ReducedMotionParticles.h"
+#include "collectibles/SoundCue.h"
+#include "audio/AudioClip.h"
 #include "content/Reflect.h"
 #include "motion/Animator.h"
 #include "ui/Button.h"
@@ -42,4 +45,11 @@ void RegisterCoinTypes() {
         .Field("value", &Collectible::value)
         .Field("colorPair", &Collectible::colorPair);
     Reflect<Gem>();
+    Reflect<ReducedMotionParticles>()
+        .Field("countScale", &ReducedMotionParticles::countScale)
+        .Field("speedScale", &ReducedMotionParticles::speedScale);
+    Reflect<SoundCue>()
+        .Field("clip", &SoundCue::clip)
+        .Field("volume", &SoundCue::volume)
+        .Method("Play", &SoundCue::Play);
 }

@@ -4,6 +4,7 @@
 
 #include "camera/CameraController.h"
 #include "camera/CameraShake.h"
+#include "game/Settings.h"
 #include "collectibles/EffectController.h"
 #include "game/GameController.h"
 #include "game/GameFeedback.h"
@@ -216,7 +217,8 @@ void PlayerController::OnCollision(const eng::Collision& collision) {
         // A piece that does not hold: the wrong magnet, or the body itself, knocked on it.
         if (GameFeedback* feedback = gameController->GetComponent<GameFeedback>()) feedback->Bumped();
     }
-    Need(GetComponent<eng::vcam::ImpulseSource>(), "ImpulseSource").GenerateImpulse();
+    eng::vcam::ImpulseSource& impulse = Need(GetComponent<eng::vcam::ImpulseSource>(), "ImpulseSource");
+    if (!settings::ReducedMotion()) impulse.GenerateImpulse();
 }
 
 void PlayerController::SetTargetConnector(const eng::Collision& collision, Transform& magnet) {

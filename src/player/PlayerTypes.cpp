@@ -11,6 +11,7 @@
 #include "motion/Ease.h"
 #include "physics/Rigidbody.h"
 #include "player/MovingSaw.h"
+#include "player/FallWatch.h"
 #include "player/ObjectCatcher.h"
 #include "player/Obstacle.h"
 #include "player/PlayerController.h"
@@ -75,7 +76,8 @@ void RegisterPlayerTypes() {
     Reflect<Rotator180>().Inherit<Rotator>();
     Reflect<MovingSaw>().Field("loop", &MovingSaw::loop);
     Reflect<Obstacle>();
-    Reflect<ObjectCatcher>();
+    Reflect<ObjectCatcher>().Field("splashHeight", &ObjectCatcher::splashHeight);
+    Reflect<FallWatch>().Field("stopAbove", &FallWatch::stopAbove).Field("fallen", &FallWatch::fallen);
 
     Reflect<EffectController>()
         .Field("splashPrefab", &EffectController::splashPrefab)

@@ -78,5 +78,11 @@ TEST(Session, ReportIsOneJsonLineWithEveryField) {
     r.holding = "Blue2";
     EXPECT_EQ(r.ToJson(),
               "{\"completed\":true,\"failed\":false,\"levelNumber\":3,\"levelIndex\":2,\"time\":4.568,"
-              "\"taps\":5,\"coins\":57,\"state\":\"LEVEL_PLAYING\",\"holding\":\"Blue2\"}");
+              "\"taps\":5,\"coins\":57,\"state\":\"LEVEL_PLAYING\",\"holding\":\"Blue2\","
+              "\"runners\":[]}");
+    r.runners = {{"DANCE", 3, 0}, {"PLAY", 1, -1}};
+    EXPECT_NE(r.ToJson().find("\"runners\":[{\"state\":\"DANCE\",\"surface\":3,\"rank\":0},"
+                              "{\"state\":\"PLAY\",\"surface\":1,\"rank\":-1}]}"),
+              std::string::npos)
+        << r.ToJson();
 }

@@ -117,6 +117,17 @@ TEST_F(AudioSourceTest, MutingStopsWhatPlaysOnce) {
     EXPECT_EQ(rec->stops(), 1);
 }
 
+TEST_F(AudioSourceTest, PausingTheEngineHoldsTheSoundsAndResumingLetsThemGoOn) {
+    AudioSource& source = *w.Create("Menu").AddComponent<AudioSource>();
+    w.engine().SetPaused(true);
+    w.engine().SetPaused(true);
+    EXPECT_EQ(rec->pauses(), 1);
+    source.PlayOneShot(coin);  // a click in the pause menu still sounds
+    EXPECT_FLOAT_EQ(rec->played().back().volume, 1.0f);
+    w.engine().SetPaused(false);
+    EXPECT_EQ(rec->resumes(), 1);
+}
+
 TEST_F(AudioSourceTest, DestroyedSourcesFallSilentAndPersistentOnesPlayOn) {
     GameObject& persistent = w.Create("Music");
     persistent.AddComponent<AudioSource>();

@@ -83,6 +83,23 @@ TEST(SdlMixerBackend, PlaysOverlappingSoundsAndStealsTheOldestWhenFull) {
     EXPECT_EQ(b->PlayingCount(), 0);
 }
 
+TEST(SdlMixerBackend, PausingHoldsWhatPlaysAndLetsNewSoundsThrough) {
+    ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
+    auto b = SdlMixerBackend::Open();
+    ASSERT_TRUE(b);
+    ClipRef clip = Tone(5.0f);
+    b->Play(Shot(clip));
+    b->Play(Shot(clip));
+    b->PauseAll();
+    EXPECT_EQ(b->PausedCount(), 2);
+    b->Play(Shot(clip));  // a pause menu's click
+    EXPECT_EQ(b->PlayingCount(), 3);
+    EXPECT_EQ(b->PausedCount(), 2);
+    b->ResumeAll();
+    EXPECT_EQ(b->PausedCount(), 0);
+    EXPECT_EQ(b->PlayingCount(), 3);
+}
+
 TEST(SdlMixerBackend, ClipsPreparedForAnEarlierDeviceAreRemadeForTheNext) {
     ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
     ClipRef clip = Tone(2.0f);

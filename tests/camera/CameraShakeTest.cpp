@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "camera/CameraShake.h"
+#include "game/Settings.h"
 #include "core/TestWorld.h"
 #include "vcam/PerlinNoise.h"
 #include "vcam/VirtualCamera.h"
@@ -59,4 +60,15 @@ TEST_F(Shake, ZeroTimeIsUndoneOnTheNextFrameAndANewCallReplaces) {
     EXPECT_EQ(noise->amplitudeGain, 4.0f);
     world.Step(2);
     EXPECT_EQ(noise->amplitudeGain, 0.0f);
+}
+
+TEST_F(Shake, WithReducedMotionTheCameraStaysStill) {
+    world.Step();
+    settings::SetReducedMotion(true);
+    shake->Shake(2.0f, 0.5f);
+    EXPECT_EQ(noise->amplitudeGain, 0.0f);
+    EXPECT_EQ(shake->shakeTimer, 0.0f);
+    settings::SetReducedMotion(false);
+    shake->Shake(2.0f, 0.5f);
+    EXPECT_EQ(noise->amplitudeGain, 2.0f);
 }

@@ -19,6 +19,15 @@ TEST(InputScript, EventsSortByFrameKeepingTheirOrderWithinAFrame) {
     EXPECT_EQ(e[2].event.delta, Vec2(2, 3));  // from the up at (1, 1) in the same frame
 }
 
+TEST(InputScript, BackAndFocusEventsLeaveMoveDeltasToThePointersOwnEvents) {
+    InputScript s;
+    s.Down(1, Vec2(10, 10));
+    s.Back(2);
+    s.FocusLost(2);
+    s.MoveTo(3, Vec2(14, 13));
+    EXPECT_EQ(s.events().back().event.delta, Vec2(4, 3)) << "measured from the press";
+}
+
 TEST(InputScript, TapPressesAndReleasesAtTheSamePlace) {
     InputScript s;
     s.Tap(10, Vec2(5, 6), 3);
@@ -35,6 +44,8 @@ TEST(InputScript, TextRoundTripIsExactForAnyFloat) {
     s.Down(0, Vec2(0.1f, 1.0f / 3.0f));
     s.Add(1, {PointerEventType::Move, Vec2(123.456f, -0.0001f), Vec2(1e-7f, 3.4e38f)});
     s.Up(99, Vec2(539.99f, 959.5f));
+    s.Back(40);
+    s.FocusLost(41);
     InputScript back;
     std::string error;
     ASSERT_TRUE(back.FromText(s.ToText(), error)) << error;
@@ -69,6 +80,7 @@ TEST(InputScript, MalformedFilesNameTheLineAndWhatWasExpected) {
         {"magnethop-input 1\n1 down 1\n", "line 2: expected 'down <x> <y>'"},
         {"magnethop-input 1\n\n1 move 1 2 3\n", "line 3: expected 'move <x> <y> <dx> <dy>'"},
         {"magnethop-input 1\n1 up 1 2 3\n", "line 2: unexpected '3'"},
+        {"magnethop-input 1\n1 back 4\n", "line 2: unexpected '4'"},
         {"magnethop-input 1\nend\n", "line 2: expected 'end <frames>'"},
     };
     for (const Row& r : rows) {

@@ -11,7 +11,7 @@ namespace eng::input {
 namespace {
 
 struct Sample {
-    bool down, up, held;
+    bool down, up, held, back, focusLost;
     Vec3 position;
     float axisX, axisY;
     bool operator==(const Sample&) const = default;
@@ -23,7 +23,7 @@ class Sampler : public Component {
     std::vector<Sample>* out = nullptr;
     void Update(float) override {
         out->push_back({GetMouseButtonDown(0), GetMouseButtonUp(0), GetMouseButton(0),
-                        mousePosition(), GetAxis("Mouse X"), GetAxis("Mouse Y")});
+                        GetBackDown(), FocusLost(), mousePosition(), GetAxis("Mouse X"), GetAxis("Mouse Y")});
     }
 };
 
@@ -56,6 +56,8 @@ std::vector<Sample> LiveSession(InputScript& recording) {
             p.PushMouseUp(pos);
             held = false;
         }
+        if (r == 7) p.PushBack();
+        if (r == 8 && f % 3 == 0) p.PushFocusLost();
         world.Step();
     }
     recording = p.recording();
@@ -86,12 +88,16 @@ TEST(Replay, RecordedInputReplaysIdenticallyThroughTheFile) {
 
     std::vector<Sample> replayed = Replay(loaded);
     ASSERT_EQ(replayed.size(), live.size());
-    int downs = 0;
+    int downs = 0, backs = 0, focusLosses = 0;
     for (size_t f = 0; f < live.size(); ++f) {
         EXPECT_EQ(replayed[f], live[f]) << "frame " << f;
         downs += live[f].down;
+        backs += live[f].back;
+        focusLosses += live[f].focusLost;
     }
     EXPECT_GT(downs, 5);  // the session did exercise the button
+    EXPECT_GT(backs, 5);
+    EXPECT_GT(focusLosses, 0);
 }
 
 TEST(Replay, PlayingFromNowCountsFramesFromTheNextPoll) {

@@ -6,6 +6,7 @@
 #include "core/TestWorld.h"
 #include "core/Transform.h"
 #include "motion/ParticleSystem.h"
+#include "support/AllocCounter.h"
 
 namespace eng {
 namespace {
@@ -185,6 +186,42 @@ TEST_F(ParticleTest, CopiesStartEmpty) {
     EXPECT_EQ(c->bursts.size(), 1u);
     w.Step();
     EXPECT_EQ(c->particles().size(), 5u);
+}
+
+TEST_F(ParticleTest, PlayingAnEnabledSystemAllocatesNothing) {
+    // A jump's puff of dust: played now and then, mid-game, long after the system was made.
+    struct Case {
+        const char* name;
+        float rate, life;
+        std::vector<ParticleBurst> bursts;
+        int maxParticles;
+    } cases[] = {
+        {"steady rate", 160, 0.5f, {}, 1000},
+        {"bursts over looping cycles", 0, 1.2f, {{0, 30}, {0.5f, 10}}, 1000},
+        {"capped", 500, 2.0f, {{0, 50}}, 40},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameObject& g = w.Create(c.name);
+        g.SetActive(false);
+        auto* p = Make(g);
+        p->playOnCreate = false;
+        p->rateOverTime = c.rate;
+        p->startLifetimeMin = p->startLifetimeMax = c.life;
+        p->bursts = c.bursts;
+        p->maxParticles = c.maxParticles;
+        g.SetActive(true);
+        w.Step();
+        mh::AllocCounter count;
+        for (int i = 0; i < 3; ++i) {
+            p->Play();
+            w.Advance(1.0f);
+            p->Stop();
+            w.Advance(3.0f);
+        }
+        EXPECT_EQ(count.allocations(), 0u);
+        EXPECT_LE(static_cast<int>(p->particles().capacity()), c.maxParticles);
+    }
 }
 
 }  // namespace

@@ -39,6 +39,18 @@ TEST_F(TweenTest, MoveReachesTheEndAtItsDuration) {
     EXPECT_EQ(tween::ActiveCount(), 0);
 }
 
+TEST_F(TweenTest, APausedEngineHoldsTweensWhereTheyAre) {
+    tween::Move(t, Vec3(2, 0, 0), 1.0f).SetEase(Ease::Linear);
+    w.Advance(0.25f);
+    const float at = t.position().x;
+    w.engine().SetPaused(true);
+    w.Advance(2.0f);
+    EXPECT_EQ(t.position().x, at);
+    w.engine().SetPaused(false);
+    w.Advance(0.75f);
+    EXPECT_TRUE(math::Approximately(t.position(), Vec3(2, 0, 0)));
+}
+
 TEST_F(TweenTest, TheDefaultEaseIsOutQuad) {
     tween::LocalMoveX(t, 1.0f, 1.0f);
     w.Advance(0.5f);

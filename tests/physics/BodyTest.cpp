@@ -197,5 +197,36 @@ TEST_F(BodyTests, GravityPerSceneAndPerBody) {
     EXPECT_EQ(physics::Gravity(), Vec3(0, -20, 0));
 }
 
+TEST_F(BodyTests, FrictionDecidesWhetherABodyPressedOntoTheFloorSlides) {
+    // A capsule pushed along a floor while pressed down into it, as a runner is every step.
+    struct Case {
+        float friction;
+        bool slides;
+    } cases[] = {{0.0f, true}, {0.5f, false}};
+    float x = -6;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.friction);
+        x += 6;
+        GameObject& floor = Make("Floor", {x, -0.5f, 0});
+        floor.AddComponent<BoxCollider>()->size = {4, 1, 40};
+        GameObject& go = Make("Slider", {x, 1.0f, 0});
+        go.AddComponent<CapsuleCollider>();
+        auto* rb = go.AddComponent<Rigidbody>();
+        rb->useGravity = false;
+        rb->constraints = RigidbodyConstraints::FreezeRotation;
+        rb->friction = c.friction;
+        w.Step(2);
+        for (int i = 0; i < 50; ++i) {
+            rb->SetVelocity({0, -10, 3});
+            w.Step(1);
+        }
+        const float z = go.transform().position().z;
+        if (c.slides)
+            EXPECT_NEAR(z, 3.0f, 0.1f);
+        else
+            EXPECT_LT(z, 1.0f);
+    }
+}
+
 }  // namespace
 }  // namespace eng::testing

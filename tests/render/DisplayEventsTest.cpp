@@ -86,6 +86,60 @@ TEST_F(DisplayEvents, FirstFingerIsButtonZeroInScreenPixels) {
     EXPECT_TRUE(input::GetMouseButtonUp(0));
 }
 
+TEST_F(DisplayEvents, EscapeBackButtonAndFocusLossReachTheInputForOneFrame) {
+    struct Case {
+        const char* what;
+        SDL_Event event;
+        bool back, focus;
+    };
+    SDL_Event escape{}, back{}, repeat{}, focus{}, other{};
+    escape.type = back.type = repeat.type = other.type = SDL_KEYDOWN;
+    escape.key.keysym.sym = SDLK_ESCAPE;
+    back.key.keysym.sym = SDLK_AC_BACK;
+    repeat.key.keysym.sym = SDLK_ESCAPE;
+    repeat.key.repeat = 1;
+    other.key.keysym.sym = SDLK_SPACE;
+    focus.type = SDL_WINDOWEVENT;
+    focus.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+    for (const Case& c : {Case{"escape", escape, true, false}, Case{"back", back, true, false},
+                          Case{"held escape", repeat, false, false},
+                          Case{"space", other, false, false}, Case{"focus", focus, false, true}}) {
+        Push(c.event);
+        ASSERT_TRUE(PumpEvents());
+        world.Step();
+        EXPECT_EQ(input::GetBackDown(), c.back) << c.what;
+        EXPECT_EQ(input::FocusLost(), c.focus) << c.what;
+        world.Step();
+        EXPECT_FALSE(input::GetBackDown() || input::FocusLost()) << c.what << ": one frame only";
+    }
+}
+
+TEST_F(DisplayEvents, KeyPressesReachTheKeyListenersInOrder) {
+    std::vector<std::pair<Key, bool>> first, second;
+    const KeyListenerId a = AddKeyListener([&](Key k, bool repeat) { first.push_back({k, repeat}); });
+    const KeyListenerId b = AddKeyListener([&](Key k, bool repeat) { second.push_back({k, repeat}); });
+    SDL_Event key{};
+    key.type = SDL_KEYDOWN;
+    for (SDL_Keycode code : {SDLK_F4, SDLK_DOWN, SDLK_a, SDLK_F6, SDLK_p}) {
+        key.key.keysym.sym = code;
+        key.key.repeat = code == SDLK_F6;
+        Push(key);
+    }
+    ASSERT_TRUE(PumpEvents());
+    const std::vector<std::pair<Key, bool>> expected = {
+        {Key::F4, false}, {Key::Down, false}, {Key::F6, true}, {Key::P, false}};  // 'a': no
+    EXPECT_EQ(first, expected);
+    EXPECT_EQ(second, expected);
+    RemoveKeyListener(a);
+    key.key.keysym.sym = SDLK_F4;
+    key.key.repeat = 0;
+    Push(key);
+    ASSERT_TRUE(PumpEvents());
+    EXPECT_EQ(first.size(), 4u);
+    EXPECT_EQ(second.size(), 5u);
+    RemoveKeyListener(b);
+}
+
 TEST_F(DisplayEvents, F3TogglesTheOverlayAndQuitEndsPumping) {
     SDL_Event key{};
     key.type = SDL_KEYDOWN;

@@ -151,6 +151,30 @@ TEST_F(RenderTypes, InstancedFieldsComeFromFilesWithLowPolyParts) {
     EXPECT_LT(lowPoly, Mesh::Shared(PrimitiveType::Cylinder)->vertices.size());
 }
 
+TEST_F(RenderTypes, PartsNamingASubMeshJoinIt) {
+    // A trunk and a crown of three lumps: two sub-meshes, whatever the order of the parts.
+    Write("meshes/oak.mesh.json", R"({"parts": [
+        {"primitive": "Sphere", "segments": 6, "rings": 4, "position": [0, 1, 0], "subMesh": 1},
+        {"primitive": "Cylinder", "segments": 5, "subMesh": 0},
+        {"primitive": "Sphere", "segments": 6, "rings": 4, "position": [0.4, 1.2, 0], "subMesh": 1},
+        {"primitive": "Sphere", "segments": 6, "rings": 4, "position": [-0.4, 1.2, 0], "subMesh": 1},
+        {"primitive": "Cube", "position": [0, -1, 0]}]})");
+    TestWorld w;
+    auto& db = content::Install(w.engine(), root.string());
+    std::string error;
+    const content::Asset* asset = db.Load("meshes/oak.mesh.json", &error);
+    ASSERT_NE(asset, nullptr) << error;
+    auto* mesh = static_cast<const Mesh*>(asset->target());
+    ASSERT_EQ(mesh->subMeshCount(), 3);  // trunk, crown, then the part without a number
+    const uint32_t sphere = static_cast<uint32_t>(Mesh::Sphere(6, 4)->indices.size());
+    EXPECT_EQ(mesh->GetSubMesh(0).indexCount, Mesh::Cylinder(5)->indices.size());
+    EXPECT_EQ(mesh->GetSubMesh(1).indexCount, 3 * sphere);
+    EXPECT_EQ(mesh->GetSubMesh(2).indexCount, Mesh::Cube()->indices.size());
+    EXPECT_EQ(mesh->GetSubMesh(2).indexStart,
+              mesh->GetSubMesh(1).indexStart + mesh->GetSubMesh(1).indexCount);
+    EXPECT_NEAR(mesh->boundsMax.y, 1.7f, 1e-4f);  // the top of the upper lumps
+}
+
 TEST_F(RenderTypes, BadValuesNameTheFileThePlaceAndWhatWasExpected) {
     struct Row {
         const char* component;
@@ -167,6 +191,9 @@ TEST_F(RenderTypes, BadValuesNameTheFileThePlaceAndWhatWasExpected) {
          "sharedMesh/parts/0: 'Cylinder' takes no rings"},
         {R"({"type": "MeshFilter", "sharedMesh": {"parts": [{"primitive": "Sphere", "segments": 2}]}})",
          "a round part needs 3 segments or more"},
+        {R"({"type": "MeshFilter", "sharedMesh": {"parts": [{"primitive": "Cube"},
+            {"primitive": "Cube", "subMesh": 2}]}})",
+         "sharedMesh/parts: no part is in sub-mesh 0"},
         {R"({"type": "InstancedField", "materials": ["meshes/tree.mesh.json"]})",
          "materials/0: 'meshes/tree.mesh.json' is not a material"},
         {R"({"type": "MeshRenderer", "sharedMaterials": ["meshes/tree.mesh.json"]})",

@@ -131,6 +131,28 @@ TEST_F(RendererCpu, InstancedDrawsAreOneBatchEachAndClearedAfterTheFrame) {
     EXPECT_TRUE(renderer.frameData().opaque.empty());
 }
 
+TEST_F(RendererCpu, ARedrawShowsTheLastFramesInstancedDrawsAndRunsTheOverlaysAgain) {
+    renderer.gatherWithoutDevice = true;
+    std::vector<Mat4> m(30, Mat4(1.0f));
+    int passes = 0;
+    AddOverlayPass([&] { ++passes; });
+    DrawMeshInstanced(*cube, 0, *red, m.data(), m.size());
+    world.Step();
+    ASSERT_EQ(renderer.frameData().opaque.size(), 1u);
+    // A paused game draws again without queueing anything: the same draws, the overlays anew.
+    for (int i = 0; i < 2; ++i) {
+        renderer.Redraw();
+        ASSERT_EQ(renderer.frameData().opaque.size(), 1u);
+        EXPECT_EQ(renderer.frameData().opaque[0].count, 30u);
+    }
+    EXPECT_EQ(passes, 3);
+    // The next real frame holds only what it queues itself.
+    world.Step();
+    EXPECT_TRUE(renderer.frameData().opaque.empty());
+    renderer.Redraw();
+    EXPECT_TRUE(renderer.frameData().opaque.empty());
+}
+
 TEST_F(RendererCpu, OverlayPassesRunEachFrameInOrderAndSurviveAFaultyOne) {
     std::vector<int> calls;
     AddOverlayPass([&] { calls.push_back(1); });

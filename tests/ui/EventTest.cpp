@@ -227,6 +227,16 @@ TEST_F(UiEvents, APressOnAControlIsHiddenFromTheGameAndOthersAreNot) {
     EXPECT_EQ(b.clicks, 1);
 }
 
+TEST_F(UiEvents, ButtonsClickAndTintInAPausedGame) {
+    Clickable b = MakeButton("Resume", canvas, {0, 0}, {200, 100});
+    Listen(b);
+    w.engine().SetPaused(true);
+    Play([&](input::InputScript& s) { s.Down(0, kCentre); }, 20);
+    EXPECT_EQ(b.image->tint(), b.button->pressedColor) << "the tint faded while paused";
+    Play([&](input::InputScript& s) { s.Up(0, kCentre); }, 1);
+    EXPECT_EQ(b.clicks, 1);
+}
+
 TEST_F(UiEvents, HoverHighlightsAndNonInteractableDims) {
     Clickable b = MakeButton("Play", canvas, {0, 0}, {200, 100});
     Play([&](input::InputScript& s) { s.MoveTo(0, kCentre); }, 2);

@@ -5,7 +5,14 @@
 #include <algorithm>
 #include <cmath>
 
+#include "audio/AudioSystem.h"
+#include "audio/AudioClip.h"
+#include "audio/RecordingAudioBackend.h"
 #include "collectibles/Coin.h"
+#include "platform/PointerInput.h"
+#include "player/FallWatch.h"
+#include "player/PlayerController.h"
+#include "render/Camera.h"
 #include "physics/SphereCollider.h"
 #include "player/MovingSaw.h"
 #include "player/Obstacle.h"
@@ -96,4 +103,49 @@ TEST_P(EveryLevel, NoCoinOverlapsAHazardOrItsPath) {
                                  << hazard->gameObject().name();
         }
     }
+}
+
+// A missed hop into the depths: the camera lets the ragdoll go at the bottom of the course and
+// the fall ends, seen and heard, on the catcher below it.
+TEST(Falls, TheCameraStaysOverTheCourseAndTheCatcherEndsTheFallInSight) {
+    std::string level7;
+    for (const std::string& r : ShippedReplays())
+        if (ReplayName(r) == "level07") level7 = r;
+    ShippedLevel run(level7, /*withTaps=*/false);
+    input::InputScript taps;  // launched into nothing: the second tap comes too early
+    taps.Tap(60, {540, 960}, 1);
+    taps.Tap(90, {540, 960}, 1);
+    input::PointerInput::Get().Play(taps, true);
+    auto watches = FindObjectsOfType<FallWatch>();
+    ASSERT_EQ(watches.size(), 1u);
+    const float catcherTop = watches.front()->transform().position().y + 2.0f;
+    Camera* camera = Camera::main();
+    ASSERT_NE(camera, nullptr);
+    float lowestCamera = 1e9f;
+    run.Frames(300, [&](int) { lowestCamera = std::min(lowestCamera, camera->transform().position().y); });
+
+    EXPECT_TRUE(watches.front()->fallen);
+    EXPECT_EQ(run.controller()->gameState, GAME_STATE::LEVEL_FAILED_PANEL);
+    // The camera never sinks so far that the catcher leaves the lower half of the view.
+    EXPECT_GT(lowestCamera, catcherTop);
+    const Vec3 seen = camera->WorldToViewportPoint(Vec3(camera->transform().position().x, catcherTop, 0));
+    EXPECT_GT(seen.y, 0.05f);
+    EXPECT_LT(seen.y, 0.5f);
+    // The ragdoll went whole, with a splash on the catcher and the fall and the splat heard.
+    auto players = FindObjectsOfType<PlayerController>();
+    EXPECT_TRUE(players.empty()) << "the ragdoll is switched off";
+    bool splash = false;
+    for (Transform* root : Engine::Current().activeScene().roots())
+        splash |= root->gameObject().name().starts_with("Splash") &&
+                  std::fabs(root->position().y - catcherTop) < 0.5f;
+    EXPECT_TRUE(splash);
+    auto* record = audio::System().backendAs<RecordingAudioBackend>();
+    ASSERT_NE(record, nullptr);
+    int fall = 0, splat = 0;
+    for (const auto& p : record->played()) {
+        fall += p.clip->name().ends_with("/sounds/fall.json");
+        splat += p.clip->name().ends_with("/sounds/splat.json");
+    }
+    EXPECT_EQ(fall, 1);
+    EXPECT_EQ(splat, 1);
 }

@@ -7,7 +7,15 @@
 #include "platform/PointerInput.h"
 #include "player/PlayerController.h"
 #include "support/ShippedLevel.h"
+#include "audio/AudioClip.h"
+#include "audio/AudioSystem.h"
+#include "audio/RecordingAudioBackend.h"
+#include "ui/Button.h"
+#include "ui/Image.h"
+#include "render/Screen.h"
 #include "ui/RectTransform.h"
+#include "ui/Text.h"
+#include "ui/UiSystem.h"
 
 using namespace eng;
 using namespace testmain;
@@ -56,22 +64,119 @@ TEST(TapRules, RapidTapsOnRestartRestartOnceAndTheRagdollStaysOnItsPiece) {
     EXPECT_FALSE(Player().timerActive);
 }
 
-TEST(TapRules, APressOnTheContinueButtonIsNotATapOfTheGame) {
+TEST(TapRules, ContinueAnswersAtOnceAndIsNeverShownEnabledBeforeItIs) {
     ShippedLevel run(ShippedReplays().front());
     ASSERT_GT(run.UntilPanel(3600), 0);
-    ASSERT_EQ(run.controller()->gameState, GAME_STATE::LEVEL_COMPLETE_PANEL);
-    run.Frames(150);  // the coin spread gives the button back
+    GameObject* buttonObject =
+        Engine::Current().activeScene().Find("Canvas/LevelClearedPanel/Panel/ContinueButton");
+    ASSERT_NE(buttonObject, nullptr);
+    auto& button = *buttonObject->GetComponent<ui::Button>();
+    auto& look = *buttonObject->GetComponent<ui::Image>();
+    // While the coins spread, the button is off and looks it, from its first frame on.
+    int disabledFrames = 0;
+    for (int i = 0; i < 150 && !button.IsInteractable(); ++i) {
+        EXPECT_NE(look.tint(), button.normalColor) << "frame " << i;
+        ++disabledFrames;
+        run.Frames(1);
+    }
+    EXPECT_GT(disabledFrames, 30);
+    ASSERT_TRUE(button.IsInteractable());
+    run.Frames(10);
+
     int gameTaps = 0;
     const Vec2 at = ScreenCentre("Canvas/LevelClearedPanel/Panel/ContinueButton");
     input::InputScript tap;
-    tap.Tap(0, at, 1);
+    tap.Tap(0, at, 6);  // a finger resting on it for a tenth of a second
     input::PointerInput::Get().Play(tap, true);
+    auto* record = audio::System().backendAs<RecordingAudioBackend>();
+    const size_t before = record->played().size();
     run.Frames(3, [&](int) { gameTaps += input::PointerInput::Get().buttonDown() ? 1 : 0; });
-    EXPECT_EQ(gameTaps, 0);
-    // The button did take it: 2.9 s later the next level opens.
+    EXPECT_EQ(gameTaps, 0) << "a press on a control is not a tap of the game";
+    // Heard and seen on the press: the click, and the button dipping under the finger.
+    bool clicked = false;
+    for (size_t i = before; i < record->played().size(); ++i)
+        clicked |= record->played()[i].clip->name().ends_with("/sounds/click.json");
+    EXPECT_TRUE(clicked);
+    EXPECT_LT(buttonObject->transform().localScale().x, 1.0f);
+    // On the release the panel leaves at once; the next level opens 2.9 s after the click,
+    // behind the curtain.
+    run.Frames(25);
+    EXPECT_FALSE(Engine::Current().activeScene().Find("Canvas/LevelClearedPanel")->activeSelf());
     Controllers controllers;
     Note(controllers, run.controller());
-    run.Frames(200, [&](int) { Note(controllers, run.controller()); });
+    float curtainBeforeReload = 0.0f;
+    run.Frames(200, [&](int) {
+        Note(controllers, run.controller());
+        if (controllers.size() > 1) return;
+        GameObject* curtain = Engine::Current().activeScene().Find("Canvas/Curtain");
+        curtainBeforeReload = curtain->GetComponent<ui::Image>()->GetAlpha();
+    });
+    EXPECT_GT(curtainBeforeReload, 0.9f) << "the cut to the next level is hidden";
     EXPECT_EQ(controllers.size(), 2u);
     EXPECT_EQ(run.controller()->currLevelIndex, 1);
+}
+
+// The coin counter grows with each coin that arrives; at its largest it still sits inside its
+// pill, on a small phone, a tall one and a landscape screen alike.
+TEST(Hud, TheCoinCountersPulseStaysInsideItsPill) {
+    ShippedLevel run(ShippedReplays().front(), /*withTaps=*/false);
+    run.Frames(2);
+    GameController& gc = *run.controller();
+    gc.coins = 99990;  // a five-digit total, as a long-time player has
+    struct Size {
+        int w, h;
+    } sizes[] = {{360, 640}, {540, 960}, {1080, 1920}, {1080, 2400}, {960, 540}};
+    for (Size size : sizes) {
+        SCOPED_TRACE(std::to_string(size.w) + "x" + std::to_string(size.h));
+        render::SetScreenSize(size.w, size.h);
+        run.Frames(1);  // laid out for the new size
+        gc.OnCoinCollected(nullptr);
+        auto& pillRect = static_cast<ui::RectTransform&>(
+            Engine::Current().activeScene().Find("Canvas/TopBar/CoinPill")->transform());
+        auto& text = static_cast<ui::RectTransform&>(
+            Engine::Current().activeScene().Find("Canvas/TopBar/CoinPill/GoldIcon/CoinText")->transform());
+        float widest = 0.0f;
+        for (int i = 0; i < 30; ++i) {
+            run.Frames(1);
+            auto t = text.GetWorldCorners();
+            auto pill = pillRect.GetWorldCorners();
+            widest = std::max(widest, t[2].x - t[0].x);
+            EXPECT_GE(t[0].x, pill[0].x);
+            EXPECT_LE(t[2].x, pill[2].x) << "frame " << i;
+            EXPECT_LE(t[2].x, static_cast<float>(size.w));
+        }
+        EXPECT_GT(widest, 0.0f);
+    }
+}
+
+// The level number and the coin counter share the top of the screen without touching, however
+// long the number and whatever the screen.
+TEST(Hud, TheLevelNumberAndTheCoinCounterNeverOverlap) {
+    ShippedLevel run(ShippedReplays().front(), /*withTaps=*/false);
+    run.Frames(2);
+    GameController& gc = *run.controller();
+    gc.levelText->SetText("LEVEL 999");
+    gc.coins = 99990;
+    gc.UpdateScore();
+    struct Size {
+        int w, h;
+    } sizes[] = {{360, 640}, {540, 960}, {1080, 2400}, {960, 540}, {2400, 1080}};
+    auto corners = [](const char* path) {
+        return static_cast<ui::RectTransform&>(Engine::Current().activeScene().Find(path)->transform())
+            .GetWorldCorners();
+    };
+    for (Size size : sizes) {
+        SCOPED_TRACE(std::to_string(size.w) + "x" + std::to_string(size.h));
+        render::SetScreenSize(size.w, size.h);
+        run.Frames(1);
+        // The right end of the label's glyphs, on screen.
+        ui::Text& label = *gc.levelText;
+        label.LayoutNow(ui::UiSystem::Get(), 1.0f);
+        float right = -1e9f;
+        for (const ui::TextQuad& q : label.layout().quads) right = std::max(right, q.max.x);
+        const float levelRight = label.transform().TransformPoint(Vec3(right, 0, 0)).x;
+        const float counterLeft = corners("Canvas/TopBar/CoinPill/GoldIcon")[0].x;
+        EXPECT_LT(levelRight, counterLeft);
+        EXPECT_LE(corners("Canvas/TopBar/CoinPill")[2].x, static_cast<float>(size.w));
+    }
 }

@@ -4,6 +4,7 @@
 
 #include "MagnetFixture.h"
 #include "camera/CameraController.h"
+#include "game/Settings.h"
 #include "input/InputController.h"
 #include "player/Stickable.h"
 
@@ -339,6 +340,16 @@ TEST_F(MagnetWorld, TheWrongColourOrDefaultDoesNotStick) {
         EXPECT_LT(p.body->transform().position().x, -0.2f);  // it did reach the piece
         EXPECT_EQ(piece.go->layer(), layers::NameToLayer(c.layer));
     }
+}
+
+TEST_F(MagnetWorld, WithReducedMotionContactsShakeNothing) {
+    settings::SetReducedMotion(true);
+    Piece piece = MakePiece("StickableRed", {-1.8f, 0, 0}, {{{0.2f, 0, 0}, 0}});
+    Player p = MakePlayer({0, 0, 0});
+    p.rb->SetVelocity({-2, 0, 0});
+    const size_t before = Impulses();
+    ASSERT_GT(StepUntil([&] { return p.pc->aligning; }, 60), 0) << "it still sticks";
+    EXPECT_EQ(Impulses(), before);
 }
 
 TEST_F(MagnetWorld, ContactsAfterTheLevelFailedAreIgnored) {

@@ -1,0 +1,33 @@
+#include "hud/ButtonFeedback.h"
+
+#include "audio/AudioSource.h"
+#include "motion/Ease.h"
+#include "motion/Tween.h"
+#include "ui/Button.h"
+
+void ButtonFeedback::OnFirstEnable() {
+    source_ = gameObject().AddComponent<eng::AudioSource>();
+    rest_ = transform().localScale();
+}
+
+void ButtonFeedback::OnDisable() {
+    eng::tween::Kill(transform());
+    transform().SetLocalScale(rest_);
+    pressed_ = false;
+}
+
+void ButtonFeedback::OnPointerDown(eng::ui::PointerEventData&) {
+    auto* button = GetComponent<eng::ui::Button>();
+    if (button && !button->IsInteractable()) return;
+    pressed_ = true;
+    if (pressSound && source_) source_->PlayOneShot(pressSound, 1.0f);
+    eng::tween::Kill(transform());
+    eng::tween::LocalScale(transform(), rest_ * pressScale, pressTime);
+}
+
+void ButtonFeedback::OnPointerUp(eng::ui::PointerEventData&) {
+    if (!pressed_) return;
+    pressed_ = false;
+    eng::tween::Kill(transform());
+    eng::tween::LocalScale(transform(), rest_, pressTime * 2.0f).SetEase(eng::Ease::OutBack);
+}

@@ -1,0 +1,61 @@
+// Pause and settings: the HUD's pause button, the Escape or back key, or the window losing the
+// focus open a panel and pause the game (simulation, timed routines, tweens, sound); the panel
+// resumes, restarts the level, and switches the sound and reduced motion (kept in the
+// preference store, see game/Settings.h). Presses on the button and the panel never reach the
+// game (they are the UI's; the panel carries BlocksGameInput). Nothing pauses once an end panel
+// is up.
+#pragma once
+
+#include "core/Engine.h"
+
+namespace eng {
+class AudioClip;
+namespace ui {
+class Text;
+}
+}  // namespace eng
+class GameController;
+
+class PauseMenu : public eng::Component {
+  public:
+    /// Runs in paused frames: it listens for the key that resumes.
+    static constexpr bool kRunsWhilePaused = true;
+
+    /// The HUD button that pauses; hidden once the level's end panel is up.
+    eng::Ref<eng::GameObject> pauseButton;
+    /// The panel shown while paused (inactive as authored).
+    eng::Ref<eng::GameObject> panel;
+    /// The labels of the two switches, rewritten to show the current choice.
+    eng::Ref<eng::ui::Text> soundText;
+    eng::Ref<eng::ui::Text> motionText;
+    /// Played when the back key opens or closes the panel and when the sound comes back on
+    /// (the buttons click for themselves), on this object's AudioSource.
+    const eng::AudioClip* clickSound = nullptr;
+    /// The game is paused by this menu.
+    bool isPaused = false;
+
+    /// Opens the panel and pauses, unless already paused or the level's end panel is up.
+    void Pause();
+    /// Closes the panel and lets the game go on from where it stood.
+    void Resume();
+    /// Pause or Resume, whichever applies (the back key).
+    void TogglePause();
+    /// Resumes and reloads the level at once.
+    void Restart();
+    void ToggleSound();
+    void ToggleReducedMotion();
+    /// Whether a pause may begin now (not once an end panel is up).
+    bool CanPause() const;
+
+    void OnFirstEnable() override;
+    void Update(float dt) override;
+    void OnDestroy() override;
+
+  private:
+    bool Open();
+    bool Close();
+    void ShowSettings();
+    void Click();
+
+    eng::Ref<GameController> gameController_;
+};

@@ -1,0 +1,22 @@
+#include "player/FallWatch.h"
+
+#include "camera/CameraController.h"
+#include "game/GameController.h"
+#include "game/GameFeedback.h"
+
+void FallWatch::LateUpdate(float) {
+    if (fallen) return;
+    CameraController* cams = CameraController::instance();
+    if (!cams || cams->cams.empty() || !cams->cams.front()) return;
+    eng::Transform* target = cams->cams.front()->follow.get();
+    if (!target) return;
+    const float line = transform().position().y + stopAbove;
+    if (target->position().y >= line) return;
+    fallen = true;
+    // A still point where the target crossed: the cameras ease into it with their own damping.
+    eng::GameObject& rest = eng::CreateGameObject("FallView");
+    rest.transform().SetPosition(eng::Vec3(target->position().x, line, target->position().z));
+    rest_ = &rest;
+    cams->SetTarget(&rest.transform(), nullptr);
+    if (GameFeedback* feedback = GameFeedback::Find()) feedback->Fell();
+}
