@@ -1,13 +1,30 @@
 // magnethop: plays the game. --headless runs it without window, GPU or sound for tests and
-// tools; `magnethop check` validates every content file.
+// tools; `magnethop check` validates every content file; `magnethop solve` and `magnethop
+// difficulty` are the level tools (desktop builds).
 #include <CLI/CLI.hpp>
 
+#include <filesystem>
 #include <iostream>
 
 #include "app/Application.h"
 #include "app/GameTypes.h"
 #include "app/Session.h"
 #include "content/Content.h"
+#if MH_LEVEL_TOOLS
+#include "tools/Difficulty.h"
+#include "tools/Solver.h"
+
+namespace {
+
+/// This binary, for the tools that run it again.
+std::string SelfPath(const char* argv0) {
+    std::error_code ec;
+    std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return ec ? std::string(argv0) : self.string();
+}
+
+}  // namespace
+#endif
 
 int main(int argc, char** argv) {
     CLI::App cli{"Magnet Hop: swing a magnet ragdoll from piece to piece to the finish."};
@@ -32,6 +49,8 @@ int main(int argc, char** argv) {
     cli.add_option("--taps", taps, "Tap at these times (seconds from the start of Main), e.g. 0.5,1.8");
     cli.add_option("--replay", options.replayPath, "Play a recorded run (level, seed and input)");
     cli.add_option("--record", options.recordPath, "Record the run into a replay file");
+    cli.add_flag("--watch", options.watch,
+                 "Reload the level whenever a file under the asset folder changes (F5 does it by hand)");
     std::string report;
     cli.add_option("--report", report, "Print a summary of the level attempt at the end (json)")
         ->check(CLI::IsMember({"json"}));
@@ -43,7 +62,49 @@ int main(int argc, char** argv) {
     CLI::App* check = cli.add_subcommand("check", "Validate every scene, prefab and level");
     check->add_option("--assets", checkRoot, "Asset folder (default: the shipped assets)");
 
+#if MH_LEVEL_TOOLS
+    tools::SolveOptions solveOptions;
+    CLI::App* solve = cli.add_subcommand("solve", "Search tap times that complete a level; write a replay");
+    solve->add_option("--level", solveOptions.level, "Level list entry, from 0")->required();
+    solve->add_option("--out", solveOptions.out, "Replay file to write (default: levelNN.replay.json)");
+    solve->add_option("--budget", solveOptions.budget, "Give up after this many seconds")
+        ->capture_default_str();
+    solve->add_option("--jobs", solveOptions.jobs, "Runs at once (default: one per core)");
+    solve->add_option("--seed", solveOptions.seed, "Random seed")->capture_default_str();
+    solve->add_option("--max-wait", solveOptions.maxWait, "Longest wait on a piece, in seconds")
+        ->capture_default_str();
+    solve->add_option("--assets", solveOptions.assetRoot, "Asset folder (default: the shipped assets)");
+
+    tools::DifficultyOptions difficultyOptions;
+    CLI::App* difficulty =
+        cli.add_subcommand("difficulty", "Measure each level's clear rate with many tap patterns");
+    difficulty->add_option("--level", difficultyOptions.level, "One level list entry, from 0 (default: all)");
+    difficulty->add_option("--trials", difficultyOptions.trials, "Tap patterns per level")
+        ->capture_default_str();
+    difficulty->add_option("--seed", difficultyOptions.seed, "Seed of the tap patterns")
+        ->capture_default_str();
+    difficulty->add_flag("--json", difficultyOptions.json, "Print one JSON object instead of a table");
+    difficulty->add_flag("--check-curve", difficultyOptions.checkCurve,
+                         "Exit 1 unless the clear rate falls from the first level to the last");
+    difficulty->add_option("--dips", difficultyOptions.curve.allowedDips,
+                           "Level numbers (from 1) meant to be easier than the one before")
+        ->delimiter(',');
+    difficulty->add_option("--max-dip", difficultyOptions.curve.maxDip,
+                           "Largest rise of the clear rate that counts as a small dip (0 to 1)")
+        ->capture_default_str();
+    difficulty->add_option("--jobs", difficultyOptions.jobs, "Runs at once (default: one per core)");
+    difficulty->add_option("--assets", difficultyOptions.assetRoot, "Asset folder (default: the shipped assets)");
+
+#endif
+
     CLI11_PARSE(cli, argc, argv);
+#if MH_LEVEL_TOOLS
+    if (difficulty->parsed()) return tools::Difficulty(difficultyOptions, std::cout, std::cerr);
+    if (solve->parsed()) {
+        solveOptions.self = SelfPath(argv[0]);
+        return tools::Solve(solveOptions, std::cout, std::cerr);
+    }
+#endif
     if (check->parsed()) {
         app::RegisterAllTypes();
         return eng::content::CheckAll(checkRoot.empty() ? app::DefaultAssetRoot() : checkRoot,

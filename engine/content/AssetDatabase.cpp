@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "content/AssetPath.h"
+#include "content/Content.h"
 #include "content/ContentError.h"
 #include "content/ReadContext.h"
 
@@ -19,6 +20,10 @@ std::vector<std::unique_ptr<AssetKind>>& kinds() {
 }
 bool EndsWith(std::string_view s, std::string_view suffix) {
     return s.size() >= suffix.size() && s.substr(s.size() - suffix.size()) == suffix;
+}
+uint64_t NextSerial() {
+    static uint64_t serials = 0;
+    return ++serials;
 }
 }  // namespace
 
@@ -52,8 +57,7 @@ std::vector<const AssetKind*> AssetKinds() {
 }
 
 AssetDatabase::AssetDatabase(std::string root) : root_(std::move(root)) {
-    static uint64_t serials = 0;
-    serial_ = ++serials;
+    serial_ = NextSerial();
     while (root_.size() > 1 && root_.back() == '/') root_.pop_back();
     rootPath_ = root_;
 }
@@ -202,6 +206,48 @@ void AssetDatabase::ForgetFailures() {
             ++it;
         }
     }
+}
+
+namespace {
+bool IsScene(std::string_view path) { return EndsWith(path, ".scene.json"); }
+}  // namespace
+
+bool AssetDatabase::Reload(const std::vector<std::string>& paths, std::string& error) {
+    Engine& e = Engine::Current();
+    AssetDatabase fresh(root_);
+    bool ok = true;
+    for (const std::string& path : paths) {
+        try {
+            if (IsScene(path)) {
+                // Built into the template scene, where nothing is created or updated, as the
+                // content check does: every reference is resolved, nothing runs.
+                for (GameObject* go : BuildSceneFile(fresh, NormalizeAssetPath(path), &e.templateScene()))
+                    if (go) e.DestroyImmediate(*go);
+            } else {
+                fresh.LoadOrThrow(path);
+            }
+        } catch (const ContentError& ex) {
+            error = ex.what();
+            ok = false;
+            break;
+        }
+    }
+    if (!ok) {
+        for (GameObject* root : fresh.TemplateRoots()) e.DestroyImmediate(*root);
+        return false;
+    }
+    for (auto& [path, entry] : fresh.entries_) {
+        if (!entry.asset) continue;
+        auto it = entries_.find(path);
+        if (it != entries_.end() && it->second.asset) replaced_.push_back(std::move(it->second.asset));
+        entries_[path] = std::move(entry);
+    }
+    for (auto& [path, doc] : fresh.documents_) documents_[path] = std::move(doc);
+    for (auto& [ptr, path] : fresh.pathOf_) pathOf_[ptr] = path;
+    for (auto& [root, path] : fresh.templatePaths_) templatePaths_[root] = path;
+    // Caches that tell databases apart by their serial start over.
+    serial_ = NextSerial();
+    return true;
 }
 
 AssetDatabase* FindAssets() {

@@ -96,6 +96,14 @@ class AssetDatabase : public Subsystem {
     /// Forgets failures and parsed documents (not loaded assets): for tools that edit files.
     void ForgetFailures();
 
+    /// Reads these assets and scene files afresh from disk, with every asset they name (also
+    /// afresh). Scene files are built once to check them, then taken apart. When everything
+    /// loads, the fresh assets replace the cached ones and true is returned: later loads and
+    /// scene builds get the new ones, while the replaced ones stay alive (until the database
+    /// goes) for whatever still holds them. Otherwise nothing changes and `error` is the first
+    /// failure, naming the file and the JSON path. Between frames only.
+    bool Reload(const std::vector<std::string>& paths, std::string& error);
+
   private:
     struct Entry {
         std::unique_ptr<Asset> asset;
@@ -110,6 +118,7 @@ class AssetDatabase : public Subsystem {
     std::vector<std::string> loadingStack_;
     std::unordered_map<const void*, std::string> pathOf_;
     std::unordered_map<const GameObject*, std::string> templatePaths_;
+    std::vector<std::unique_ptr<Asset>> replaced_;
 };
 
 /// The asset database of the current engine, or null.

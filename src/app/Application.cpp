@@ -7,7 +7,9 @@
 #include <thread>
 
 #include "aids/Inspector.h"
+#include "app/AttemptWatch.h"
 #include "app/GameTypes.h"
+#include "app/HotReload.h"
 #include "app/Session.h"
 #include "audio/AudioSystem.h"
 #include "audio/RecordingAudioBackend.h"
@@ -16,7 +18,6 @@
 #include "core/Log.h"
 #include "game/GameController.h"
 #include "game/Settings.h"
-#include "player/PlayerController.h"
 #include "physics/Physics.h"
 #include "platform/PointerInput.h"
 #include "platform/PrefsService.h"
@@ -41,68 +42,6 @@ void Pace(std::chrono::steady_clock::time_point frameStart, int targetFps) {
     auto elapsed = std::chrono::steady_clock::now() - frameStart;
     if (elapsed < budget) std::this_thread::sleep_for(budget - elapsed);
 }
-
-GameController* FindController() {
-    auto found = eng::FindObjectsOfType<GameController>();
-    return found.empty() ? nullptr : found.front();
-}
-
-/// The piece the player's magnet holds on to now, by name; empty in flight or at the finish.
-std::string HeldPiece() {
-    for (PlayerController* pc : eng::FindObjectsOfType<PlayerController>()) {
-        // Stuck, the ragdoll root rides as a child of the piece; at the finish it stays free.
-        eng::Transform* root = pc->transform().parent();
-        if (pc->activeMagnet && root && root->parent()) return root->parent()->gameObject().name();
-    }
-    return {};
-}
-
-/// Follows one level attempt for the report: from the load of "Main" to its first end.
-class Watch {
-public:
-    void AfterFrame(eng::Engine& engine, float dt) {
-        GameController* gc = FindController();
-        if (!gc) return;
-        if (!started_) {
-            started_ = true;
-            report_.levelNumber = gc->currLevelIndex + 1;
-            report_.levelIndex = gc->normLevelIndex;
-        }
-        // A paused frame is no time of the attempt.
-        if (!engine.time().paused) elapsed_ += dt;
-        auto& pointer = eng::input::PointerInput::Get();
-        if (pointer.buttonDown()) ++report_.taps;
-        GAME_STATE s = gc->gameState;
-        if (!ended_ && (s == GAME_STATE::LEVEL_BONUS || s == GAME_STATE::LEVEL_FAIL ||
-                        s == GAME_STATE::LEVEL_COMPLETE_PANEL || s == GAME_STATE::LEVEL_FAILED_PANEL)) {
-            ended_ = true;
-            report_.time = elapsed_;
-        }
-        report_.completed = s == GAME_STATE::LEVEL_BONUS || s == GAME_STATE::LEVEL_COMPLETE ||
-                            s == GAME_STATE::LEVEL_COMPLETE_PANEL;
-        report_.failed = s == GAME_STATE::LEVEL_FAIL || s == GAME_STATE::LEVEL_FAILED_PANEL;
-        report_.coins = gc->coins + gc->currLevelCoins;
-        report_.state = GameStateName(s);
-    }
-    bool started() const { return started_; }
-    /// A panel is up: the attempt is over.
-    bool finished() const {
-        return report_.state == "LEVEL_COMPLETE_PANEL" || report_.state == "LEVEL_FAILED_PANEL";
-    }
-    RunReport& report() { return report_; }
-    /// The runners of the loaded scene as they stand now.
-    void TakeRunners() {
-        report_.runners.clear();
-        for (NPCController* npc : eng::FindObjectsOfType<NPCController>())
-            report_.runners.push_back({NpcStateName(npc->state), npc->currSurfaceIndex, npc->finishRank});
-    }
-
-private:
-    bool started_ = false, ended_ = false;
-    float elapsed_ = 0.0f;
-    RunReport report_;
-};
-
 
 /// A screenshot of a non-windowed run simulates headless and draws only the last frame.
 bool ScreenshotOnly(const Options& options) {
@@ -230,7 +169,11 @@ int Run(const Options& optionsIn) {
     engine.RequestLoad(options.scene);
     engine.PerformPendingLoad();
 
-    Watch watch;
+    AttemptWatch watch;
+    // F5 and --watch restart the attempt with fresh files: not while a run is recorded or replayed.
+    std::unique_ptr<HotReload> reload;
+    if ((windowed || options.watch) && !replaying && options.recordPath.empty())
+        reload = std::make_unique<HotReload>(options.watch);
     // A scene other than the game's (a playground, a showcase) takes taps, replays and a
     // recording from its own first frame; the game's count from the first frame of "Main".
     const bool gameScene = options.scene == "Boot" || options.scene == "Main";
@@ -285,8 +228,9 @@ int Run(const Options& optionsIn) {
         engine.Frame(dt);
         if (engine.quitRequested()) break;
 
+        if (reload) reload->AfterFrame();
         bool wasStarted = watch.started();
-        watch.AfterFrame(engine, dt);
+        watch.AfterFrame(dt);
         if (gameScene && !wasStarted && watch.started()) {
             // "Main" is up: taps and replays count from here, and so does a recording.
             if (scripted) pointer.Play(script, true);

@@ -30,6 +30,7 @@ struct Options {
     std::string replayPath;   ///< plays this recording (its level, seed and input)
     std::string recordPath;   ///< records the run into this file
     bool reportJson = false;  ///< print the run's summary as one JSON line at the end
+    bool watch = false;       ///< reload the level whenever a file under the asset folder changes
     std::string inspect;      ///< opens the inspector (F4) on this object path (window only)
 };
 

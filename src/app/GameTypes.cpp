@@ -7,6 +7,8 @@
 #include "app/Session.h"
 #include "content/AssetDatabase.h"
 #include "audio/AudioTypes.h"
+#include "collectibles/BonusGate.h"
+#include "collectibles/BonusLauncher.h"
 #include "collectibles/BonusSection.h"
 #include "collectibles/BonusStep.h"
 #include "collectibles/Multiplier.h"
@@ -185,7 +187,18 @@ void RegisterGameTypes() {
     Reflect<BonusStep>()
         .Field("index", &BonusStep::index)
         .Field("textFront", &BonusStep::textFront)
-        .Field("textTop", &BonusStep::textTop);
+        .Field("textTop", &BonusStep::textTop)
+        .Field("landSound", &BonusStep::landSound);
+    Reflect<BonusLauncher>()
+        .Field("staircase", &BonusLauncher::staircase)
+        .Field("coinsPerStep", &BonusLauncher::coinsPerStep)
+        .Field("delay", &BonusLauncher::delay)
+        .Field("arcHeight", &BonusLauncher::arcHeight)
+        .Field("landingHeight", &BonusLauncher::landingHeight)
+        .Field("launchSound", &BonusLauncher::launchSound)
+        .Field("multiplierText", &BonusLauncher::multiplierText)
+        .Field("textOffset", &BonusLauncher::textOffset);
+    Reflect<BonusGate>().Field("passSound", &BonusGate::passSound);
     Reflect<Multiplier>()
         .Field("value", &Multiplier::value)
         .Field("negative", &Multiplier::negative)

@@ -116,6 +116,7 @@ std::string RunReport::ToJson() const {
     j["runners"] = nlohmann::ordered_json::array();
     for (const RunnerReport& r : runners)
         j["runners"].push_back({{"state", r.state}, {"surface", r.surface}, {"rank", r.rank}});
+    j["bonusIndex"] = bonusIndex;
     return j.dump();
 }
 

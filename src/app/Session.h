@@ -53,6 +53,7 @@ struct RunReport {
     std::string state;
     std::string holding;  ///< name of the piece the ragdoll hangs on at the end ("" otherwise)
     std::vector<RunnerReport> runners;  ///< the level's runners, in scene order
+    int bonusIndex = 0;   ///< the bonus index the cleared panel was shown with (0: no bonus)
     std::string ToJson() const;
 };
 

@@ -2,6 +2,9 @@
 
 #include <stdexcept>
 
+#include "collectibles/BonusFeedback.h"
+#include "game/GameController.h"
+#include "physics/Collision.h"
 #include "render/MeshRenderer.h"
 #include "ui/Text3D.h"
 
@@ -20,4 +23,15 @@ void BonusStep::SetData(int newIndex, const eng::Color& color) {
     std::string label = "x" + std::to_string(static_cast<long long>(newIndex) + 1);
     textFront->SetText(label);
     textTop->SetText(label);
+}
+
+void BonusStep::OnCollision(const eng::Collision& collision) {
+    if (!collision.gameObject || collision.gameObject->tag() != "Player") return;
+    GameController* gc = GameController::instance();
+    if (!gc || gc->gameState != GAME_STATE::LEVEL_BONUS) return;
+    gc->OnLevelBonusCollected(*this);
+    eng::Transform* step = transform().Find("Step");
+    bonus::Pulse(step ? *step : transform(), 1.15f, 0.3f);
+    bonus::Sparks(transform().position());
+    bonus::PlaySound(landSound, 1.0f);
 }

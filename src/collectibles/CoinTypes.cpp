@@ -6,6 +6,7 @@
 #include "collectibles/CoinParticlesPool.h"
 #include "collectibles/CoinSpreadStarter.h"
 #include "collectibles/Collectible.h"
+#include "collectibles/CollectiblePickup.h"
 #include "collectibles/Gem.h"
 #include "collectibles/ObjectPool.h"
 #include "collectibles/ReducedMotionParticles.h"
@@ -52,4 +53,5 @@ void RegisterCoinTypes() {
         .Field("clip", &SoundCue::clip)
         .Field("volume", &SoundCue::volume)
         .Method("Play", &SoundCue::Play);
+    Reflect<CollectiblePickup>();
 }

@@ -1,6 +1,7 @@
 #include "game/GameController.h"
 #include "game/GameFeedback.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "analytics/QuorinAnalytics.h"
@@ -107,6 +108,7 @@ void GameController::OnLevelEnd() {
     SetInt("failedLevel", -1);
     if (GameFeedback* feedback = GetComponent<GameFeedback>()) feedback->Finished();
     StartRoutine(FireConfetti());
+    ++pendingClearedPanels;
     StartRoutine(ShowLevelClearedPanel(0));
 }
 
@@ -128,6 +130,7 @@ void GameController::OnLevelFailed() {
 void GameController::OnLevelBonusCollected(const BonusStep& bonusStep) {
     if (gameState != GAME_STATE::LEVEL_BONUS) return;
     gameState = GAME_STATE::LEVEL_COMPLETE;
+    ++pendingClearedPanels;
     StartRoutine(ShowLevelClearedPanel(bonusStep.index));
     StartRoutine(FireConfetti());
 }
@@ -146,6 +149,8 @@ eng::Routine GameController::GotoNextLevelCoroutine() {
 
 eng::Routine GameController::ShowLevelClearedPanel(int bonusIndex) {
     co_await eng::Wait(2.0f);
+    // Counted off before anything can fail, so a broken panel never holds the attempt open.
+    pendingClearedPanels = std::max(0, pendingClearedPanels - 1);
     eng::GameObject& panelObject = Need(levelClearedPanel.get(), "levelClearedPanel");
     LevelClearedPanel& panel = Need(panelObject.GetComponent<LevelClearedPanel>(), "LevelClearedPanel");
     int reward = game::LevelReward(currLevelIndex, bonusIndex);
@@ -154,6 +159,7 @@ eng::Routine GameController::ShowLevelClearedPanel(int bonusIndex) {
     panel.SetCoins(prevCoins, reward);
     panelObject.SetActive(true);
     gameState = GAME_STATE::LEVEL_COMPLETE_PANEL;
+    shownBonusIndex = bonusIndex;
     SaveScore();
     eng::ui::CanvasGroup& group =
         Need(Need(topBar.get(), "topBar").GetComponent<eng::ui::CanvasGroup>(), "topBar's CanvasGroup");

@@ -83,6 +83,11 @@ public:
     int normLevelIndex = -1;
     GAME_STATE gameState = GAME_STATE::LEVEL_START;
     bool isFinished = false;
+    /// The bonus index the cleared panel was last shown with (0 before it is shown).
+    int shownBonusIndex = 0;
+    /// Cleared-panel sequences started and not yet shown: a bonus report after the finish
+    /// shows the panel a second time, and the attempt is over only after that.
+    int pendingClearedPanels = 0;
 
     // Set at start-up.
     eng::LevelData currLevelData;

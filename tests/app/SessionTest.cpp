@@ -76,13 +76,14 @@ TEST(Session, ReportIsOneJsonLineWithEveryField) {
     r.coins = 57;
     r.state = "LEVEL_PLAYING";
     r.holding = "Blue2";
+    r.bonusIndex = 4;
     EXPECT_EQ(r.ToJson(),
               "{\"completed\":true,\"failed\":false,\"levelNumber\":3,\"levelIndex\":2,\"time\":4.568,"
               "\"taps\":5,\"coins\":57,\"state\":\"LEVEL_PLAYING\",\"holding\":\"Blue2\","
-              "\"runners\":[]}");
+              "\"runners\":[],\"bonusIndex\":4}");
     r.runners = {{"DANCE", 3, 0}, {"PLAY", 1, -1}};
     EXPECT_NE(r.ToJson().find("\"runners\":[{\"state\":\"DANCE\",\"surface\":3,\"rank\":0},"
-                              "{\"state\":\"PLAY\",\"surface\":1,\"rank\":-1}]}"),
+                              "{\"state\":\"PLAY\",\"surface\":1,\"rank\":-1}],"),
               std::string::npos)
         << r.ToJson();
 }

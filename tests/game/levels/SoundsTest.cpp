@@ -127,7 +127,7 @@ TEST(Sounds, ADeathIsHeardOnceAndTheFailedPanelHasItsOwnSound) {
 // Every cue of the game is about as loud as the others: none drowns the rest, none is lost.
 TEST(Sounds, TheGamesSoundsAreBalanced) {
     const char* cues[] = {"whoosh", "stick", "bump", "fall", "fanfare", "pop", "fail", "splat",
-                          "coin", "coin_tick", "click", "praise"};
+                          "coin", "coin_tick", "click", "praise", "gate", "thud"};
     for (const char* cue : cues) {
         const std::string path = app::DefaultAssetRoot() + "/sounds/" + cue + ".json";
         std::shared_ptr<AudioClip> clip = audio::LoadRecipe(path);

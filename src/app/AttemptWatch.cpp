@@ -1,0 +1,63 @@
+#include "app/AttemptWatch.h"
+
+#include "core/Engine.h"
+#include "game/GameController.h"
+#include "platform/PointerInput.h"
+#include "player/PlayerController.h"
+#include "runners/NPCController.h"
+
+namespace app {
+
+GameController* FindGameController() {
+    auto found = eng::FindObjectsOfType<GameController>();
+    return found.empty() ? nullptr : found.front();
+}
+
+PlayerController* FindPlayer() {
+    auto found = eng::FindObjectsOfType<PlayerController>();
+    return found.empty() ? nullptr : found.front();
+}
+
+std::string HeldPiece() {
+    for (PlayerController* pc : eng::FindObjectsOfType<PlayerController>()) {
+        // Stuck, the ragdoll root rides as a child of the piece; at the finish it stays free.
+        eng::Transform* root = pc->transform().parent();
+        if (pc->activeMagnet && root && root->parent()) return root->parent()->gameObject().name();
+    }
+    return {};
+}
+
+void AttemptWatch::AfterFrame(float dt) {
+    GameController* gc = FindGameController();
+    if (!gc) return;
+    if (!started_) {
+        started_ = true;
+        report_.levelNumber = gc->currLevelIndex + 1;
+        report_.levelIndex = gc->normLevelIndex;
+    }
+    // A paused frame is no time of the attempt.
+    if (!eng::Engine::Current().time().paused) elapsed_ += dt;
+    if (eng::input::PointerInput::Get().buttonDown()) ++report_.taps;
+    const GAME_STATE s = gc->gameState;
+    if (!ended_ && (s == GAME_STATE::LEVEL_BONUS || s == GAME_STATE::LEVEL_FAIL ||
+                    s == GAME_STATE::LEVEL_COMPLETE_PANEL || s == GAME_STATE::LEVEL_FAILED_PANEL)) {
+        ended_ = true;
+        report_.time = elapsed_;
+    }
+    report_.completed = s == GAME_STATE::LEVEL_BONUS || s == GAME_STATE::LEVEL_COMPLETE ||
+                        s == GAME_STATE::LEVEL_COMPLETE_PANEL;
+    report_.failed = s == GAME_STATE::LEVEL_FAIL || s == GAME_STATE::LEVEL_FAILED_PANEL;
+    report_.coins = gc->coins + gc->currLevelCoins;
+    report_.bonusIndex = gc->shownBonusIndex;
+    report_.state = GameStateName(s);
+    finished_ = s == GAME_STATE::LEVEL_FAILED_PANEL ||
+                (s == GAME_STATE::LEVEL_COMPLETE_PANEL && gc->pendingClearedPanels == 0);
+}
+
+void AttemptWatch::TakeRunners() {
+    report_.runners.clear();
+    for (NPCController* npc : eng::FindObjectsOfType<NPCController>())
+        report_.runners.push_back({NpcStateName(npc->state), npc->currSurfaceIndex, npc->finishRank});
+}
+
+}  // namespace app

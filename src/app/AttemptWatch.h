@@ -1,0 +1,40 @@
+// Follows one level attempt for the run report: from the load of "Main" to the moment its last
+// panel is shown.
+#pragma once
+
+#include <string>
+
+#include "app/Session.h"
+
+class GameController;
+class PlayerController;
+
+namespace app {
+
+class AttemptWatch {
+public:
+    /// Call after every frame with that frame's duration.
+    void AfterFrame(float dt);
+    /// "Main" is up (its game controller was seen).
+    bool started() const { return started_; }
+    /// A panel is up and no other is on its way: the attempt is over.
+    bool finished() const { return finished_; }
+    const RunReport& report() const { return report_; }
+    RunReport& report() { return report_; }
+    /// The runners of the loaded scene as they stand now.
+    void TakeRunners();
+
+private:
+    bool started_ = false, ended_ = false, finished_ = false;
+    float elapsed_ = 0.0f;
+    RunReport report_;
+};
+
+/// The game controller of the loaded scene, or null.
+GameController* FindGameController();
+/// The player of the loaded scene, or null.
+PlayerController* FindPlayer();
+/// The piece the player's magnet holds on to now, by name; empty in flight or at the finish.
+std::string HeldPiece();
+
+}  // namespace app
