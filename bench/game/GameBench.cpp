@@ -21,7 +21,6 @@
 #include "physics/Rigidbody.h"
 #include "platform/PointerInput.h"
 #include "platform/PrefsService.h"
-#include "render/Screen.h"
 
 namespace {
 
@@ -167,7 +166,8 @@ void PlayLevelTenOffscreen(benchmark::State& state) {
         eng::prefs::SetInt("level", replay.level);
         eng::prefs::SetInt("failedLevel", replay.failedLevel);
         eng::prefs::SetInt("lastLevel", replay.lastLevel);
-        eng::render::SetScreenSize(replay.input.screenWidth, replay.input.screenHeight);
+        // Drawn at the offscreen 540x960, as a window of that size draws it (the browser's
+        // canvas in the benchmark): the frame follows the drawable, not the recorded screen.
         engine.RequestLoad("Boot");
         engine.PerformPendingLoad();
         while (!Controller()) engine.Frame(replay.frameDelta);
