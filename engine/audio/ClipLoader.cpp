@@ -14,7 +14,9 @@
 #include "audio/SoundRecipe.h"
 #include "core/Files.h"
 
+#ifdef MH_HAVE_VORBISFILE
 #include <vorbis/vorbisfile.h>
+#endif
 
 namespace eng::audio {
 
@@ -123,6 +125,11 @@ std::shared_ptr<AudioClip> LoadOgg(const std::string& path) {
     return DecodeOgg(ReadSoundFile(path, "cannot read Ogg Vorbis"), path);
 }
 
+#ifndef MH_HAVE_VORBISFILE
+std::shared_ptr<AudioClip> DecodeOgg(std::string_view, const std::string& name) {
+    throw ClipError(fmt::format("{}: cannot read Ogg Vorbis: this build has no Ogg decoder", name));
+}
+#else
 std::shared_ptr<AudioClip> DecodeOgg(std::string_view bytes, const std::string& name) {
     // The reference decoder, reading from memory; the decoded length is capped so that a small
     // hostile file cannot unpack into hours of sound.
@@ -170,6 +177,7 @@ std::shared_ptr<AudioClip> DecodeOgg(std::string_view bytes, const std::string& 
     return std::make_shared<AudioClip>(name, static_cast<int>(info->rate), channels,
                                        std::move(samples));
 }
+#endif
 
 void SaveWav(const AudioClip& clip, const std::string& path) {
     // Built in memory, then written beside the target and renamed over it.
