@@ -9,6 +9,7 @@
 #include "app/Application.h"
 #include "app/GameTypes.h"
 #include "app/Session.h"
+#include "app/Soak.h"
 #include "content/Content.h"
 #if MH_LEVEL_TOOLS
 #include "tools/Difficulty.h"
@@ -26,6 +27,11 @@ std::string SelfPath(const char* argv0) {
 }  // namespace
 #endif
 
+namespace {
+/// Larger than any real screen, so pixel arithmetic on the size stays far from overflow.
+constexpr int kMaxScreenSide = 32768;
+}  // namespace
+
 int main(int argc, char** argv) {
     CLI::App cli{"Magnet Hop: swing a magnet ragdoll from piece to piece to the finish."};
     app::Options options;
@@ -37,14 +43,22 @@ int main(int argc, char** argv) {
     cli.add_option("--frames", options.frames, "Stop after this many frames");
     cli.add_option("--seed", options.seed, "Random seed");
     cli.add_option("--scene", options.scene, "Scene to open first")->capture_default_str();
-    cli.add_option("--prefs", options.prefsPath, "Preference file (default: the player's own)");
+    cli.add_option("--prefs", options.prefsPath,
+                   "Preference file (default: the player's own in a plain game, memory in the "
+                   "developer modes)");
+    cli.add_option("--analytics", options.analyticsPath,
+                   "Analytics record (default: the player's own in a plain game, memory in the "
+                   "developer modes)");
     cli.add_option("--assets", options.assetRoot, "Asset folder (default: the shipped assets)");
     cli.add_option("--screenshot", options.screenshot,
                    "Write the last frame as PNG (offscreen unless a window is open)");
-    cli.add_option("--width", options.width, "Screen width in pixels");
-    cli.add_option("--height", options.height, "Screen height in pixels");
+    cli.add_option("--width", options.width, "Screen width in pixels")
+        ->check(CLI::Range(1, kMaxScreenSide));
+    cli.add_option("--height", options.height, "Screen height in pixels")
+        ->check(CLI::Range(1, kMaxScreenSide));
 
-    cli.add_option("--level", options.level, "Set the level counter (levels completed) at start");
+    cli.add_option("--level", options.level, "Set the level counter (levels completed) at start")
+        ->check(CLI::NonNegativeNumber);
     std::string taps;
     cli.add_option("--taps", taps, "Tap at these times (seconds from the start of Main), e.g. 0.5,1.8");
     cli.add_option("--replay", options.replayPath, "Play a recorded run (level, seed and input)");
@@ -66,6 +80,14 @@ int main(int argc, char** argv) {
     std::string checkRoot;
     CLI::App* check = cli.add_subcommand("check", "Validate every scene, prefab and level");
     check->add_option("--assets", checkRoot, "Asset folder (default: the shipped assets)");
+
+    app::SoakOptions soak;
+    CLI::App* soakCommand = cli.add_subcommand(
+        "soak", "Play many attempts in one process and watch for stuck attempts and memory growth");
+    soakCommand->add_option("--attempts", soak.attempts, "How many attempts to play")
+        ->check(CLI::Range(1, 100000000));
+    soakCommand->add_option("--seed", soak.seed, "Random seed of the taps and choices");
+    soakCommand->add_option("--assets", soak.assetRoot, "Asset folder (default: the shipped assets)");
 
 #if MH_LEVEL_TOOLS
     tools::SolveOptions solveOptions;
@@ -102,7 +124,12 @@ int main(int argc, char** argv) {
 
 #endif
 
-    CLI11_PARSE(cli, argc, argv);
+    try {
+        cli.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        // Help asked for exits 0; every other misuse of the command line exits 2.
+        return cli.exit(e) == 0 ? 0 : 2;
+    }
 #if MH_LEVEL_TOOLS
     if (difficulty->parsed()) return tools::Difficulty(difficultyOptions, std::cout, std::cerr);
     if (solve->parsed()) {
@@ -110,6 +137,7 @@ int main(int argc, char** argv) {
         return tools::Solve(solveOptions, std::cout, std::cerr);
     }
 #endif
+    if (soakCommand->parsed()) return app::RunSoak(soak);
     if (check->parsed()) {
         app::RegisterAllTypes();
         return eng::content::CheckAll(checkRoot.empty() ? app::DefaultAssetRoot() : checkRoot,

@@ -14,6 +14,9 @@
 #include <unistd.h>
 #include <sys/wait.h>
 
+#include <epoxy/gl.h>
+
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -275,6 +278,60 @@ void BM_PeakRssLevel10(benchmark::State& state) {
     state.counters["peak_rss_mb"] = rss;
 }
 
+/// Level 10's replay drawn offscreen (Mesa's software renderer) as a window run draws it: the
+/// desktop side of the browser build's frame time (scripts/web-test --bench times the same
+/// frames in headless Chromium).
+void PlayLevelTenOffscreen(benchmark::State& state) {
+    eng::log::SetEcho(false);
+    app::RegisterAllTypes();
+    app::Replay replay;
+    std::string error, path = app::DefaultAssetRoot() + "/levels/replays/level10.replay.json";
+    if (!replay.Load(path, error)) {
+        state.SkipWithError(("no level 10 replay: " + error).c_str());
+        return;
+    }
+    std::vector<double> work, whole;
+    for (auto _ : state) {
+        app::Options options;
+        options.offscreen = true;
+        eng::EngineConfig config;
+        config.seed = replay.seed;
+        eng::Engine engine(config);
+        app::InstallServices(engine, options);
+        eng::prefs::SetInt("level", replay.level);
+        eng::prefs::SetInt("failedLevel", replay.failedLevel);
+        eng::prefs::SetInt("lastLevel", replay.lastLevel);
+        // Drawn at the offscreen 540x960, as a window of that size draws it (the browser's
+        // canvas in the benchmark): the frame follows the drawable, not the recorded screen.
+        engine.RequestLoad("Boot");
+        engine.PerformPendingLoad();
+        while (!Controller()) engine.Frame(replay.frameDelta);
+        eng::input::PointerInput::Get().Play(replay.input, true);
+        for (int64_t f = 0; f < 7200; ++f) {
+            auto start = Clock::now();
+            engine.Frame(replay.frameDelta);
+            auto submitted = Clock::now();
+            glFinish();
+            auto drawn = Clock::now();
+            work.push_back(std::chrono::duration<double, std::milli>(submitted - start).count());
+            whole.push_back(std::chrono::duration<double, std::milli>(drawn - start).count());
+                if (PanelShown()) break;
+        }
+    }
+    auto report = [&](const char* name, std::vector<double> ms) {
+        std::sort(ms.begin(), ms.end());
+        double sum = 0;
+        for (double v : ms) sum += v;
+        const std::string n(name);
+        state.counters[n + "_ms_mean"] = ms.empty() ? 0 : sum / ms.size();
+        state.counters[n + "_ms_p50"] = ms.empty() ? 0 : ms[ms.size() / 2];
+        state.counters[n + "_ms_p95"] = ms.empty() ? 0 : ms[ms.size() * 95 / 100];
+    };
+    // work: the frame on the main thread; frame: with the software rasteriser's work finished.
+    report("work", work);
+    report("frame", whole);
+    state.counters["frames"] = static_cast<double>(work.size()) / state.iterations();
+}
 [[maybe_unused]] const bool kRegistered = [] {
     for (const std::string& path : ShippedReplays()) {
         std::string name = std::filesystem::path(path).filename().string();
@@ -290,6 +347,9 @@ void BM_PeakRssLevel10(benchmark::State& state) {
     benchmark::RegisterBenchmark("BM_PeakRssLevel10", BM_PeakRssLevel10)
         ->Unit(benchmark::kMillisecond)
         ->Iterations(3);
+    benchmark::RegisterBenchmark("PlayLevelTenOffscreen", PlayLevelTenOffscreen)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(1);
     return true;
 }();
 

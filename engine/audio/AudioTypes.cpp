@@ -1,6 +1,8 @@
 // Reflection of the audio components and the clip asset kinds.
 #include "audio/AudioTypes.h"
 
+#include <cstring>
+
 #include "audio/AudioListener.h"
 #include "audio/AudioSource.h"
 #include "audio/ClipLoader.h"
@@ -8,6 +10,7 @@
 #include "content/AssetDatabase.h"
 #include "content/ContentError.h"
 #include "content/Reflect.h"
+#include "core/Files.h"
 
 namespace eng::audio {
 
@@ -23,8 +26,12 @@ void RegisterClipKind(const char* name, const char* folder, const char* suffix) 
     kind.load = [](content::AssetLoad& load) -> std::unique_ptr<content::Asset> {
         std::shared_ptr<AudioClip> clip;
         auto asset = std::make_unique<content::ValueAsset<AudioClip>>();
+        auto endsWith = [&](const char* suffix) {
+            const size_t n = std::strlen(suffix);
+            return load.path.size() >= n && load.path.compare(load.path.size() - n, n, suffix) == 0;
+        };
         try {
-            if (load.path.size() >= 5 && load.path.compare(load.path.size() - 5, 5, ".json") == 0) {
+            if (endsWith(".json")) {
                 std::string text = load.db.ReadText(load.path);
                 const std::string source = load.read.file();
                 if (RenderRecipesAtLoad()) {
@@ -37,8 +44,13 @@ void RegisterClipKind(const char* name, const char* folder, const char* suffix) 
                     });
                     return asset;
                 }
+            } else if (endsWith(".wav") || endsWith(".ogg")) {
+                // Read through the database: confined to the asset root, capped.
+                const std::string bytes = load.db.ReadBytes(load.path, files::kSoundCap);
+                clip = endsWith(".wav") ? DecodeWav(bytes, load.read.file())
+                                        : DecodeOgg(bytes, load.read.file());
             } else {
-                clip = LoadClip(load.file.string());
+                throw ClipError(load.read.file() + ": not a sound file (expected .wav, .ogg or .json)");
             }
         } catch (const ClipError& e) {
             throw content::ContentError(e.what());

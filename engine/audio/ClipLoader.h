@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "audio/AudioClip.h"
 #include "audio/ClipError.h"
@@ -16,6 +17,9 @@ std::shared_ptr<AudioClip> LoadClip(const std::string& path);
 std::shared_ptr<AudioClip> LoadWav(const std::string& path);
 /// Ogg Vorbis, mono or stereo.
 std::shared_ptr<AudioClip> LoadOgg(const std::string& path);
+/// The same from a file's bytes; `name` names the clip and heads errors.
+std::shared_ptr<AudioClip> DecodeWav(std::string_view bytes, const std::string& name);
+std::shared_ptr<AudioClip> DecodeOgg(std::string_view bytes, const std::string& name);
 /// A sound recipe file (see audio/SoundRecipe.h).
 std::shared_ptr<AudioClip> LoadRecipe(const std::string& path);
 

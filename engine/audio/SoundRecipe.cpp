@@ -8,12 +8,15 @@
 #include <nlohmann/json.hpp>
 #include <vector>
 
+#include "content/Json.h"
+
 namespace eng::audio {
 
 namespace {
 
 using nlohmann::json;
 constexpr double kPi = 3.14159265358979323846;
+constexpr size_t kMaxLayers = 64;
 
 enum class Wave { Sine, Triangle, Square, Saw };
 enum class Noise { White, Pink, Brown };
@@ -71,7 +74,7 @@ class Reader {
     }
 
     const json& Object(const json& v, const std::string& path) const {
-        if (!v.is_object()) Fail(path, "expected an object, got " + v.dump());
+        if (!v.is_object()) Fail(path, "expected an object, got " + content::ShortJson(v));
         return v;
     }
 
@@ -83,7 +86,7 @@ class Reader {
     }
 
     double CheckNumber(const json& v, const std::string& path, double min, double max) const {
-        if (!v.is_number()) Fail(path, "expected a number, got " + v.dump());
+        if (!v.is_number()) Fail(path, "expected a number, got " + content::ShortJson(v));
         double d = v.get<double>();
         if (!(d >= min && d <= max))
             Fail(path, fmt::format("expected {} to {}, got {}", min, max, d));
@@ -97,7 +100,7 @@ class Reader {
         if (it == obj.end()) return def;
         std::string p = path + "/" + key;
         if (it->is_array()) {
-            if (it->size() != 2) Fail(p, "expected a number or [from, to], got " + it->dump());
+            if (it->size() != 2) Fail(p, "expected a number or [from, to], got " + content::ShortJson(*it));
             return {CheckNumber((*it)[0], p + "/0", min, max),
                     CheckNumber((*it)[1], p + "/1", min, max)};
         }
@@ -115,7 +118,7 @@ class Reader {
             if (it->is_string() && it->get<std::string>() == name) return value;
             list += list.empty() ? name : std::string(", ") + name;
         }
-        Fail(path + "/" + key, fmt::format("expected one of {}, got {}", list, it->dump()));
+        Fail(path + "/" + key, fmt::format("expected one of {}, got {}", list, content::ShortJson(*it)));
     }
 
   private:
@@ -169,7 +172,7 @@ Layer ReadLayer(const Reader& r, const json& v, const std::string& path) {
         if (auto it = v.find("harmonics"); it != v.end()) {
             std::string p = path + "/harmonics";
             if (!it->is_array() || it->empty() || it->size() > 16)
-                r.Fail(p, "expected an array of 1 to 16 partial levels, got " + it->dump());
+                r.Fail(p, "expected an array of 1 to 16 partial levels, got " + content::ShortJson(*it));
             l.harmonics.clear();
             for (size_t i = 0; i < it->size(); ++i)
                 l.harmonics.push_back(r.CheckNumber((*it)[i], p + "/" + std::to_string(i), 0, 4));
@@ -215,6 +218,9 @@ Recipe ReadRecipe(std::string_view text, const std::string& source) {
     auto layers = doc.find("layers");
     if (layers == doc.end() || !layers->is_array() || layers->empty())
         r.Fail("/layers", "expected a non-empty array of layers");
+    // Each layer is synthesized sample by sample: a bound on their number bounds the work.
+    if (layers->size() > kMaxLayers)
+        r.Fail("/layers", fmt::format("{} layers; a sound has at most {}", layers->size(), kMaxLayers));
     for (size_t i = 0; i < layers->size(); ++i)
         rec.layers.push_back(ReadLayer(r, (*layers)[i], "/layers/" + std::to_string(i)));
     return rec;

@@ -3,13 +3,12 @@
 #include <fmt/format.h>
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
 
 #include "content/AssetPath.h"
 #include "content/Content.h"
 #include "content/ContentError.h"
 #include "content/ReadContext.h"
+#include "core/Files.h"
 
 namespace eng::content {
 
@@ -26,6 +25,19 @@ uint64_t NextSerial() {
     return ++serials;
 }
 }  // namespace
+
+std::unique_ptr<Asset> RunLoader(const AssetKind& kind, AssetLoad& load) {
+    std::unique_ptr<Asset> asset;
+    try {
+        asset = kind.load(load);
+    } catch (const ContentError&) {
+        throw;
+    } catch (...) {
+        throw ForeignAsContentError(load.read.file(), load.read.unwoundAt());
+    }
+    if (!asset) load.read.Fail("the loader made nothing");
+    return asset;
+}
 
 void RegisterAssetKind(AssetKind kind) {
     for (auto& k : kinds())
@@ -82,15 +94,21 @@ bool AssetDatabase::Exists(std::string_view path) const {
 }
 
 std::string AssetDatabase::ReadText(std::string_view path) const {
-    std::filesystem::path file = FileOf(path);
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(file, ec))
-        throw ContentError(fmt::format("no asset '{}'", path));
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw ContentError(fmt::format("asset '{}' cannot be read", path));
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
+    return ReadBytes(path, files::kContentCap);
+}
+
+std::string AssetDatabase::ReadBytes(std::string_view path, size_t cap) const {
+    const std::filesystem::path file = FileOf(path);
+    std::string bytes, why;
+    switch (files::ReadFile(file.string(), cap, bytes, &why)) {
+        case files::ReadStatus::Ok:
+            return bytes;
+        case files::ReadStatus::Missing:
+            throw ContentError(fmt::format("no asset '{}'", path));
+        case files::ReadStatus::Refused:
+            break;
+    }
+    throw ContentError(fmt::format("asset '{}' refused: {}", path, why));
 }
 
 const Json& AssetDatabase::Document(std::string_view path) {
@@ -122,16 +140,23 @@ const Asset* AssetDatabase::LoadOrThrow(std::string_view path) {
             throw ContentError(fmt::format("prefab cycle: {}{}", chain, norm));
         }
         if (e.asset) return e.asset.get();
+        lastFailureRoot_ = e.root;
         throw ContentError(e.error);
     }
     Entry& entry = entries_[norm];
+    // Failures of files this one includes set the root while it loads.
+    const std::string outerRoot = std::move(lastFailureRoot_);
+    lastFailureRoot_.clear();
     const AssetKind* kind = FindAssetKind(norm);
+    bool exists = false;  // a missing file is its includer's fault, not a broken file
     try {
         if (!kind) throw ContentError(fmt::format("no asset kind loads '{}'", norm));
         std::filesystem::path file = FileOf(norm);
         std::error_code ec;
-        if (!std::filesystem::is_regular_file(file, ec))
+        // Anything there but a regular file is refused by the read, which says what it is.
+        if (!std::filesystem::exists(file, ec))
             throw ContentError(fmt::format("no asset '{}'", norm));
+        exists = true;
         entry.loading = true;
         loadingStack_.push_back(norm);
         struct Unwind {
@@ -145,8 +170,7 @@ const Asset* AssetDatabase::LoadOrThrow(std::string_view path) {
         const Json* doc = kind->json ? &Document(norm) : nullptr;
         ReadContext read(DisplayName(norm), this);
         AssetLoad load{*this, norm, file, doc, read};
-        std::unique_ptr<Asset> asset = kind->load(load);
-        if (!asset) read.Fail("the loader made nothing");
+        std::unique_ptr<Asset> asset = RunLoader(*kind, load);
         asset->path_ = norm;
         asset->kind_ = kind->name;
         pathOf_[asset.get()] = norm;
@@ -154,10 +178,13 @@ const Asset* AssetDatabase::LoadOrThrow(std::string_view path) {
         if (auto* prefab = dynamic_cast<PrefabAsset*>(asset.get()))
             if (GameObject* root = prefab->root.get()) templatePaths_[root] = norm;
         entry.asset = std::move(asset);
+        lastFailureRoot_ = outerRoot;
         return entry.asset.get();
     } catch (const ContentError& e) {
         // A nested cycle leaves this entry to the outermost load, which records it.
         entry.error = e.what();
+        if (lastFailureRoot_.empty() && exists) lastFailureRoot_ = norm;
+        entry.root = lastFailureRoot_;
         throw;
     }
 }
@@ -206,6 +233,24 @@ void AssetDatabase::ForgetFailures() {
             ++it;
         }
     }
+}
+
+std::string AssetDatabase::FailureRoot(std::string_view path) const {
+    std::string norm;
+    try {
+        norm = NormalizeAssetPath(path);
+    } catch (const ContentError&) {
+        return {};
+    }
+    auto it = entries_.find(norm);
+    if (it == entries_.end() || it->second.asset) return {};
+    return it->second.root.empty() ? norm : it->second.root;
+}
+
+std::string AssetDatabase::TakeLastFailureRoot() {
+    std::string root = std::move(lastFailureRoot_);
+    lastFailureRoot_.clear();
+    return root;
 }
 
 namespace {

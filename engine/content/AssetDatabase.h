@@ -42,6 +42,11 @@ struct AssetKind {
     std::function<std::unique_ptr<Asset>(AssetLoad& load)> load;
 };
 
+/// Runs a kind's loader as the database does: anything it throws besides a ContentError (JSON
+/// library faults, allocation failures, ...) comes out as a ContentError naming the file and
+/// the JSON path where reading stopped.
+std::unique_ptr<Asset> RunLoader(const AssetKind& kind, AssetLoad& load);
+
 /// Registers (or replaces, by name) an asset kind. The most specific match of a path wins.
 void RegisterAssetKind(AssetKind kind);
 /// The kind a path belongs to, or null.
@@ -77,8 +82,12 @@ class AssetDatabase : public Subsystem {
 
     /// The parsed JSON document at path, cached (reloading a scene skips the parse).
     const Json& Document(std::string_view path);
-    /// The raw text of a file under the root. Throws ContentError.
+    /// The raw text of a content file under the root (at most files::kContentCap bytes).
+    /// Throws ContentError.
     std::string ReadText(std::string_view path) const;
+    /// The bytes of a file under the root, read safely (a regular file, no link out of the
+    /// root, at most `cap` bytes). Throws ContentError naming the asset and why.
+    std::string ReadBytes(std::string_view path, size_t cap) const;
     /// The file of an asset path, confined to the root. Throws ContentError.
     std::filesystem::path FileOf(std::string_view path) const;
     bool Exists(std::string_view path) const;
@@ -101,6 +110,12 @@ class AssetDatabase : public Subsystem {
     /// Forgets failures and parsed documents (not loaded assets): for tools that edit files.
     void ForgetFailures();
 
+    /// The file whose own fault made the load of `path` fail: `path` itself, or a file it
+    /// includes (directly or further down). Empty when `path` has not failed.
+    std::string FailureRoot(std::string_view path) const;
+    /// The root of the latest failure seen by a load (what a scene that failed through an
+    /// included file points at); cleared by the call.
+    std::string TakeLastFailureRoot();
     /// Reads these assets and scene files afresh from disk, with every asset they name (also
     /// afresh). Scene files are built once to check them, then taken apart. When everything
     /// loads, the fresh assets replace the cached ones and true is returned: later loads and
@@ -113,6 +128,7 @@ class AssetDatabase : public Subsystem {
     struct Entry {
         std::unique_ptr<Asset> asset;
         std::string error;
+        std::string root;  ///< the file whose own fault this failure comes from
         bool loading = false;
     };
     std::string root_;
@@ -122,6 +138,7 @@ class AssetDatabase : public Subsystem {
     std::map<std::string, Entry, std::less<>> entries_;
     std::map<std::string, Json, std::less<>> documents_;
     std::vector<std::string> loadingStack_;
+    std::string lastFailureRoot_;
     std::unordered_map<const void*, std::string> pathOf_;
     std::unordered_map<const GameObject*, std::string> templatePaths_;
     std::vector<std::unique_ptr<Asset>> replaced_;

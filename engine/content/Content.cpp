@@ -2,7 +2,9 @@
 
 #include <fmt/format.h>
 
+#include <map>
 #include <ostream>
+#include <set>
 
 #include "content/ContentError.h"
 #include "content/ObjectReader.h"
@@ -83,25 +85,47 @@ AssetDatabase& Install(Engine& engine, const std::string& assetRoot) {
 }
 
 std::vector<GameObject*> BuildSceneFile(AssetDatabase& db, const std::string& path, Scene* target) {
-    const Json& doc = db.Document(path);
-    ReadContext c(db.DisplayName(path), &db);
-    ObjectReader reader(Engine::Current(), c, target);
-    return reader.ReadScene(doc);
+    return BuildSceneDocument(db, db.Document(path), db.DisplayName(path), target);
 }
 
-bool LoadSceneFile(const std::string& name) {
+std::vector<GameObject*> BuildSceneDocument(AssetDatabase& db, const Json& doc,
+                                            const std::string& file, Scene* target) {
+    ReadContext c(file, &db);
+    ObjectReader reader(Engine::Current(), c, target);
+    try {
+        return reader.ReadScene(doc);
+    } catch (const ContentError&) {
+        throw;
+    } catch (...) {
+        throw ForeignAsContentError(c.file(), c.unwoundAt());
+    }
+}
+
+bool LoadSceneFile(const std::string& name, std::string& reason) {
     AssetDatabase* db = FindAssets();
     if (!db) {
-        log::Error(fmt::format("Scene '{}': no asset database (content is not installed)", name));
+        reason = "no asset database (content is not installed)";
         return false;
     }
+    const std::string path = "scenes/" + name + ".scene.json";
     try {
-        BuildSceneFile(*db, "scenes/" + name + ".scene.json", nullptr);
+        BuildSceneFile(*db, path, nullptr);
         return true;
     } catch (const ContentError& e) {
-        log::Error(e.what());
+        reason = e.what();
         return false;
     }
+}
+
+namespace {
+std::map<std::string, SceneRule>& SceneRules() {
+    static std::map<std::string, SceneRule> rules;
+    return rules;
+}
+}  // namespace
+
+void AddSceneRule(const std::string& name, SceneRule rule) {
+    SceneRules()[name] = std::move(rule);
 }
 
 int CheckAll(const std::string& assetRoot, std::ostream& report) {
@@ -111,28 +135,51 @@ int CheckAll(const std::string& assetRoot, std::ostream& report) {
     RegisterCoreTypes();
     // A database of its own: nothing the check loads stays behind in the running game.
     AssetDatabase db(assetRoot);
-    int errors = 0, files = 0;
-    auto fail = [&](const std::string& message) {
-        ++errors;
-        report << message << '\n';
+    int files = 0;
+    // Broken files in the order found, each with the files that fail only through it.
+    std::vector<std::string> order;
+    std::map<std::string, std::string> messages;
+    std::map<std::string, std::vector<std::string>> includers;
+    std::set<std::string> loadReported;
+    auto note = [&](const std::string& path, const std::string& message) {
+        if (!messages.count(path)) order.push_back(path);
+        std::string& m = messages[path];
+        m += (m.empty() ? "" : "\n") + message;
+    };
+    // A failed load: its own fault, or that of a file it includes, which is reported once
+    // (with its own error) and lists the files it breaks.
+    auto broken = [&](const std::string& path, const std::string& root, const std::string& message) {
+        const std::string& culprit = root.empty() ? path : root;
+        if (!loadReported.count(culprit)) {
+            loadReported.insert(culprit);
+            std::string why;
+            if (culprit != path) db.Load(culprit, &why);
+            note(culprit, why.empty() ? message : why);
+        }
+        if (culprit != path) includers[culprit].push_back(db.DisplayName(path));
     };
     try {
         ReadProject(db);
     } catch (const ContentError& ex) {
-        fail(ex.what());
+        note("project.json", ex.what());
     }
     std::error_code ec;
     if (!std::filesystem::is_directory(assetRoot, ec)) {
-        fail(fmt::format("{}: no such asset folder", assetRoot));
+        report << fmt::format("{}: no such asset folder\n", assetRoot);
         return 1;
     }
     for (const std::string& path : db.Files("scenes/", ".scene.json")) {
         ++files;
+        db.TakeLastFailureRoot();
         try {
-            for (GameObject* go : BuildSceneFile(db, path, &e.templateScene()))
+            std::vector<GameObject*> roots = BuildSceneFile(db, path, &e.templateScene());
+            for (const auto& [name, rule] : SceneRules())
+                for (const std::string& problem : rule(roots))
+                    note(path, fmt::format("{}: {}", db.DisplayName(path), problem));
+            for (GameObject* go : roots)
                 if (go) e.DestroyImmediate(*go);
         } catch (const ContentError& ex) {
-            fail(ex.what());
+            broken(path, db.TakeLastFailureRoot(), ex.what());
         }
     }
     for (const AssetKind* kind : AssetKinds()) {
@@ -140,12 +187,23 @@ int CheckAll(const std::string& assetRoot, std::ostream& report) {
             if (FindAssetKind(path) != kind) continue;  // a more specific kind's file
             ++files;
             std::string error;
-            if (!db.Load(path, &error)) fail(error);
+            if (!db.Load(path, &error)) broken(path, db.FailureRoot(path), error);
         }
     }
     for (GameObject* root : db.TemplateRoots()) e.DestroyImmediate(*root);
-    report << fmt::format("{} files checked, {} with errors\n", files, errors);
-    return errors == 0 ? 0 : 1;
+    int failing = 0;
+    for (const std::string& path : order) {
+        report << messages[path] << '\n';
+        const auto& by = includers[path];
+        failing += 1 + static_cast<int>(by.size());
+        if (by.empty()) continue;
+        report << "  which breaks " << by.size()
+               << (by.size() == 1 ? " file that uses it: " : " files that use it: ");
+        for (size_t i = 0; i < by.size(); ++i) report << (i ? ", " : "") << by[i];
+        report << '\n';
+    }
+    report << fmt::format("{} files checked, {} with errors\n", files, failing);
+    return failing == 0 ? 0 : 1;
 }
 
 }  // namespace eng::content

@@ -2,6 +2,7 @@
 // and the whole-content check.
 #pragma once
 
+#include <functional>
 #include <iosfwd>
 #include <memory>
 #include <string>
@@ -22,17 +23,27 @@ AssetDatabase& Install(Engine& engine, const std::string& assetRoot);
 /// Registers Transform and the prefab kind (Install does it; tests without files may too).
 void RegisterCoreTypes();
 
-/// Builds scenes/<name>.scene.json into the loaded scene. False (and the error logged) when the
-/// file is missing or wrong; nothing of it is left behind then. The scene loader of Install.
-bool LoadSceneFile(const std::string& name);
+/// Builds scenes/<name>.scene.json into the loaded scene. False with the reason when the file
+/// is missing or wrong; nothing of it is left behind then. The scene loader of Install.
+bool LoadSceneFile(const std::string& name, std::string& reason);
 
 /// Builds the scene document at path into target (null: the loaded scene). Throws ContentError.
 /// OnCreate runs at the end of the enclosing batch (scene loads are one).
 std::vector<GameObject*> BuildSceneFile(AssetDatabase& db, const std::string& path, Scene* target);
+/// The same for a parsed document; `file` names it in errors.
+std::vector<GameObject*> BuildSceneDocument(AssetDatabase& db, const Json& doc,
+                                            const std::string& file, Scene* target);
 
-/// Loads every scene, prefab and data asset under assetRoot and writes one line per error to
-/// report. 0 when everything loads, 1 otherwise. Types and kinds of the game must be registered
-/// before. Uses the current engine, or makes one for the check.
+/// A rule a built scene must keep beyond its file format (a game's own invariants): given the
+/// scene's root objects, one line per problem, each naming the object; none when it holds.
+using SceneRule = std::function<std::vector<std::string>(const std::vector<GameObject*>& roots)>;
+/// Adds (or replaces, by name) a rule that CheckAll applies to every scene it builds.
+void AddSceneRule(const std::string& name, SceneRule rule);
+
+/// Loads every scene, prefab and data asset under assetRoot, applies the scene rules, and
+/// writes every error to report: a broken file once, followed by the files that fail only
+/// because they include it. 0 when everything loads, 1 otherwise. Types and kinds of the game
+/// must be registered before. Uses the current engine, or makes one for the check.
 int CheckAll(const std::string& assetRoot, std::ostream& report);
 
 /// Data assets read field by field: files under folder ending with suffix are a T (reflected,

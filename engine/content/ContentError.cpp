@@ -2,8 +2,31 @@
 
 #include <algorithm>
 #include <cctype>
+#include <new>
+#include <nlohmann/json.hpp>
 
 namespace eng::content {
+
+ContentError ForeignAsContentError(const std::string& file, const std::string& pointer) {
+    std::string what;
+    try {
+        throw;
+    } catch (const ContentError& e) {
+        return e;
+    } catch (const std::bad_alloc&) {
+        what = "out of memory while reading (the file asks for more than can be made)";
+    } catch (const nlohmann::json::exception& e) {
+        // "[json.exception.type_error.302] type must be string, but is number" -> the reason.
+        what = e.what();
+        if (size_t p = what.find("] "); p != std::string::npos && what.rfind("[json.", 0) == 0)
+            what = what.substr(p + 2);
+    } catch (const std::exception& e) {
+        what = e.what();
+    } catch (...) {
+        what = "an unknown fault while reading";
+    }
+    return ContentError(file + ": " + (pointer.empty() ? "/" : pointer) + ": " + what);
+}
 
 size_t EditDistance(std::string_view a, std::string_view b) {
     std::vector<size_t> row(b.size() + 1);

@@ -14,6 +14,11 @@ class ContentError : public std::runtime_error {
     explicit ContentError(const std::string& message) : std::runtime_error(message) {}
 };
 
+/// The exception in flight (inside a catch) as a ContentError "<file>: <pointer>: <what>": JSON
+/// library faults, allocation failures and other exceptions a loader let through become the
+/// ordinary content error. A ContentError is returned as it is.
+ContentError ForeignAsContentError(const std::string& file, const std::string& pointer);
+
 /// " (did you mean 'x'?)" for the closest candidate within a small edit distance, else "".
 std::string DidYouMean(std::string_view name, const std::vector<std::string>& candidates);
 

@@ -42,6 +42,28 @@ Json ParseJson(std::string_view text, const std::string& file) {
         LineColumn(text, nul, line, column);
         throw ContentError(fmt::format("{}:{}:{}: a NUL byte in a text file", file, line, column));
     }
+    // Readers walk documents recursively; a hostile nesting depth would exhaust the stack.
+    size_t depth = 0;
+    bool inString = false, escaped = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char ch = text[i];
+        if (inString) {
+            if (escaped) escaped = false;
+            else if (ch == '\\') escaped = true;
+            else if (ch == '"') inString = false;
+        } else if (ch == '"') {
+            inString = true;
+        } else if (ch == '[' || ch == '{') {
+            if (++depth > kMaxJsonDepth) {
+                size_t line, column;
+                LineColumn(text, i, line, column);
+                throw ContentError(fmt::format("{}:{}:{}: nested deeper than {} levels", file, line,
+                                               column, kMaxJsonDepth));
+            }
+        } else if ((ch == ']' || ch == '}') && depth > 0) {
+            --depth;
+        }
+    }
     try {
         return Json::parse(text.begin(), text.end());
     } catch (const Json::parse_error& e) {
@@ -68,6 +90,13 @@ std::string EscapePointerToken(std::string_view key) {
         }
     }
     return out;
+}
+
+std::string ShortJson(const Json& j) {
+    if (j.is_array()) return "an array";
+    if (j.is_object()) return "an object";
+    if (j.is_binary()) return "a binary value";
+    return j.dump();
 }
 
 std::string DescribeJsonType(const Json& j) {

@@ -2,11 +2,11 @@
 
 #include <fmt/format.h>
 
-#include <fstream>
 
 #include "content/AssetDatabase.h"
 #include "content/ContentError.h"
 #include "content/Reflection.h"
+#include "core/Files.h"
 #include "core/GameObject.h"
 #include "core/Layers.h"
 #include "core/Log.h"
@@ -101,23 +101,9 @@ Json WriteValue(const TypeReflection& type, const void* value, AssetDatabase* as
 
 void SaveDocument(AssetDatabase& assets, const std::string& path, const Json& doc) {
     std::filesystem::path file = assets.FileOf(path);
-    std::error_code dirError;
-    std::filesystem::create_directories(file.parent_path(), dirError);
-    std::filesystem::path temp = file;
-    temp += ".tmp";
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        if (!out)
-            throw ContentError(fmt::format("{}: cannot be written", assets.DisplayName(path)));
-        out << doc.dump(2) << '\n';
-        if (!out.flush())
-            throw ContentError(fmt::format("{}: cannot be written", assets.DisplayName(path)));
-    }
-    std::error_code ec;
-    std::filesystem::rename(temp, file, ec);
-    if (ec)
-        throw ContentError(
-            fmt::format("{}: cannot be replaced: {}", assets.DisplayName(path), ec.message()));
+    std::string error;
+    if (!files::WriteFileAtomic(file.string(), doc.dump(2) + "\n", &error))
+        throw ContentError(fmt::format("{}: cannot be written: {}", assets.DisplayName(path), error));
 }
 
 }  // namespace eng::content

@@ -3,6 +3,7 @@
 // built (references may point forwards).
 #pragma once
 
+#include <exception>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -38,6 +39,14 @@ class ReadContext {
     /// The JSON pointer being read ("/objects/0/name"; "" at the top).
     std::string Pointer() const;
 
+    /// The JSON pointer where reading stopped when an exception other than a ContentError
+    /// went through it (noted by the unwinding PathSteps); "" when none did.
+    const std::string& unwoundAt() const { return unwoundAt_; }
+    void NoteUnwinding() {
+        if (!unwinding_) unwoundAt_ = Pointer();
+        unwinding_ = true;
+    }
+
     /// Throws ContentError "<file>: <pointer>: <what>".
     [[noreturn]] void Fail(std::string_view what) const;
     [[noreturn]] void FailAt(const std::string& pointer, std::string_view what) const;
@@ -65,19 +74,31 @@ class ReadContext {
     std::vector<std::string> path_;
     std::vector<Deferred> deferred_;
     bool objectsAllowed_ = true;
+    std::string unwoundAt_;
+    bool unwinding_ = false;
 };
 
 /// Pushes a JSON path step for the scope.
 class PathStep {
   public:
-    PathStep(ReadContext& c, std::string_view key) : c_(c) { c_.Push(key); }
-    PathStep(ReadContext& c, size_t index) : c_(c) { c_.Push(index); }
-    ~PathStep() { c_.Pop(); }
+    PathStep(ReadContext& c, std::string_view key)
+        : c_(c), exceptions_(std::uncaught_exceptions()) {
+        c_.Push(key);
+    }
+    PathStep(ReadContext& c, size_t index) : c_(c), exceptions_(std::uncaught_exceptions()) {
+        c_.Push(index);
+    }
+    ~PathStep() {
+        // The innermost step an exception leaves through is where reading stopped.
+        if (std::uncaught_exceptions() > exceptions_) c_.NoteUnwinding();
+        c_.Pop();
+    }
     PathStep(const PathStep&) = delete;
     PathStep& operator=(const PathStep&) = delete;
 
   private:
     ReadContext& c_;
+    int exceptions_;
 };
 
 /// What writing a file needs: how to name objects and assets.

@@ -566,14 +566,35 @@ void Engine::PerformPendingLoad() {
     DestroyScene(*active_);
     active_ = std::make_unique<Scene>(name, true);
     BeginBatch();
+    std::string failure;
     if (const scenes::Builder* b = scenes::FindBuilder(name)) {
-        Guarded(nullptr, "scene builder", [&] { (*b)(); });
+        try {
+            (*b)();
+        } catch (const std::exception& e) {
+            failure = e.what();
+        } catch (...) {
+            failure = "the scene builder failed";
+        }
     } else if (const scenes::Loader* l = scenes::GetLoader()) {
         bool ok = false;
-        Guarded(nullptr, "scene loader", [&] { ok = (*l)(name); });
-        if (!ok) log::Error(fmt::format("Scene '{}' could not be loaded", name));
+        std::string reason;
+        try {
+            ok = (*l)(name, reason);
+        } catch (const std::exception& e) {
+            reason = e.what();
+        } catch (...) {
+            reason.clear();
+        }
+        if (!ok) failure = reason.empty() ? "the scene loader failed" : reason;
     } else {
-        log::Error(fmt::format("There is no scene named '{}'", name));
+        failure = fmt::format("There is no scene named '{}'", name);
+    }
+    if (!failure.empty()) {
+        log::Error(failure);
+        if (failure.find(name) == std::string::npos)
+            log::Error(fmt::format("Scene '{}' could not be loaded", name));
+        lastLoadFailure_ = {name, failure};
+        ++loadFailureCount_;
     }
     EndBatch();
     RunPendingStarts();

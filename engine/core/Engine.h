@@ -152,6 +152,14 @@ public:
     /// afresh: the accumulator holds what the frame that loaded it alone would have left over,
     /// so its physics keeps the same phase against its frames whatever ran before.
     void PerformPendingLoad();
+    /// A scene load that failed: the scene's name and why.
+    struct LoadFailure {
+        std::string scene;
+        std::string reason;
+    };
+    /// The latest failed load (an empty scene name when none has failed), and how many have.
+    const LoadFailure& lastLoadFailure() const { return lastLoadFailure_; }
+    int loadFailureCount() const { return loadFailureCount_; }
     /// Moves a root object and its subtree to another scene.
     void MoveToScene(GameObject& root, Scene& to);
     /// Objects built while this is set go into this scene (the content loader builds templates).
@@ -260,6 +268,8 @@ private:
     Scene* buildScene_ = nullptr;
     std::string pendingLoad_;
     bool hasPendingLoad_ = false;
+    LoadFailure lastLoadFailure_;
+    int loadFailureCount_ = 0;
 
     std::vector<std::unique_ptr<Subsystem>> subsystems_;
     std::unordered_map<std::type_index, Subsystem*> subsystemIndex_;

@@ -13,6 +13,7 @@ struct State {
         return v && std::strcmp(v, "debug") == 0 ? Level::Debug : Level::Info;
     }();
     bool echo = true;
+    bool capture = true;
     std::vector<Entry> captured;
 };
 
@@ -36,7 +37,7 @@ const char* LevelName(Level level) {
 void Write(Level level, std::string_view message) {
     State& s = state();
     if (level < s.minLevel) return;
-    if (s.captured.size() < 100000) s.captured.push_back({level, std::string(message)});
+    if (s.capture && s.captured.size() < 100000) s.captured.push_back({level, std::string(message)});
     if (s.echo) {
         std::fprintf(stderr, "[%s] %.*s\n", LevelName(level), static_cast<int>(message.size()),
                      message.data());
@@ -46,6 +47,7 @@ void Write(Level level, std::string_view message) {
 void SetMinLevel(Level level) { state().minLevel = level; }
 Level MinLevel() { return state().minLevel; }
 void SetEcho(bool echo) { state().echo = echo; }
+void SetCapture(bool capture) { state().capture = capture; }
 const std::vector<Entry>& Captured() { return state().captured; }
 void ClearCaptured() { state().captured.clear(); }
 

@@ -27,6 +27,8 @@ void SetMinLevel(Level level);
 Level MinLevel();
 /// Stops or restarts echoing to stderr (the capture keeps everything either way).
 void SetEcho(bool echo);
+/// Stops or restarts keeping messages in memory (long runs that no test reads).
+void SetCapture(bool capture);
 /// Everything written since the last ClearCaptured().
 const std::vector<Entry>& Captured();
 void ClearCaptured();

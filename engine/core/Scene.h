@@ -42,8 +42,9 @@ namespace scenes {
 
 /// Builds a scene's objects by code (tests, generated scenes).
 using Builder = std::function<void()>;
-/// Loads a scene from content; returns false (after logging why) when there is none or it fails.
-using Loader = std::function<bool(const std::string& name)>;
+/// Loads a scene from content; false with the reason when there is none or it fails (the
+/// engine logs the reason and keeps it for Engine::lastLoadFailure).
+using Loader = std::function<bool(const std::string& name, std::string& reason)>;
 
 /// Makes a scene known by name, built by code. Replaces an earlier builder of that name.
 void Register(const std::string& name, Builder builder);

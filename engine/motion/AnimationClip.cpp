@@ -4,6 +4,9 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
 #include <nlohmann/json.hpp>
 
 namespace eng {
@@ -35,11 +38,19 @@ std::string OptString(const json& j, const std::string& path, const char* key, s
     return it->get<std::string>();
 }
 
+/// A number that fits a float, checked before the conversion.
+float FloatAt(const json& v, const std::string& path) {
+    if (!v.is_number()) Fail(path, "expected a number");
+    const double d = v.get<double>();
+    if (!(std::fabs(d) <= std::numeric_limits<float>::max()))
+        Fail(path, "number out of range for a float");
+    return static_cast<float>(d);
+}
+
 float OptNumber(const json& j, const std::string& path, const char* key, float def) {
     auto it = j.find(key);
     if (it == j.end()) return def;
-    if (!it->is_number()) Fail(path + "/" + key, "expected a number");
-    return it->get<float>();
+    return FloatAt(*it, path + "/" + key);
 }
 
 bool OptBool(const json& j, const std::string& path, const char* key, bool def) {
@@ -64,14 +75,13 @@ AnimValueType ParseValue(const json& v, const std::string& path, Vec4& out) {
         return AnimValueType::Bool;
     }
     if (v.is_number()) {
-        out = Vec4(v.get<float>(), 0, 0, 0);
+        out = Vec4(FloatAt(v, path), 0, 0, 0);
         return AnimValueType::Float;
     }
     if (v.is_array() && (v.size() == 3 || v.size() == 4)) {
         out = Vec4(0.0f);
         for (size_t i = 0; i < v.size(); ++i) {
-            if (!v[i].is_number()) Fail(fmt::format("{}/{}", path, i), "expected a number");
-            out[static_cast<int>(i)] = v[i].get<float>();
+            out[static_cast<int>(i)] = FloatAt(v[i], fmt::format("{}/{}", path, i));
         }
         return v.size() == 3 ? AnimValueType::Vec3 : AnimValueType::Color;
     }
@@ -153,8 +163,7 @@ AnimationClip ParseClipAt(const json& j, const std::string& path) {
             if (!kj.is_object()) Fail(kp, "expected {\"time\": seconds, \"value\": ...}");
             Keyframe key;
             const json& t = Need(kj, kp, "time");
-            if (!t.is_number()) Fail(kp + "/time", "expected a number");
-            key.time = t.get<float>();
+            key.time = FloatAt(t, kp + "/time");
             if (key.time < 0.0f) Fail(kp + "/time", "expected a time of 0 or more");
             AnimValueType type = ParseValue(Need(kj, kp, "value"), kp + "/value", key.value);
             if (k == 0)
@@ -178,10 +187,15 @@ AnimationClip ParseClipAt(const json& j, const std::string& path) {
         ev.method = NeedString(ej, ep, "method");
         if (auto it = ej.find("arg"); it != ej.end()) {
             if (it->is_number_integer()) {
-                ev.arg.intValue = it->get<int>();
+                const bool fits = it->is_number_unsigned()
+                                      ? it->get<uint64_t>() <= uint64_t(INT32_MAX)
+                                      : it->get<int64_t>() >= INT32_MIN &&
+                                            it->get<int64_t>() <= INT32_MAX;
+                if (!fits) Fail(ep + "/arg", "integer out of range for a 32-bit argument");
+                ev.arg.intValue = static_cast<int>(it->get<int64_t>());
                 ev.arg.floatValue = static_cast<float>(ev.arg.intValue);
             } else if (it->is_number()) {
-                ev.arg.floatValue = it->get<float>();
+                ev.arg.floatValue = FloatAt(*it, ep + "/arg");
             } else if (it->is_string()) {
                 ev.arg.stringValue = it->get<std::string>();
             } else {

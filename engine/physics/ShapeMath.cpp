@@ -1,6 +1,7 @@
 // Analytic shape tests for the scene queries.
 #include "physics/ShapeMath.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 

@@ -4,13 +4,18 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
-#include <fstream>
 #include <sstream>
+
+#include "core/Files.h"
 
 namespace eng::input {
 
 namespace {
+/// Larger than any real screen; keeps pixel arithmetic on screen sizes far from overflow.
+constexpr int kMaxScreenSide = 32768;
+
 bool IsPointerEvent(PointerEventType t) {
     return t == PointerEventType::Down || t == PointerEventType::Up || t == PointerEventType::Move;
 }
@@ -120,8 +125,10 @@ bool InputScript::FromText(const std::string& text, std::string& error) {
         std::string rest;
         if (first == "screen") {
             if (!(ls >> parsed.screenWidth >> parsed.screenHeight) || parsed.screenWidth <= 0 ||
-                parsed.screenHeight <= 0)
-                return fail("expected 'screen <width> <height>' with positive sizes");
+                parsed.screenHeight <= 0 || parsed.screenWidth > kMaxScreenSide ||
+                parsed.screenHeight > kMaxScreenSide)
+                return fail(fmt::format(
+                    "expected 'screen <width> <height>' with sizes from 1 to {}", kMaxScreenSide));
         } else if (first == "end") {
             if (!(ls >> parsed.length) || parsed.length < 0) return fail("expected 'end <frames>'");
         } else {
@@ -153,6 +160,9 @@ bool InputScript::FromText(const std::string& text, std::string& error) {
             } else {
                 return fail(fmt::format("unknown event '{}'", kind));
             }
+            if (!std::isfinite(e.position.x) || !std::isfinite(e.position.y) ||
+                !std::isfinite(e.delta.x) || !std::isfinite(e.delta.y))
+                return fail("positions must be finite numbers");
             parsed.Add(frame, e);
         }
         if (ls >> rest) return fail(fmt::format("unexpected '{}'", rest));
@@ -166,29 +176,14 @@ bool InputScript::FromText(const std::string& text, std::string& error) {
 }
 
 bool InputScript::Save(const std::string& path, std::string& error) const {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (!out) {
-        error = fmt::format("cannot write '{}'", path);
-        return false;
-    }
-    out << ToText();
-    out.close();
-    if (!out) {
-        error = fmt::format("writing '{}' failed", path);
-        return false;
-    }
-    return true;
+    return files::WriteFileAtomic(path, ToText(), &error);
 }
 
 bool InputScript::Load(const std::string& path, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = fmt::format("cannot read '{}'", path);
+    std::string text;
+    if (files::ReadFile(path, files::kReplayCap, text, &error) != files::ReadStatus::Ok)
         return false;
-    }
-    std::stringstream ss;
-    ss << in.rdbuf();
-    if (!FromText(ss.str(), error)) {
+    if (!FromText(text, error)) {
         error = fmt::format("{}: {}", path, error);
         return false;
     }

@@ -50,6 +50,8 @@ class PointerInput : public Subsystem {
     /// frame count goes on. Between the attempts of one run.
     void ResetState();
     bool playing() const { return script_.has_value(); }
+    /// True when no script plays or the playing script has no events left to apply.
+    bool playbackFinished() const { return !script_ || scriptNext_ >= script_->events().size(); }
     /// Records every applied event from the next poll on.
     void StartRecording(int screenWidth, int screenHeight);
     /// The recording so far (its length is the number of polls recorded).

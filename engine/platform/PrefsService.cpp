@@ -38,6 +38,9 @@ int32_t GetInt(const std::string& key, int32_t defaultValue) {
 void SetInt(const std::string& key, int32_t value) {
     Store().SetInt(key, value);
 }
+void SetInts(std::initializer_list<std::pair<std::string, int32_t>> values) {
+    Store().SetInts(values);
+}
 bool HasKey(const std::string& key) {
     return Store().HasKey(key);
 }

@@ -38,6 +38,8 @@ PrefsStore& Store();
 int32_t GetInt(const std::string& key, int32_t defaultValue = 0);
 /// Durable: on disk when this returns (see PrefsStore).
 void SetInt(const std::string& key, int32_t value);
+/// Several values in one durable, atomic write: on disk all together or not at all.
+void SetInts(std::initializer_list<std::pair<std::string, int32_t>> values);
 bool HasKey(const std::string& key);
 void DeleteKey(const std::string& key);
 void DeleteAll();

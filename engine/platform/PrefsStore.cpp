@@ -1,8 +1,8 @@
-// PrefsStore: load with validation, atomic durable writes.
+// PrefsStore: load with validation, one writer per file, atomic durable writes.
 #include "platform/PrefsStore.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -13,6 +13,7 @@
 #include <limits>
 #include <nlohmann/json.hpp>
 
+#include "core/Files.h"
 #include "core/Log.h"
 
 namespace eng {
@@ -20,60 +21,6 @@ namespace eng {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string ParentDir(const std::string& path) {
-    fs::path parent = fs::path(path).parent_path();
-    return parent.empty() ? std::string(".") : parent.string();
-}
-
-bool WriteAll(int fd, const char* data, size_t size) {
-    while (size > 0) {
-        ssize_t n = ::write(fd, data, size);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        data += n;
-        size -= static_cast<size_t>(n);
-    }
-    return true;
-}
-
-bool FsyncDir(const std::string& dir) {
-    int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return false;
-    bool ok = ::fsync(fd) == 0;
-    ::close(fd);
-    return ok;
-}
-
-// Reads the whole file; sets `missing` when it does not exist (a first start, not damage).
-bool ReadFile(const std::string& path, std::string& out, bool& missing, std::string& why) {
-    missing = false;
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        if (errno == ENOENT) {
-            missing = true;
-        } else {
-            why = fmt::format("cannot be opened: {}", std::strerror(errno));
-        }
-        return false;
-    }
-    char buf[4096];
-    for (;;) {
-        ssize_t n = ::read(fd, buf, sizeof buf);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            why = fmt::format("cannot be read: {}", std::strerror(errno));
-            ::close(fd);
-            return false;
-        }
-        if (n == 0) break;
-        out.append(buf, static_cast<size_t>(n));
-    }
-    ::close(fd);
-    return true;
-}
 
 std::string UtcStamp() {
     std::time_t now = std::time(nullptr);
@@ -84,10 +31,28 @@ std::string UtcStamp() {
     return buf;
 }
 
+bool WritableKey(const std::string& key) {
+    try {
+        (void)nlohmann::json(key).dump();
+        return true;
+    } catch (const nlohmann::json::exception&) {
+        // Such a key could not be written, and would poison every later save.
+        log::Error(fmt::format("Preference key '{}' is not valid UTF-8; not stored.", key));
+        return false;
+    }
+}
+
 }  // namespace
 
 PrefsStore::PrefsStore(std::string path) : path_(std::move(path)) {
-    if (!path_.empty()) Load();
+    if (path_.empty()) return;
+    // The lock comes first: whoever holds it may clean up and write, everyone else only reads.
+    if (Lock()) files::RemoveStaleTemporaries(path_);
+    Load();
+}
+
+PrefsStore::~PrefsStore() {
+    if (lockFd_ >= 0) ::close(lockFd_);  // closing releases the lock
 }
 
 std::string PrefsStore::DefaultPath() {
@@ -108,14 +73,15 @@ int32_t PrefsStore::GetInt(const std::string& key, int32_t defaultValue) const {
 }
 
 bool PrefsStore::SetInt(const std::string& key, int32_t value) {
-    try {
-        (void)nlohmann::json(key).dump();
-    } catch (const nlohmann::json::exception&) {
-        // Such a key could not be written, and would poison every later save.
-        log::Error(fmt::format("Preference key '{}' is not valid UTF-8; not stored.", key));
-        return false;
-    }
+    if (!WritableKey(key)) return false;
     values_[key] = value;
+    return Write();
+}
+
+bool PrefsStore::SetInts(std::initializer_list<std::pair<std::string, int32_t>> values) {
+    for (const auto& [key, value] : values)
+        if (!WritableKey(key)) return false;
+    for (const auto& [key, value] : values) values_[key] = value;
     return Write();
 }
 
@@ -133,17 +99,70 @@ bool PrefsStore::DeleteAll() {
     return Write();
 }
 
+bool PrefsStore::Lock() {
+    const std::string lockPath = path_ + ".lock";
+    std::error_code ec;
+    fs::create_directories(files::ParentDir(path_), ec);
+    lockFd_ = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
+    if (lockFd_ < 0) {
+        // No lock can be had where nothing can be written either; a write will say so.
+        return false;
+    }
+    if (::flock(lockFd_, LOCK_EX | LOCK_NB) == 0) return true;
+    const int err = errno;
+    ::close(lockFd_);
+    lockFd_ = -1;
+    if (err == EWOULDBLOCK) {
+        RunInMemory(fmt::format(
+            "Another copy of the game is using the preference file '{}'; this copy keeps its "
+            "progress in memory only.",
+            path_));
+    } else {
+        RunInMemory(fmt::format("Preference file '{}' cannot be locked ({}); progress is kept in "
+                                "memory only.",
+                                path_, std::strerror(err)));
+    }
+    return false;
+}
+
+void PrefsStore::RunInMemory(const std::string& why) {
+    if (memoryOnly_) return;
+    memoryOnly_ = true;
+    memoryOnlyReason_ = why;
+    log::Warning(why);
+}
+
 void PrefsStore::Load() {
     std::string text;
-    bool missing = false;
     std::string why;
-    if (!ReadFile(path_, text, missing, why)) {
-        if (!missing) MoveAside(why);
-        return;
+    switch (files::ReadFile(path_, files::kPrefsCap, text, &why)) {
+        case files::ReadStatus::Ok:
+            break;
+        case files::ReadStatus::Missing:
+            return;  // a first start, not damage
+        case files::ReadStatus::Refused:
+            // Not ours to move or overwrite: it may be a permission slip or a file in use.
+            RunInMemory(fmt::format("Preference file {}; left it alone and keeping progress in "
+                                    "memory only.",
+                                    why));
+            return;
     }
+    std::map<std::string, int32_t> loaded;
+    if (!Parse(text, loaded, why)) return MoveAside(why);
+    values_ = std::move(loaded);
+}
+
+bool PrefsStore::Parse(const std::string& text, std::map<std::string, int32_t>& out,
+                       std::string& why) {
     nlohmann::json doc = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
-    if (doc.is_discarded()) return MoveAside("is not valid JSON");
-    if (!doc.is_object()) return MoveAside("does not hold a JSON object");
+    if (doc.is_discarded()) {
+        why = "is not valid JSON";
+        return false;
+    }
+    if (!doc.is_object()) {
+        why = "does not hold a JSON object";
+        return false;
+    }
     std::map<std::string, int32_t> loaded;
     for (auto it = doc.begin(); it != doc.end(); ++it) {
         const nlohmann::json& v = it.value();
@@ -155,21 +174,31 @@ void PrefsStore::Load() {
             isInt = i >= std::numeric_limits<int32_t>::min() &&
                     i <= std::numeric_limits<int32_t>::max();
         }
-        if (!isInt)
-            return MoveAside(
-                fmt::format("holds '{}' = {}, not a 32-bit integer", it.key(), v.dump()));
+        if (!isInt) {
+            // Nested values are not printed: their text could be as deep as the file.
+            why = fmt::format("holds '{}' = {}, not a 32-bit integer", it.key(),
+                              v.is_structured() ? (v.is_array() ? "an array" : "an object")
+                                                : v.dump());
+            return false;
+        }
         loaded[it.key()] = static_cast<int32_t>(v.get<int64_t>());
     }
-    values_ = std::move(loaded);
+    out = std::move(loaded);
+    return true;
 }
 
 void PrefsStore::MoveAside(const std::string& why) {
+    if (memoryOnly_) {
+        // The copy that holds the file decides what happens to it.
+        log::Warning(fmt::format("Preference file '{}' {}; started from defaults.", path_, why));
+        return;
+    }
     std::string target = path_ + ".bad-" + UtcStamp();
     std::error_code ec;
     for (int n = 1; fs::exists(fs::symlink_status(target, ec)); ++n)
         target = path_ + ".bad-" + UtcStamp() + "-" + std::to_string(n);
     if (::rename(path_.c_str(), target.c_str()) == 0) {
-        FsyncDir(ParentDir(path_));
+        files::SyncDirectory(files::ParentDir(path_));
         movedAside_ = target;
         log::Warning(
             fmt::format("Preference file '{}' {}; moved it to '{}' and started from defaults.",
@@ -182,7 +211,7 @@ void PrefsStore::MoveAside(const std::string& why) {
 }
 
 bool PrefsStore::Write() {
-    if (path_.empty()) return true;
+    if (path_.empty() || memoryOnly_) return true;
     // Hand-written output: a flat object of ints needs no general serializer, and this keeps
     // the write path free of anything that could throw half-way.
     std::string text = "{";
@@ -196,38 +225,9 @@ bool PrefsStore::Write() {
     }
     text += first ? "}\n" : "\n}\n";
 
-    const std::string tmp = path_ + ".tmp";
-    const std::string dir = ParentDir(path_);
-    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0 && errno == ENOENT) {
-        std::error_code ec;
-        fs::create_directories(dir, ec);
-        fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    }
-    const char* step = "open";
-    bool ok = fd >= 0;
-    if (ok && !(ok = WriteAll(fd, text.data(), text.size()))) step = "write";
-    if (ok && !(ok = ::fsync(fd) == 0)) step = "fsync";
-    int err = errno;
-    if (fd >= 0 && ::close(fd) != 0 && ok) {
-        ok = false;
-        step = "close";
-        err = errno;
-    }
-    if (ok && !(ok = ::rename(tmp.c_str(), path_.c_str()) == 0)) {
-        step = "rename";
-        err = errno;
-    }
-    if (!ok) {
-        ::unlink(tmp.c_str());
-        log::Error(fmt::format("Could not save preferences to '{}' ({} failed: {}).", path_, step,
-                               std::strerror(err)));
-        return false;
-    }
-    // The rename is only durable once the directory entry is on disk.
-    if (!FsyncDir(dir)) {
-        log::Error(
-            fmt::format("Could not sync the folder of '{}' ({}).", path_, std::strerror(errno)));
+    std::string error;
+    if (!files::WriteFileAtomic(path_, text, &error)) {
+        log::Error(fmt::format("Could not save preferences: {}.", error));
         return false;
     }
     ++writeCount_;

@@ -1,33 +1,47 @@
 // The preference store: the player's saved progress, a flat map of keys to 32-bit integers kept
 // in one small JSON file. Needs no engine, so the app can open it before anything else.
 //
-// Durability: every change (SetInt, DeleteKey, DeleteAll) is on disk when the call returns,
-// written atomically (temporary file, fsync, rename over the old file, fsync of the directory),
-// so a crash or a kill at any moment leaves the old file or the new one, never a torn one.
-// A damaged or unreadable file is moved aside as "<file>.bad-<timestamp>" with a warning and
-// the store starts from defaults.
+// Durability: every change (SetInt, SetInts, DeleteKey, DeleteAll) is on disk when the call
+// returns, written atomically (a fresh temporary file, fsync, rename over the old file, fsync of
+// the directory), so a crash or a kill at any moment leaves the old file or the new one, never a
+// torn one. SetInts changes several keys in one write, so they never reach the disk apart.
+// One writer: the store holds "<file>.lock"; a second process opening the same file reads it
+// but keeps its own changes in memory (with a warning). A damaged file is moved aside as
+// "<file>.bad-<timestamp>" with a warning and the store starts from defaults; a file that
+// cannot be read at all (no permission, not a regular file, too large) is left alone and the
+// store runs in memory only.
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <map>
 #include <string>
+#include <utility>
 
 namespace eng {
 
 class PrefsStore {
   public:
-    /// A store backed by the file at `path` (created with its folders on the first write).
-    /// An empty path keeps everything in memory only (tests, tools).
+    /// A store backed by the file at `path`: its folders are made and its lock taken at once,
+    /// the file itself is written on the first change. An empty path keeps everything in
+    /// memory only (tests, tools).
     explicit PrefsStore(std::string path);
 
     /// XDG_DATA_HOME/magnethop/prefs.json, or ~/.local/share/magnethop/prefs.json without it.
     static std::string DefaultPath();
+
+    /// Reads a preference file's text: a flat JSON object of 32-bit integers. False with the
+    /// reason ("is not valid JSON", "holds 'level' = "3", not a 32-bit integer") otherwise.
+    static bool Parse(const std::string& text, std::map<std::string, int32_t>& out,
+                      std::string& why);
 
     /// The stored value, or `defaultValue` when the key is absent.
     int32_t GetInt(const std::string& key, int32_t defaultValue = 0) const;
     /// Stores the value and writes the file before returning. Returns false (and logs an error)
     /// when the file could not be written; the value is kept in memory either way.
     bool SetInt(const std::string& key, int32_t value);
+    /// Stores several values in one atomic write: the file holds all of them or none.
+    bool SetInts(std::initializer_list<std::pair<std::string, int32_t>> values);
     bool HasKey(const std::string& key) const;
     /// Removes the key (and writes the file) if present.
     bool DeleteKey(const std::string& key);
@@ -38,17 +52,30 @@ class PrefsStore {
     const std::map<std::string, int32_t>& values() const { return values_; }
     /// Where the damaged file found at start-up was moved to; empty when none was.
     const std::string& movedAsidePath() const { return movedAside_; }
+    /// True when changes stay in memory although a path was given: another process holds the
+    /// file, or it could not be read. `memoryOnlyReason()` says which.
+    bool memoryOnly() const { return memoryOnly_; }
+    const std::string& memoryOnlyReason() const { return memoryOnlyReason_; }
     /// Number of durable writes made (a write per change).
     int64_t writeCount() const { return writeCount_; }
 
+    ~PrefsStore();
+    PrefsStore(const PrefsStore&) = delete;
+    PrefsStore& operator=(const PrefsStore&) = delete;
+
   private:
+    bool Lock();
     void Load();
     void MoveAside(const std::string& why);
+    void RunInMemory(const std::string& why);
     bool Write();
 
     std::string path_;
     std::map<std::string, int32_t> values_;
     std::string movedAside_;
+    bool memoryOnly_ = false;
+    std::string memoryOnlyReason_;
+    int lockFd_ = -1;
     int64_t writeCount_ = 0;
 };
 

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "core/Files.h"
 #include "core/Log.h"
 #include "platform/PointerInput.h"
 #include "render/Renderer.h"
@@ -284,8 +285,21 @@ bool Renderer::SaveScreenshot(const std::string& path) {
         return false;
     }
     stbi_write_png_compression_level = 3;  // screenshots are written often in tests; stay quick
-    if (!stbi_write_png(path.c_str(), w, h, 4, rgba.data(), w * 4)) {
-        log::Error(fmt::format("Cannot write the screenshot '{}'.", path));
+    // Encoded in memory, then written beside the target and renamed over it: a reader never
+    // sees half a PNG.
+    std::string png;
+    auto append = [](void* context, void* data, int size) {
+        static_cast<std::string*>(context)->append(static_cast<const char*>(data),
+                                                   static_cast<size_t>(size));
+    };
+    if (!stbi_write_png_to_func(append, &png, w, h, 4, rgba.data(), w * 4)) {
+        log::Error(fmt::format("Cannot encode the screenshot '{}'.", path));
+        return false;
+    }
+    std::string error;
+    const bool written = files::WriteFileAtomic(path, png, &error);
+    if (!written) {
+        log::Error(fmt::format("Cannot write the screenshot: {}.", error));
         return false;
     }
     return true;

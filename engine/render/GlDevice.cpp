@@ -2,7 +2,6 @@
 // the debug overlay and the 2D pass, drawn into a multisampled framebuffer and resolved.
 #include "render/detail/GlDevice.h"
 
-#include <epoxy/gl.h>
 #include <fmt/format.h>
 
 #include <algorithm>
@@ -11,6 +10,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
+#include "render/detail/Gl.h"
 #include "render/detail/Shaders.h"
 
 namespace eng::render::detail {
@@ -82,8 +82,8 @@ bool GlDevice::Build(Program& p, const char* vs, const char* fs, std::string& er
 
 bool GlDevice::Init(bool gles, int samples, std::string& error) {
     gles_ = gles;
-    if (epoxy_gl_version() < 30) {
-        error = fmt::format("GL version {} is too old", epoxy_gl_version());
+    if (GlVersion() < 30) {
+        error = fmt::format("GL version {} is too old", GlVersion());
         return false;
     }
     description_ = fmt::format("{} / {}", reinterpret_cast<const char*>(glGetString(GL_VERSION)),
@@ -342,10 +342,13 @@ void GlDevice::ShadowPass(const FrameData& frame, FrameStats& stats, Mat4& light
                      GL_UNSIGNED_INT, nullptr);
         glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
         glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowMap_, 0);
+#ifndef __EMSCRIPTEN__  // WebGL 2 has only the GLES form below
         if (!gles_) {
             glDrawBuffer(GL_NONE);
             glReadBuffer(GL_NONE);
-        } else {
+        } else
+#endif
+        {
             GLenum none = GL_NONE;
             glDrawBuffers(1, &none);
         }

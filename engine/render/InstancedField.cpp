@@ -4,6 +4,9 @@
 #include <algorithm>
 #include <cmath>
 #include <random>
+#include <stdexcept>
+
+#include <fmt/format.h>
 
 #include "render/Graphics.h"
 
@@ -12,7 +15,11 @@ namespace eng {
 void InstancedField::Generate() {
     matrices_.clear();
     if (countX <= 0 || countZ <= 0) return;
-    matrices_.reserve(static_cast<size_t>(countX) * countZ);
+    const int64_t count = static_cast<int64_t>(countX) * countZ;
+    if (count > kMaxPlacements)
+        throw std::runtime_error(fmt::format("{} x {} placements; a field has at most {}", countX,
+                                             countZ, kMaxPlacements));
+    matrices_.reserve(static_cast<size_t>(count));
     // Every placement draws the same five numbers whatever the fields say, so changing one
     // range never reshuffles the others. Distributions refuse min > max; sort them.
     std::mt19937 rng(seed);

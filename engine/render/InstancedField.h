@@ -18,7 +18,8 @@ class InstancedField : public Component {
     std::shared_ptr<Mesh> mesh;
     /// Sub-mesh i is drawn with materials[i]; sub-meshes without a material are skipped.
     std::vector<std::shared_ptr<Material>> materials;
-    /// Grid size along world x and z.
+    /// Grid size along world x and z; at most kMaxPlacements placements in all.
+    static constexpr int64_t kMaxPlacements = 65536;
     int countX = 10;
     int countZ = 10;
     /// Distance between neighbouring grid points along x and z, world units.

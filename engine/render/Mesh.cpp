@@ -113,14 +113,26 @@ void Mesh::AppendSubMesh(const Mesh& other, const Mat4& transform) {
     if (subMeshes.empty() && !indices.empty())
         subMeshes.push_back({0, static_cast<uint32_t>(indices.size())});
     const uint32_t base = static_cast<uint32_t>(vertices.size());
+    const bool wasEmpty = vertices.empty();
     const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(transform)));
+    vertices.reserve(vertices.size() + other.vertices.size());
     for (const MeshVertex& v : other.vertices)
         vertices.push_back({Vec3(transform * Vec4(v.position, 1.0f)),
                             glm::normalize(normalMatrix * v.normal), v.uv});
     SubMesh sm{static_cast<uint32_t>(indices.size()), static_cast<uint32_t>(other.indices.size())};
+    indices.reserve(indices.size() + other.indices.size());
     for (uint32_t i : other.indices) indices.push_back(base + i);
     subMeshes.push_back(sm);
-    RecalculateBounds();
+    // Only the new vertices can widen the box: merging many parts stays linear.
+    for (size_t i = base; i < vertices.size(); ++i) {
+        const Vec3& p = vertices[i].position;
+        if (wasEmpty && i == base) {
+            boundsMin = boundsMax = p;
+        } else {
+            boundsMin = glm::min(boundsMin, p);
+            boundsMax = glm::max(boundsMax, p);
+        }
+    }
     MarkChanged();
 }
 

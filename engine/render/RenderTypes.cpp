@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "content/AssetDatabase.h"
+#include "content/ContentError.h"
+#include "core/Files.h"
 #include "content/Reflect.h"
 #include "render/Camera.h"
 #include "render/InstancedField.h"
@@ -73,8 +75,17 @@ bool PrimitiveNamed(const std::string& name, PrimitiveType& out) {
                     name));
 }
 
+/// Bounds of generated geometry: far beyond any prop the game draws, small enough that a
+/// hostile file cannot make a mesh that exhausts memory or time.
+constexpr int kMaxSegments = 256;
+constexpr int kMaxRings = 256;
+constexpr size_t kMaxParts = 4096;
+constexpr size_t kMaxMeshVertices = size_t(1) << 20;
+
 std::shared_ptr<Mesh> PartShape(PrimitiveType type, const MeshPart& p, content::ReadContext& c) {
     if (p.segments == 0 && p.rings == 0) return Mesh::Shared(type);
+    if (p.segments > kMaxSegments || p.rings > kMaxRings)
+        c.Fail(fmt::format("at most {} segments and {} rings", kMaxSegments, kMaxRings));
     const bool round = type == PrimitiveType::Sphere || type == PrimitiveType::Capsule ||
                        type == PrimitiveType::Cylinder;
     if (!round && type != PrimitiveType::Plane)
@@ -101,8 +112,18 @@ std::shared_ptr<Mesh> BuildMesh(const content::Json& j, content::ReadContext& c)
     MeshDefinition def;
     content::Codec<MeshDefinition>::Read(j, def, c);
     if (def.parts.empty()) c.Fail("a mesh needs at least one part");
+    if (def.parts.size() > kMaxParts)
+        c.Fail(fmt::format("{} parts; a mesh has at most {}", def.parts.size(), kMaxParts));
     // Sub-mesh of each part: the numbered ones first (0 to the highest, none left out), then
     // one of its own for every part without a number, in order.
+    for (size_t i = 0; i < def.parts.size(); ++i)
+        if (def.parts[i].subMesh >= static_cast<int>(kMaxParts)) {
+            // Checked before the slots are made, which a huge number would make huge.
+            content::PathStep parts(c, "parts");
+            content::PathStep step(c, i);
+            c.Fail(fmt::format("sub-mesh {}: a mesh has at most {} sub-meshes",
+                               def.parts[i].subMesh, kMaxParts));
+        }
     std::vector<int> slot(def.parts.size());
     int slots = 0;
     for (const MeshPart& p : def.parts) slots = std::max(slots, p.subMesh + 1);
@@ -118,17 +139,23 @@ std::shared_ptr<Mesh> BuildMesh(const content::Json& j, content::ReadContext& c)
         }
     for (int& s : slot)
         if (s < 0) s = slots++;
+    // The parts of each slot, in order: one pass over the parts, however many slots.
+    std::vector<std::vector<size_t>> members(static_cast<size_t>(slots));
+    for (size_t i = 0; i < def.parts.size(); ++i) members[static_cast<size_t>(slot[i])].push_back(i);
     auto mesh = std::make_shared<Mesh>();
     for (int s = 0; s < slots; ++s) {
         Mesh merged;
-        for (size_t i = 0; i < def.parts.size(); ++i) {
-            if (slot[i] != s) continue;
+        for (size_t i : members[static_cast<size_t>(s)]) {
             const MeshPart& p = def.parts[i];
             PrimitiveType type;
             content::PathStep parts(c, "parts");
             content::PathStep step(c, i);
             if (!PrimitiveNamed(p.primitive, type)) UnknownPrimitive(p.primitive, c);
-            merged.AppendSubMesh(*PartShape(type, p, c), math::TRS(p.position, p.rotation, p.scale));
+            std::shared_ptr<Mesh> shape = PartShape(type, p, c);
+            if (mesh->vertices.size() + merged.vertices.size() + shape->vertices.size() >
+                kMaxMeshVertices)
+                c.Fail(fmt::format("the mesh would have more than {} vertices", kMaxMeshVertices));
+            merged.AppendSubMesh(*shape, math::TRS(p.position, p.rotation, p.scale));
         }
         merged.subMeshes.clear();  // one range over all of the slot's parts
         mesh->AppendSubMesh(merged);
@@ -232,10 +259,15 @@ void RegisterRenderTypes() {
         asset->material->name = load.path;
         if (!texture.empty()) {
             content::PathStep step(load.read, "mainTexture");
-            const std::string file = (std::filesystem::path(load.db.root()) / texture).string();
-            std::string error;
-            if (!TryLoadTexture(file.c_str(), true, asset->material->mainTexture, error))
-                load.read.Fail(fmt::format("cannot load the image '{}'", texture));
+            // An asset path like any other: inside the asset root, a regular file, capped.
+            std::string bytes, error;
+            try {
+                bytes = load.db.ReadBytes(texture, files::kImageCap);
+            } catch (const content::ContentError& e) {
+                load.read.Fail(fmt::format("cannot load the image '{}': {}", texture, e.what()));
+            }
+            if (!TryLoadTextureFromMemory(bytes, true, asset->material->mainTexture, error))
+                load.read.Fail(fmt::format("cannot load the image '{}': {}", texture, error));
         }
         return asset;
     };

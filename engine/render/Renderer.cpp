@@ -415,6 +415,10 @@ void Renderer::Render() {
     if (draw) {
         stats_.drawCalls = stats_.shadowDrawCalls = stats_.instances = 0;
         backend_->Draw(frame_, *textures_, screen_, stats_);
+    } else if (!backend_) {
+        // No device, so no GPU copies to free: without this the list of destroyed meshes would
+        // grow for as long as a headless run goes on.
+        (void)TakeDestroyedMeshIds();
     }
     stats_.cpuMs = NowMs() - start;
     ClearQueues();

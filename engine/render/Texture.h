@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace eng::render {
 
@@ -20,9 +21,12 @@ void UpdateTexture(TextureId id, int x, int y, int w, int h, const uint8_t* rgba
 void DestroyTexture(TextureId id);
 /// Width and height in pixels (0, 0 for an unknown id).
 void TextureSize(TextureId id, int& w, int& h);
-/// Loads a PNG (or any stb_image format) into a texture; 0 and a logged error on failure.
+/// Loads a PNG into a texture; 0 and a logged error on failure.
 TextureId LoadTexture(const char* path, bool linearFilter = true);
 /// As LoadTexture, but reports failure through `error` instead of the log.
 bool TryLoadTexture(const char* path, bool linearFilter, TextureId& out, std::string& error);
+/// As TryLoadTexture, from an image file's bytes (within the bounds of render/ImageDecode.h).
+bool TryLoadTextureFromMemory(std::string_view bytes, bool linearFilter, TextureId& out,
+                              std::string& error);
 
 }  // namespace eng::render

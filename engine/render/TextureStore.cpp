@@ -1,12 +1,12 @@
 // Texture ids and their CPU pixels; the free texture functions.
 #include "render/detail/TextureStore.h"
 
-#include <stb/stb_image.h>
-
 #include <algorithm>
 #include <cstring>
 
+#include "core/Files.h"
 #include "core/Log.h"
+#include "render/ImageDecode.h"
 #include "render/Renderer.h"
 
 namespace eng::render::detail {
@@ -100,17 +100,24 @@ void TextureSize(TextureId id, int& w, int& h) {
     h = store.at(id).height;
 }
 
+bool TryLoadTextureFromMemory(std::string_view bytes, bool linearFilter, TextureId& out,
+                              std::string& error) {
+    DecodedImage image;
+    if (!DecodeImage(bytes, /*bottomFirst=*/true, image, error)) return false;  // rows bottom up
+    out = CreateTexture(image.width, image.height, image.rgba.data(), linearFilter);
+    return true;
+}
+
 bool TryLoadTexture(const char* path, bool linearFilter, TextureId& out, std::string& error) {
-    int w = 0, h = 0, n = 0;
-    stbi_set_flip_vertically_on_load(1);  // our rows run bottom to top
-    unsigned char* data = stbi_load(path, &w, &h, &n, 4);
-    stbi_set_flip_vertically_on_load(0);
-    if (!data) {
-        error = fmt::format("cannot load texture '{}': {}", path, stbi_failure_reason());
+    std::string bytes;
+    if (files::ReadFile(path, files::kImageCap, bytes, &error) != files::ReadStatus::Ok) {
+        error = fmt::format("cannot load texture: {}", error);
         return false;
     }
-    out = CreateTexture(w, h, data, linearFilter);
-    stbi_image_free(data);
+    if (!TryLoadTextureFromMemory(bytes, linearFilter, out, error)) {
+        error = fmt::format("cannot load texture '{}': {}", path, error);
+        return false;
+    }
     return true;
 }
 

@@ -2,6 +2,7 @@
 #include "sdk/AnalyticsLog.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -12,6 +13,7 @@
 #include <filesystem>
 #include <nlohmann/json.hpp>
 
+#include "core/Files.h"
 #include "core/Log.h"
 
 namespace eng::sdk {
@@ -76,21 +78,50 @@ const AnalyticsEvent& AnalyticsLog::Append(AnalyticsEvent e) {
     j["appVersion"] = e.appVersion;
     e.line = j.dump();
 
-    if (!path_.empty() && !failed_) {
-        if (fd_ < 0) {
-            std::error_code ec;
-            std::filesystem::create_directories(std::filesystem::path(path_).parent_path(), ec);
-            fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
-        }
+    if (!path_.empty() && !failed_ && Open()) {
         std::string out = e.line + "\n";
-        if (fd_ < 0 || ::write(fd_, out.data(), out.size()) != ssize_t(out.size())) {
+        if (::write(fd_, out.data(), out.size()) != ssize_t(out.size())) {
             failed_ = true;
             log::Warning(fmt::format("Analytics: cannot write '{}' ({}); events stay in memory.",
                                      path_, std::strerror(errno)));
+        } else {
+            written_ += static_cast<int64_t>(out.size());
+            RotateIfLarge();
         }
+    }
+    if (events_.size() >= kKeptEvents) {
+        // Drop the older half at once, so trimming costs little per event.
+        const size_t drop = events_.size() - kKeptEvents / 2;
+        events_.erase(events_.begin(), events_.begin() + static_cast<long>(drop));
+        droppedFromMemory_ += static_cast<int64_t>(drop);
     }
     events_.push_back(std::move(e));
     return events_.back();
+}
+
+bool AnalyticsLog::Open() {
+    if (fd_ >= 0) return true;
+    std::string error;
+    fd_ = files::OpenForAppend(path_, &error);
+    if (fd_ < 0) {
+        failed_ = true;
+        log::Warning(fmt::format("Analytics: {}; events stay in memory.", error));
+        return false;
+    }
+    struct stat st {};
+    written_ = ::fstat(fd_, &st) == 0 ? static_cast<int64_t>(st.st_size) : 0;
+    return true;
+}
+
+void AnalyticsLog::RotateIfLarge() {
+    if (written_ < kRotateBytes) return;
+    // rename replaces "<file>.1" itself, never a file a link there points to.
+    const std::string old = path_ + ".1";
+    ::close(fd_);
+    fd_ = -1;
+    if (::rename(path_.c_str(), old.c_str()) != 0)
+        log::Warning(fmt::format("Analytics: cannot rotate '{}' ({}).", path_, std::strerror(errno)));
+    written_ = 0;
 }
 
 }  // namespace eng::sdk

@@ -1,6 +1,7 @@
 // The analytics stand-in's record: every event as one JSON line appended to a file
 // (XDG_STATE_HOME/magnethop/analytics.jsonl by default) and kept in memory for tests.
-// Nothing is sent anywhere. Needs no engine.
+// Nothing is sent anywhere. Needs no engine. The file is opened without following a link and
+// rotated to "<file>.1" past kRotateBytes; memory keeps the latest kKeptEvents events.
 #pragma once
 
 #include <cstdint>
@@ -32,17 +33,30 @@ class AnalyticsLog {
     /// XDG_STATE_HOME/magnethop/analytics.jsonl, or ~/.local/state/magnethop/analytics.jsonl.
     static std::string DefaultPath();
 
+    /// A record file grows to this size, then becomes "<file>.1" (replacing the older one).
+    static constexpr int64_t kRotateBytes = int64_t(4) << 20;
+    /// Events kept in memory; older ones are dropped (the file keeps them).
+    static constexpr size_t kKeptEvents = 1000;
+
     /// Stamps the event with the current time, renders its line, writes and keeps it.
     /// A file that cannot be written is reported once; events are still kept in memory.
     const AnalyticsEvent& Append(AnalyticsEvent event);
 
+    /// The latest events, oldest first (at most kKeptEvents).
     const std::vector<AnalyticsEvent>& events() const { return events_; }
+    /// Events dropped from memory so far to keep it bounded.
+    int64_t droppedFromMemory() const { return droppedFromMemory_; }
     const std::string& path() const { return path_; }
 
   private:
     std::string path_;
+    bool Open();
+    void RotateIfLarge();
+
     int fd_ = -1;
+    int64_t written_ = 0;  ///< size of the open file
     bool failed_ = false;
+    int64_t droppedFromMemory_ = 0;
     std::vector<AnalyticsEvent> events_;
 };
 

@@ -10,8 +10,11 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <stdexcept>
 #include <unordered_map>
+
+#include "core/Files.h"
 
 namespace eng::ui {
 
@@ -23,12 +26,13 @@ constexpr int kPad = 1;
 struct FontAtlas::Impl {
     FT_Library library = nullptr;
     FT_Face face = nullptr;
+    std::string bytes;  ///< the font file; FreeType reads it in place for the face's lifetime
     FT_Stroker stroker = nullptr;
     int currentSize = 0;
     std::unordered_map<uint64_t, Glyph> glyphs;
 
     void SetSize(int px) {
-        if (px == currentSize) return;
+        if (px == currentSize || !face) return;
         FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(px));
         currentSize = px;
     }
@@ -48,13 +52,36 @@ FontAtlas::FontAtlas(const std::string& fontPath, int atlasWidth, int atlasHeigh
       width_(atlasWidth),
       height_(atlasHeight),
       pixels_(static_cast<size_t>(atlasWidth) * atlasHeight * 4, 0) {
-    if (FT_Init_FreeType(&impl_->library)) throw std::runtime_error("FreeType failed to start");
-    if (FT_New_Face(impl_->library, fontPath.c_str(), 0, &impl_->face))
-        throw std::runtime_error(fmt::format("cannot open the font '{}'", fontPath));
-    FT_Stroker_New(impl_->library, &impl_->stroker);
     // Transparent white, so bilinear sampling at glyph edges never darkens the colour.
     for (size_t i = 0; i < pixels_.size(); i += 4)
         pixels_[i] = pixels_[i + 1] = pixels_[i + 2] = 255;
+    if (fontPath.empty()) return;
+    // System fonts are often links into a package's folder; the resolved file is read like any
+    // other: a regular file, capped.
+    std::error_code ec;
+    const std::string file = std::filesystem::weakly_canonical(fontPath, ec).string();
+    std::string bytes, why;
+    if (files::ReadFile(ec ? fontPath : file, files::kFontCap, bytes, &why) != files::ReadStatus::Ok)
+        throw std::runtime_error(fmt::format("cannot open the font '{}': {}", fontPath, why));
+    OpenFace(std::move(bytes), fontPath);
+}
+
+std::unique_ptr<FontAtlas> FontAtlas::FromMemory(std::string bytes, const std::string& name) {
+    auto atlas = std::make_unique<FontAtlas>(std::string());
+    atlas->OpenFace(std::move(bytes), name);
+    return atlas;
+}
+
+void FontAtlas::OpenFace(std::string bytes, const std::string& name) {
+    if (FT_Init_FreeType(&impl_->library)) throw std::runtime_error("FreeType failed to start");
+    impl_->bytes = std::move(bytes);
+    if (FT_New_Memory_Face(impl_->library, reinterpret_cast<const FT_Byte*>(impl_->bytes.data()),
+                           static_cast<FT_Long>(impl_->bytes.size()), 0, &impl_->face)) {
+        impl_->face = nullptr;
+        throw std::runtime_error(
+            fmt::format("cannot open the font '{}': not a font FreeType reads", name));
+    }
+    FT_Stroker_New(impl_->library, &impl_->stroker);
 }
 
 FontAtlas::~FontAtlas() = default;
@@ -117,9 +144,10 @@ const Glyph& FontAtlas::GetGlyph(uint32_t codepoint, int pixelSize, int outline)
     uint64_t key = uint64_t(codepoint) | (uint64_t(pixelSize) << 32) | (uint64_t(outline) << 48);
     if (auto it = impl_->glyphs.find(key); it != impl_->glyphs.end()) return it->second;
 
+    Glyph out;
+    if (!impl_->face) return impl_->glyphs[key] = out;  // without a face every glyph is blank
     impl_->SetSize(pixelSize);
     FT_Face face = impl_->face;
-    Glyph out;
     FT_UInt index = FT_Get_Char_Index(face, codepoint);
     if (FT_Load_Glyph(face, index, FT_LOAD_NO_BITMAP) != 0) return impl_->glyphs[key] = out;
     out.advance = face->glyph->advance.x / 64.0f;
@@ -137,9 +165,15 @@ const Glyph& FontAtlas::GetGlyph(uint32_t codepoint, int pixelSize, int outline)
         out.offset = Vec2(bg->left, bg->top - h);
         if (w > 0 && h > 0) {
             int x = 0, y = 0;
-            if (!Place(w, h, x, y)) {
+            bool placed = Place(w, h, x, y);
+            if (!placed) {
                 Clear();
-                Place(w, h, x, y);
+                placed = Place(w, h, x, y);
+            }
+            // A glyph larger than the whole atlas (a damaged or absurd face) stays blank.
+            if (!placed) {
+                FT_Done_Glyph(g);
+                return impl_->glyphs[key] = out;
             }
             for (int r = 0; r < h; ++r) {
                 const uint8_t* src = bm.buffer + static_cast<ptrdiff_t>(r) * bm.pitch;
@@ -161,14 +195,16 @@ const Glyph& FontAtlas::GetGlyph(uint32_t codepoint, int pixelSize, int outline)
 }
 
 FaceMetrics FontAtlas::Metrics(int pixelSize) {
-    impl_->SetSize(std::clamp(pixelSize, 1, 1023));
+    pixelSize = std::clamp(pixelSize, 1, 1023);
+    if (!impl_->face) return {0.8f * pixelSize, -0.2f * pixelSize, 1.2f * pixelSize};
+    impl_->SetSize(pixelSize);
     const FT_Size_Metrics& m = impl_->face->size->metrics;
     return {m.ascender / 64.0f, m.descender / 64.0f, m.height / 64.0f};
 }
 
 float FontAtlas::Kerning(uint32_t left, uint32_t right, int pixelSize) {
     FT_Face face = impl_->face;
-    if (!FT_HAS_KERNING(face)) return 0.0f;
+    if (!face || !FT_HAS_KERNING(face)) return 0.0f;
     impl_->SetSize(std::clamp(pixelSize, 1, 1023));
     FT_Vector d{};
     FT_Get_Kerning(face, FT_Get_Char_Index(face, left), FT_Get_Char_Index(face, right),

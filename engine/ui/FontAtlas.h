@@ -30,11 +30,17 @@ struct FaceMetrics {
 
 class FontAtlas {
   public:
-    /// Opens the font file; throws std::runtime_error when it cannot be read.
+    /// Opens the font file (read whole and safely: a regular file, capped); throws
+    /// std::runtime_error when it cannot be read or is not a font. An empty path makes an atlas
+    /// without a face, whose glyphs are all blank (what texts fall back to when the font is
+    /// broken).
     explicit FontAtlas(const std::string& fontPath, int atlasWidth = 1024, int atlasHeight = 512);
     ~FontAtlas();
     FontAtlas(const FontAtlas&) = delete;
     FontAtlas& operator=(const FontAtlas&) = delete;
+
+    /// An atlas over a font file's bytes; `name` heads errors. Throws as the constructor does.
+    static std::unique_ptr<FontAtlas> FromMemory(std::string bytes, const std::string& name);
 
     /// The bundled UI face (DejaVu Sans Bold).
     static const char* DefaultFontPath();
@@ -61,6 +67,7 @@ class FontAtlas {
 
   private:
     struct Impl;
+    void OpenFace(std::string bytes, const std::string& name);
     bool Place(int w, int h, int& x, int& y);
     void Clear();
     std::unique_ptr<Impl> impl_;

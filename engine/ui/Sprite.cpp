@@ -1,14 +1,16 @@
 // Sprite atlases: the JSON index and its PNG.
 #include "ui/Sprite.h"
 
-#include <stb_image.h>
+#include <fmt/format.h>
 
+#include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 
-#include <fmt/format.h>
+#include "content/Json.h"
+#include "core/Files.h"
+#include "render/ImageDecode.h"
 
 namespace eng::ui {
 
@@ -41,64 +43,103 @@ const Sprite* SpriteAtlas::SheetSprite(int index) const {
 }
 
 std::unique_ptr<SpriteAtlas> SpriteAtlas::Load(const std::string& indexPath) {
-    std::ifstream in(indexPath);
-    if (!in)
-        throw std::runtime_error(fmt::format("sprite atlas '{}': cannot open the file", indexPath));
-    nlohmann::json doc;
-    try {
-        doc = nlohmann::json::parse(in);
-    } catch (const nlohmann::json::exception& e) {
-        throw std::runtime_error(fmt::format("sprite atlas '{}': {}", indexPath, e.what()));
-    }
+    std::string text, why;
+    if (files::ReadFile(indexPath, files::kContentCap, text, &why) != files::ReadStatus::Ok)
+        throw std::runtime_error(fmt::format("sprite atlas '{}': {}", indexPath, why));
+    nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
+    if (doc.is_discarded())
+        throw std::runtime_error(fmt::format("sprite atlas '{}': parse error: not valid JSON", indexPath));
+    const std::filesystem::path dir = std::filesystem::path(indexPath).parent_path();
     auto atlas = std::make_unique<SpriteAtlas>();
-    atlas->ReadIndex(doc, std::filesystem::path(indexPath).parent_path().string(), indexPath);
+    atlas->ReadIndex(
+        doc,
+        [&dir](const std::string& image) {
+            std::string bytes, error;
+            if (files::ReadFile((dir / image).string(), files::kImageCap, bytes, &error) !=
+                files::ReadStatus::Ok)
+                throw std::runtime_error(error);
+            return bytes;
+        },
+        indexPath);
     return atlas;
 }
 
-void SpriteAtlas::ReadIndex(const nlohmann::json& doc, const std::string& dir,
+namespace {
+
+// Pixel coordinates of an index: whole numbers within any image the game can load.
+int PixelValue(const nlohmann::json& v, const std::function<std::runtime_error(std::string)>& fail,
+               const std::string& where) {
+    if (v.is_number_unsigned() && v.get<uint64_t>() <= uint64_t(render::kMaxImageSide))
+        return static_cast<int>(v.get<uint64_t>());
+    if (v.is_number_integer() && v.get<int64_t>() >= 0 &&
+        v.get<int64_t>() <= render::kMaxImageSide)
+        return static_cast<int>(v.get<int64_t>());
+    throw fail(fmt::format("{}: expected a whole number of pixels from 0 to {}, got {}", where,
+                           render::kMaxImageSide, content::ShortJson(v)));
+}
+
+}  // namespace
+
+void SpriteAtlas::ReadIndex(const nlohmann::json& doc, const ImageReader& readImage,
                             const std::string& name) {
-    auto fail = [&](const std::string& what) {
+    std::function<std::runtime_error(std::string)> fail = [&](std::string what) {
         return std::runtime_error(fmt::format("sprite atlas '{}': {}", name, what));
     };
     if (!doc.is_object() || !doc.contains("image") || !doc["image"].is_string())
         throw fail("expected an object with \"image\" (a file name)");
-    std::filesystem::path image = std::filesystem::path(dir) / doc["image"].get<std::string>();
-    int w = 0, h = 0, n = 0;
-    stbi_set_flip_vertically_on_load_thread(1);
-    uint8_t* data = stbi_load(image.string().c_str(), &w, &h, &n, 4);
-    stbi_set_flip_vertically_on_load_thread(0);
-    if (!data) throw fail(fmt::format("cannot read the image '{}'", image.string()));
+    const std::string imageName = doc["image"].get<std::string>();
+    std::string bytes;
+    try {
+        bytes = readImage(imageName);
+    } catch (const std::exception& e) {
+        throw fail(fmt::format("cannot read the image '{}': {}", imageName, e.what()));
+    }
+    render::DecodedImage image;
+    std::string error;
+    if (!render::DecodeImage(bytes, /*bottomFirst=*/true, image, error))
+        throw fail(fmt::format("cannot read the image '{}': {}", imageName, error));
+    const int w = image.width, h = image.height;
     width_ = w;
     height_ = h;
-    pixels_.assign(data, data + static_cast<size_t>(w) * h * 4);
-    stbi_image_free(data);
+    pixels_ = std::move(image.rgba);
     sprites_.clear();
     sheet_.clear();
 
-    const auto& sprites = doc.value("sprites", nlohmann::json::array());
-    if (!sprites.is_array()) throw fail("\"sprites\" must be an array");
-    for (size_t i = 0; i < sprites.size(); ++i) {
-        const auto& s = sprites[i];
-        try {
-            int x = s.at("x").get<int>(), y = s.at("y").get<int>();
-            int sw = s.at("w").get<int>(), sh = s.at("h").get<int>();
-            if (x < 0 || y < 0 || sw <= 0 || sh <= 0 || x + sw > w || y + sh > h)
-                throw fail(fmt::format("sprites[{}] lies outside the {}x{} image", i, w, h));
-            Vec4 border(0.0f);
-            if (s.contains("border")) {
-                const auto& b = s["border"];
-                if (!b.is_array() || b.size() != 4)
-                    throw fail(fmt::format("sprites[{}].border: expected 4 numbers", i));
-                border = Vec4(b[0].get<float>(), b[1].get<float>(), b[2].get<float>(),
-                              b[3].get<float>());
+    const nlohmann::json none = nlohmann::json::array();
+    auto sprites = doc.find("sprites");
+    const nlohmann::json& list = sprites == doc.end() ? none : *sprites;
+    if (!list.is_array()) throw fail("\"sprites\" must be an array");
+    for (size_t i = 0; i < list.size(); ++i) {
+        const auto& s = list[i];
+        const std::string at = fmt::format("sprites[{}]", i);
+        if (!s.is_object()) throw fail(at + ": expected an object");
+        for (const char* key : {"name", "x", "y", "w", "h"})
+            if (!s.contains(key)) throw fail(fmt::format("{}: missing \"{}\"", at, key));
+        if (!s["name"].is_string()) throw fail(at + ".name: expected a string");
+        const int x = PixelValue(s["x"], fail, at + ".x"), y = PixelValue(s["y"], fail, at + ".y");
+        const int sw = PixelValue(s["w"], fail, at + ".w"), sh = PixelValue(s["h"], fail, at + ".h");
+        // All four are at most kMaxImageSide, so the sums cannot overflow.
+        if (sw <= 0 || sh <= 0 || x + sw > w || y + sh > h)
+            throw fail(fmt::format("{} lies outside the {}x{} image", at, w, h));
+        Vec4 border(0.0f);
+        if (s.contains("border")) {
+            const auto& b = s["border"];
+            if (!b.is_array() || b.size() != 4)
+                throw fail(fmt::format("{}.border: expected 4 numbers", at));
+            for (int k = 0; k < 4; ++k) {
+                if (!b[k].is_number() || !std::isfinite(b[k].get<double>()) ||
+                    b[k].get<double>() < 0 || b[k].get<double>() > render::kMaxImageSide)
+                    throw fail(fmt::format("{}.border: expected 4 numbers from 0 to {}", at,
+                                           render::kMaxImageSide));
+                border[k] = static_cast<float>(b[k].get<double>());
             }
-            AddRegion(s.at("name").get<std::string>(), x, y, sw, sh, border);
-        } catch (const nlohmann::json::exception& e) {
-            throw fail(fmt::format("sprites[{}]: {}", i, e.what()));
         }
+        AddRegion(s["name"].get<std::string>(), x, y, sw, sh, border);
     }
     std::vector<const Sprite*> sheet;
-    const auto& names = doc.value("sheet", nlohmann::json::array());
+    auto sheetNames = doc.find("sheet");
+    const nlohmann::json& names = sheetNames == doc.end() ? none : *sheetNames;
+    if (!names.is_array()) throw fail("\"sheet\" must be an array of sprite names");
     for (size_t i = 0; i < names.size(); ++i) {
         const Sprite* s = names[i].is_string() ? Find(names[i].get<std::string>()) : nullptr;
         if (!s) throw fail(fmt::format("sheet[{}] names no sprite of the atlas", i));

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -33,8 +34,9 @@ struct Sprite {
 
 class SpriteAtlas {
   public:
-    /// Loads an atlas index and its image; throws std::runtime_error naming the file and the
-    /// fault (missing file, bad JSON, a region outside the image, an unknown sheet entry).
+    /// Loads an atlas index and its image (beside it); throws std::runtime_error naming the
+    /// file and the fault (missing file, bad JSON, a region outside the image, an unknown sheet
+    /// entry). Both files are read safely (regular files, capped).
     static std::unique_ptr<SpriteAtlas> Load(const std::string& indexPath);
     /// An atlas over an image already in memory (RGBA8, rows bottom first).
     SpriteAtlas(int width, int height, std::vector<uint8_t> rgba);
@@ -43,8 +45,13 @@ class SpriteAtlas {
     SpriteAtlas() = default;
     SpriteAtlas(const SpriteAtlas&) = delete;
     SpriteAtlas& operator=(const SpriteAtlas&) = delete;
-    /// Reads a parsed index and the image it names (relative to `dir`); `name` heads errors.
-    void ReadIndex(const nlohmann::json& index, const std::string& dir, const std::string& name);
+    /// The bytes of the image an index names, by the name the index gives; throws
+    /// std::runtime_error when it cannot be read.
+    using ImageReader = std::function<std::string(const std::string& image)>;
+    /// Reads a parsed index and the image it names through `readImage`; `name` heads errors.
+    /// Every field is checked (types, integer ranges, the image's bounds) before use.
+    void ReadIndex(const nlohmann::json& index, const ImageReader& readImage,
+                   const std::string& name);
 
     int width() const { return width_; }
     int height() const { return height_; }

@@ -95,7 +95,16 @@ UiSystem& UiSystem::Get() {
 }
 
 FontAtlas& UiSystem::font() {
-    if (!font_) font_ = std::make_unique<FontAtlas>(FontAtlas::DefaultFontPath());
+    if (!font_) {
+        try {
+            font_ = std::make_unique<FontAtlas>(fontPath.empty() ? FontAtlas::DefaultFontPath()
+                                                                 : fontPath);
+        } catch (const std::exception& e) {
+            // Said once; the texts then lay out as blanks instead of failing every frame.
+            log::Error(fmt::format("{}; texts are drawn without glyphs", e.what()));
+            font_ = std::make_unique<FontAtlas>(std::string());
+        }
+    }
     return *font_;
 }
 

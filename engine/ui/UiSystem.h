@@ -38,7 +38,11 @@ class UiSystem : public Subsystem {
     static UiSystem& Get();
     static UiSystem* TryGet();
 
+    /// The font texts are drawn with, opened on first use. A font that cannot be opened is
+    /// reported once and replaced by a blank one.
     FontAtlas& font();
+    /// The font file to open (empty: FontAtlas::DefaultFontPath()); set before the first text.
+    std::string fontPath;
     /// The HUD atlas (assets/sprites/ui.atlas.json), loaded once per process; null (after an
     /// error in the log) when it cannot be read.
     const SpriteAtlas* defaultSprites();

@@ -8,7 +8,9 @@
 #include <stdexcept>
 
 #include "content/AssetDatabase.h"
+#include "content/AssetPath.h"
 #include "content/ContentError.h"
+#include "core/Files.h"
 #include "content/Reflect.h"
 #include "core/Transform.h"
 #include "motion/AnimatableProperty.h"
@@ -62,9 +64,21 @@ void RegisterAtlasKind() {
     kind.json = true;
     kind.load = [](content::AssetLoad& load) -> std::unique_ptr<content::Asset> {
         auto asset = std::make_unique<content::ValueAsset<SpriteAtlas>>();
+        // The image is an asset path relative to the index's folder, confined like any other.
+        const std::string folder = std::filesystem::path(load.path).parent_path().generic_string();
+        content::AssetDatabase& db = load.db;
+        auto readImage = [&](const std::string& image) {
+            try {
+                // Absolute names and '..' are refused before the folder is put in front.
+                const std::string name = content::NormalizeAssetPath(image);
+                return db.ReadBytes(folder.empty() ? name : folder + "/" + name,
+                                    files::kImageCap);
+            } catch (const content::ContentError& e) {
+                throw std::runtime_error(e.what());
+            }
+        };
         try {
-            asset->value.ReadIndex(*load.document, load.file.parent_path().string(),
-                                   load.db.DisplayName(load.path));
+            asset->value.ReadIndex(*load.document, readImage, load.db.DisplayName(load.path));
         } catch (const std::runtime_error& e) {
             throw content::ContentError(e.what());
         }

@@ -11,6 +11,7 @@
 
 #include "aids/Inspector.h"
 #include "app/AttemptWatch.h"
+#include "app/ErrorScreen.h"
 #include "app/GameTypes.h"
 #include "app/HotReload.h"
 #include "app/Session.h"
@@ -68,16 +69,63 @@ eng::render::DisplayConfig DisplayFor(const Options& options) {
     return display;
 }
 
+/// Seconds of game time a headless run without a frame limit waits, once its input is over
+/// and nothing changes, before it ends.
+constexpr float kIdleLimit = 120.0f;
+
+/// The one line a failed run ends with; the exit code of a failure.
+int FailRun(const std::string& what) {
+    std::cerr << "magnethop: " << what << std::endl;
+    return 1;
+}
+
+/// What stops a run from doing what was asked: a scene that did not load, a "Main" without a
+/// game controller, a level list that could not build its level.
+class StartCheck {
+public:
+    /// The problem found after the latest frame, or "".
+    std::string Problem(eng::Engine& engine) {
+        if (engine.loadFailureCount() != loadFailuresSeen_) {
+            loadFailuresSeen_ = engine.loadFailureCount();
+            const auto& f = engine.lastLoadFailure();
+            return fmt::format("scene '{}' cannot be loaded: {}", f.scene, f.reason);
+        }
+        eng::Scene& scene = engine.activeScene();
+        if (&scene == checkedScene_ || scene.name() != "Main") return {};
+        checkedScene_ = &scene;
+        GameController* gc = FindGameController();
+        if (!gc) return "scene 'Main' has no GameController, so there is no level to play";
+        if (!gc->currLevelGO) {
+            std::string why = LastErrorAbout("GameController");
+            return "the level list cannot build a level" + (why.empty() ? "" : ": " + why);
+        }
+        return {};
+    }
+
+private:
+    static std::string LastErrorAbout(std::string_view text) {
+        const auto& log = eng::log::Captured();
+        for (auto it = log.rbegin(); it != log.rend(); ++it)
+            if (it->level == eng::log::Level::Error && it->message.find(text) != std::string::npos)
+                return it->message;
+        return {};
+    }
+    int loadFailuresSeen_ = 0;
+    const eng::Scene* checkedScene_ = nullptr;
+};
+
 }  // namespace
 
 bool InstallServices(eng::Engine& engine, const Options& options) {
-    // Saved progress first: nothing may read it before it is open. Headless runs keep theirs in
-    // memory unless told otherwise, so tools never touch the player's progress.
+    // Saved progress first: nothing may read it before it is open. Developer modes keep theirs
+    // in memory unless told otherwise, so tools never touch the player's progress.
+    const bool playerRun = !IsDeveloperRun(options);
     std::string prefsPath = options.prefsPath;
-    if (prefsPath.empty() && !options.headless) prefsPath = eng::PrefsStore::DefaultPath();
+    if (prefsPath.empty() && playerRun) prefsPath = eng::PrefsStore::DefaultPath();
     eng::prefs::Install(engine, std::make_unique<eng::PrefsStore>(prefsPath));
-    eng::sdk::Install(engine, {options.headless ? std::string() : eng::sdk::AnalyticsLog::DefaultPath(),
-                               MH_VERSION});
+    std::string analyticsPath = options.analyticsPath;
+    if (analyticsPath.empty() && playerRun) analyticsPath = eng::sdk::AnalyticsLog::DefaultPath();
+    eng::sdk::Install(engine, {analyticsPath, MH_VERSION});
     eng::content::Install(engine, options.assetRoot.empty() ? DefaultAssetRoot() : options.assetRoot);
     eng::vcam::Install(engine);
     SetUpLayerCollisions();
@@ -92,6 +140,13 @@ bool InstallServices(eng::Engine& engine, const Options& options) {
                                          : std::make_unique<eng::RecordingAudioBackend>());
     settings::Apply();  // the player's sound choice holds from the first frame
     return windowed;
+}
+
+bool IsDeveloperRun(const Options& options) {
+    return options.headless || options.offscreen || !options.replayPath.empty() ||
+           !options.recordPath.empty() || !options.taps.empty() || options.reportJson ||
+           options.level >= 0 || !options.screenshot.empty() || !options.inspect.empty() ||
+           options.watch || options.scene != "Boot";
 }
 
 void SetUpLayerCollisions() {
@@ -127,7 +182,7 @@ struct Attempt {
 };
 
 /// The replays a run plays, in order: one file, or every replay of a folder by name.
-bool ReplayFiles(const Options& options, std::vector<std::string>& files) {
+bool ReplayFiles(const Options& options, std::vector<std::string>& files, std::string& error) {
     namespace fs = std::filesystem;
     if (!options.replayPath.empty()) {
         files.push_back(options.replayPath);
@@ -136,7 +191,7 @@ bool ReplayFiles(const Options& options, std::vector<std::string>& files) {
     if (options.replayAllDir.empty()) return true;
     std::error_code ec;
     if (!fs::is_directory(options.replayAllDir, ec)) {
-        eng::log::Error("--replay-all: " + options.replayAllDir + " is not a folder");
+        error = "--replay-all: " + options.replayAllDir + " is not a folder";
         return false;
     }
     for (const fs::directory_entry& e : fs::directory_iterator(options.replayAllDir, ec)) {
@@ -147,7 +202,7 @@ bool ReplayFiles(const Options& options, std::vector<std::string>& files) {
             files.push_back(e.path().string());
     }
     if (ec || files.empty()) {
-        eng::log::Error("--replay-all: no *.replay.json in " + options.replayAllDir);
+        error = "--replay-all: no *.replay.json in " + options.replayAllDir;
         return false;
     }
     std::sort(files.begin(), files.end());
@@ -168,14 +223,11 @@ int Run(const Options& optionsIn) {
         return 2;
     }
     std::vector<std::string> files;
-    if (!ReplayFiles(options, files)) return 2;
+    if (std::string error; !ReplayFiles(options, files, error)) return FailRun(error);
     std::vector<Replay> replays(files.size());
     for (size_t i = 0; i < files.size(); ++i) {
         std::string error;
-        if (!replays[i].Load(files[i], error)) {
-            eng::log::Error(error);
-            return 2;
-        }
+        if (!replays[i].Load(files[i], error)) return FailRun(error);
     }
     std::vector<Attempt> attempts;
     for (int r = 0; r < options.repeat; ++r)
@@ -206,15 +258,12 @@ int Run(const Options& optionsIn) {
             prefs.DeleteAll();
             for (const auto& [key, value] : storedAtStart) prefs.SetInt(key, value);
         }
-        prefs.SetInt("level", r.level);
-        prefs.SetInt("failedLevel", r.failedLevel);
-        prefs.SetInt("lastLevel", r.lastLevel);
+        prefs.SetInts({{"level", r.level}, {"failedLevel", r.failedLevel}, {"lastLevel", r.lastLevel}});
     };
     if (replaying) {
         setProgress(attempts[0].replay);
     } else if (options.level >= 0) {
-        prefs.SetInt("level", options.level);
-        prefs.SetInt("failedLevel", -1);
+        prefs.SetInts({{"level", options.level}, {"failedLevel", -1}});
     }
     Replay recorded;
     recorded.level = prefs.GetInt("level", 0);
@@ -248,6 +297,14 @@ int Run(const Options& optionsIn) {
     std::unique_ptr<HotReload> reload;
     if ((windowed || options.watch) && !replaying && options.recordPath.empty() && !several)
         reload = std::make_unique<HotReload>(options.watch);
+    StartCheck startCheck;
+    std::string failure;  // what went wrong, once something has
+    bool errorShown = false;
+    // A headless run without a frame limit ends when no input will come any more and nothing
+    // has changed for this long (the attempt waits for a tap no one will give).
+    const bool endsWhenIdle = !windowed && options.frames < 0;
+    float idleSeconds = 0.0f;
+    std::string lastState;
     // A scene other than the game's (a playground, a showcase) takes taps, replays and a
     // recording from its own first frame; the game's count from the first frame of "Main".
     const bool gameScene = options.scene == "Boot" || options.scene == "Main";
@@ -353,6 +410,14 @@ int Run(const Options& optionsIn) {
             attemptFrame = kFirstFrameOfLaterAttempts;
             continue;
         }
+        if (failure.empty()) failure = startCheck.Problem(engine);
+        if (!failure.empty()) {
+            // Headless and offscreen runs end at once; a window shows what went wrong until it
+            // is closed.
+            if (!windowed) break;
+            if (!errorShown) ShowErrorScreen(engine, failure);
+            errorShown = true;
+        }
         auto start = clock::now();
         if (!eng::render::PumpEvents()) break;
         const bool stepping = inspector && inspector->paused();
@@ -389,6 +454,17 @@ int Run(const Options& optionsIn) {
                 pointer.StartRecording(size.width, size.height);
             }
         }
+        if (endsWhenIdle && failure.empty() && watch.started()) {
+            const bool inputLeft = scripted && !pointer.playbackFinished();
+            idleSeconds = inputLeft || watch.report().state != lastState ? 0.0f : idleSeconds + dt;
+            lastState = watch.report().state;
+            if (idleSeconds >= kIdleLimit) {
+                eng::log::Warning(fmt::format(
+                    "No more input, and the attempt has waited in {} for {:.0f} s: ending the run.",
+                    lastState, kIdleLimit));
+                break;
+            }
+        }
         if (endsWithAttempt && watch.finished()) {
             if (!lastAttempt) {
                 endAttempt();
@@ -411,26 +487,31 @@ int Run(const Options& optionsIn) {
     total.wallMs = (frameSeconds - (engine.time().loadSeconds - loadSecondsBefore)) * 1000.0;
     total.peakRssMb = PeakResidentMegabytes();
 
-    int code = 0;
-    if (!options.recordPath.empty()) {
+    if (failure.empty() && !options.recordPath.empty()) {
         recorded.input = pointer.recording();
         std::string error;
-        if (!recorded.Save(options.recordPath, error)) {
-            eng::log::Error(error);
-            code = 1;
-        }
+        if (!recorded.Save(options.recordPath, error)) failure = "recording: " + error;
     }
-    if (!options.screenshot.empty() && !eng::render::SaveScreenshot(options.screenshot)) code = 1;
+    if (failure.empty() && !options.screenshot.empty() &&
+        !eng::render::SaveScreenshot(options.screenshot))
+        failure = fmt::format("the screenshot '{}' could not be written", options.screenshot);
     engine.NotifyAppQuit();
     if (several) {
         for (const std::string& f : total.failedAttempts)
             eng::log::Error(f + ": the attempt did not complete");
-        if (!total.sameEndState)
-            eng::log::Error("the attempts of one replay did not all end in the same state");
-        if (!total.completed || !total.sameEndState) code = 1;
     }
     if (options.reportJson) std::cout << total.ToJson() << std::endl;
-    return code;
+    if (failure.empty() && several) {
+        if (!total.sameEndState)
+            failure = "the attempts of one replay did not all end in the same state";
+        if (!total.completed)
+            failure = fmt::format("{} of {} attempts did not complete", total.failedAttempts.size(),
+                                  total.runs.size());
+    } else if (failure.empty() && replaying && options.reportJson && !total.completed) {
+        failure = fmt::format("the replay '{}' did not finish its level (it ended in {})",
+                              options.replayPath, total.state.empty() ? "no level" : total.state);
+    }
+    return failure.empty() ? 0 : FailRun(failure);
 }
 
 }  // namespace app

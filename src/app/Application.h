@@ -20,7 +20,8 @@ struct Options {
     int64_t frames = -1;      ///< stop after this many frames (-1: until quit)
     uint32_t seed = 12345;    ///< random seed
     std::string scene = "Boot";
-    std::string prefsPath;    ///< empty: the player's own preference file
+    std::string prefsPath;    ///< empty: the player's own file in a plain game, memory otherwise
+    std::string analyticsPath;  ///< empty: the player's own record in a plain game, memory otherwise
     std::string assetRoot;    ///< empty: the shipped assets
     std::string screenshot;   ///< PNG of the last frame, written when the run ends
     int width = 0, height = 0;  ///< 0: the mode's default size
@@ -42,7 +43,15 @@ std::string DefaultAssetRoot();
 /// The project's physics layer rules (which layers never touch); part of InstallServices.
 void SetUpLayerCollisions();
 
-/// Runs until quit or the frame limit; returns the process exit code.
+/// True for the developer modes (headless, offscreen, replays, recordings, scripted taps,
+/// reports, a chosen level, a screenshot, the inspector, another first scene): they keep the player's saved
+/// progress and analytics record untouched unless a path is given for them.
+bool IsDeveloperRun(const Options& options);
+
+/// Runs until quit or the frame limit; returns the process exit code: 0 when the run did what
+/// was asked, 1 (after one line on stderr naming what failed) when a scene or asset cannot
+/// load, the level cannot be built, a replay with a report does not finish its level, or a
+/// file cannot be written.
 int Run(const Options& options);
 
 /// Sets up a fresh engine's services as a run with these options does (saved progress, SDKs,

@@ -2,6 +2,7 @@
 
 #include "core/Engine.h"
 #include "game/GameController.h"
+#include "game/Reward.h"
 #include "platform/PointerInput.h"
 #include "player/PlayerController.h"
 #include "runners/NPCController.h"
@@ -24,7 +25,7 @@ std::string HeldPiece() {
 
 void AttemptWatch::Start(const GameController& gc) {
     started_ = true;
-    report_.levelNumber = gc.currLevelIndex + 1;
+    report_.levelNumber = game::SaturatingAdd(gc.currLevelIndex, 1);
     report_.levelIndex = gc.normLevelIndex;
 }
 

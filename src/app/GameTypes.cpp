@@ -4,6 +4,7 @@
 #include "aids/AidsTypes.h"
 #include "analytics/QuorinAnalytics.h"
 #include "app/AppController.h"
+#include "app/ContentRules.h"
 #include "app/Session.h"
 #include "content/AssetDatabase.h"
 #include "audio/AudioTypes.h"
@@ -249,6 +250,7 @@ void RegisterAllTypes() {
     RegisterAidsTypes();
     RegisterRunnerTypes();
     RegisterReplayKind();
+    RegisterContentRules();
 }
 
 }  // namespace app

@@ -1,17 +1,17 @@
 #include "app/Session.h"
 
-#include <fstream>
-#include <sstream>
-
-#include <nlohmann/json.hpp>
+#include <fmt/format.h>
 
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
+#include <nlohmann/json.hpp>
+#include <sstream>
 
-#include <fmt/format.h>
-
+#include "content/Json.h"
 #include "core/Engine.h"
+#include "core/Files.h"
 #include "core/Transform.h"
 
 namespace app {
@@ -28,54 +28,95 @@ std::string Replay::ToJson() const {
     return j.dump(2) + "\n";
 }
 
+namespace {
+
+// Replay fields are checked against their range before any conversion: a file is outside input.
+bool ReadInteger(const nlohmann::json& j, const char* key, int64_t lo, int64_t hi, bool required,
+                 int64_t& out, std::string& error) {
+    auto it = j.find(key);
+    if (it == j.end()) {
+        if (!required) return true;
+        error = fmt::format("{}: missing", key);
+        return false;
+    }
+    bool ok = false;
+    if (it->is_number_unsigned()) {
+        const uint64_t u = it->get<uint64_t>();
+        ok = u <= static_cast<uint64_t>(hi);
+        if (ok) out = static_cast<int64_t>(u);
+    } else if (it->is_number_integer()) {
+        const int64_t v = it->get<int64_t>();
+        ok = v >= lo && v <= hi;
+        if (ok) out = v;
+    }
+    if (!ok) error = fmt::format("{}: expected an integer from {} to {}, got {}", key, lo, hi, eng::content::ShortJson(*it));
+    return ok;
+}
+
+}  // namespace
+
 bool Replay::FromJson(const std::string& text, std::string& error) {
     nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
     if (j.is_discarded() || !j.is_object()) {
         error = "not a JSON object";
         return false;
     }
-    if (j.value("format", "") != "magnethop-replay 1") {
+    auto format = j.find("format");
+    if (format == j.end() || !format->is_string() || *format != "magnethop-replay 1") {
         error = "format: expected \"magnethop-replay 1\"";
         return false;
     }
-    try {
-        level = j.at("level").get<int>();
-        failedLevel = j.value("failedLevel", -1);
-        lastLevel = j.value("lastLevel", 0);
-        seed = j.at("seed").get<uint32_t>();
-        frameDelta = j.value("frameDelta", 1.0f / 60.0f);
-        if (!(frameDelta > 0.0f && frameDelta < 1.0f)) {
-            error = "frameDelta: expected seconds between 0 and 1";
+    constexpr int64_t kMax32 = std::numeric_limits<int32_t>::max();
+    int64_t lvl = 0, failed = -1, last = 0, sd = 0;
+    if (!ReadInteger(j, "level", 0, kMax32, true, lvl, error) ||
+        !ReadInteger(j, "failedLevel", -1, kMax32, false, failed, error) ||
+        !ReadInteger(j, "lastLevel", 0, kMax32, false, last, error) ||
+        !ReadInteger(j, "seed", 0, std::numeric_limits<uint32_t>::max(), true, sd, error))
+        return false;
+    double delta = 1.0 / 60.0;
+    if (auto it = j.find("frameDelta"); it != j.end()) {
+        if (!it->is_number()) {
+            error = "frameDelta: expected seconds between 0 and 1, got " + eng::content::ShortJson(*it);
             return false;
         }
-        std::string inputError;
-        if (!input.FromText(j.at("input").get<std::string>(), inputError)) {
-            error = "input: " + inputError;
-            return false;
-        }
-    } catch (const nlohmann::json::exception& e) {
-        error = e.what();
+        delta = it->get<double>();
+    }
+    if (!(delta > 0.0 && delta < 1.0) || !(static_cast<float>(delta) > 0.0f)) {
+        error = "frameDelta: expected seconds between 0 and 1";
         return false;
     }
+    auto input = j.find("input");
+    if (input == j.end() || !input->is_string()) {
+        error = "input: expected the input script as a string";
+        return false;
+    }
+    eng::input::InputScript script;
+    std::string inputError;
+    if (!script.FromText(input->get_ref<const std::string&>(), inputError)) {
+        error = "input: " + inputError;
+        return false;
+    }
+    level = static_cast<int>(lvl);
+    failedLevel = static_cast<int>(failed);
+    lastLevel = static_cast<int>(last);
+    seed = static_cast<uint32_t>(sd);
+    frameDelta = static_cast<float>(delta);
+    this->input = std::move(script);
     return true;
 }
 
 bool Replay::Save(const std::string& path, std::string& error) const {
-    std::ofstream out(path, std::ios::binary);
-    out << ToJson();
-    if (!out) error = "cannot write " + path;
-    return static_cast<bool>(out);
+    return eng::files::WriteFileAtomic(path, ToJson(), &error);
 }
 
 bool Replay::Load(const std::string& path, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = "cannot read " + path;
+    std::string text;
+    if (eng::files::ReadFile(path, eng::files::kReplayCap, text, &error) !=
+        eng::files::ReadStatus::Ok) {
+        error = "replay " + error;
         return false;
     }
-    std::stringstream ss;
-    ss << in.rdbuf();
-    if (!FromJson(ss.str(), error)) {
+    if (!FromJson(text, error)) {
         error = path + ": " + error;
         return false;
     }
@@ -88,7 +129,15 @@ eng::input::InputScript TapScript(const std::vector<float>& times, float frameDe
     s.screenWidth = width;
     s.screenHeight = height;
     eng::Vec2 centre(width * 0.5f, height * 0.5f);
-    for (float t : times) s.Tap(static_cast<int64_t>(t / frameDelta + 0.5f), centre, 1);
+    for (float t : times) {
+        // Times come from the command line: out-of-range values end up at the far frames
+        // instead of converting to an integer that cannot hold them.
+        const double frame = static_cast<double>(t) / static_cast<double>(frameDelta) + 0.5;
+        const double last = static_cast<double>(std::numeric_limits<int32_t>::max());
+        s.Tap(frame >= 0.0 && frame <= last ? static_cast<int64_t>(frame)
+                                            : (frame > last ? static_cast<int64_t>(last) : 0),
+              centre, 1);
+    }
     return s;
 }
 
@@ -100,7 +149,7 @@ bool ParseTapTimes(const std::string& text, std::vector<float>& out) {
         try {
             size_t used = 0;
             float t = std::stof(item, &used);
-            if (used != item.size() || !(t >= 0.0f)) return false;
+            if (used != item.size() || !(t >= 0.0f && t <= kMaxTapTime)) return false;
             out.push_back(t);
         } catch (...) {
             return false;

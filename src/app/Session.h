@@ -31,7 +31,10 @@ struct Replay {
 /// of each time and the release one frame later, at the centre of a screen of the given size.
 eng::input::InputScript TapScript(const std::vector<float>& times, float frameDelta, int width,
                                   int height);
-/// "0.5,1.25,3" -> {0.5, 1.25, 3}; false for anything else.
+/// The latest tap time accepted, in seconds (a day of play).
+inline constexpr float kMaxTapTime = 86400.0f;
+/// "0.5,1.25,3" -> {0.5, 1.25, 3}; false for anything else, including times that are negative,
+/// not finite or later than kMaxTapTime.
 bool ParseTapTimes(const std::string& text, std::vector<float>& out);
 
 /// Where one rival runner of the level stands at the end of a run.

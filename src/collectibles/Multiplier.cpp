@@ -46,7 +46,11 @@ int Multiplier::CalcValue(int input) const {
     Rule r = RuleOf(value);
     switch (r.op) {
         case '+': return Saturate(static_cast<int64_t>(input) + r.amount);
-        case '-': return input - r.amount < 0 ? 0 : input - r.amount;
+        case '-': {
+            // In 64 bits: near the lowest int the difference would wrap round to a large one.
+            const int64_t left = static_cast<int64_t>(input) - r.amount;
+            return left < 0 ? 0 : static_cast<int>(left);
+        }
         case '*': return Saturate(static_cast<int64_t>(input) * r.amount);
         default: return 0;
     }

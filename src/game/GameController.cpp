@@ -23,6 +23,7 @@
 
 using eng::prefs::GetInt;
 using eng::prefs::SetInt;
+using eng::prefs::SetInts;
 using Quorin::Analytics::QuorinAnalytics;
 
 using util::Need;
@@ -51,7 +52,9 @@ void GameController::OnCreate() {
     if (failed != -1 && editorLevel == -1) normLevelIndex = failed;
 
     // 7-10. The HUD.
-    Need(levelText.get(), "levelText").SetText("LEVEL " + std::to_string(currLevelIndex + 1));
+    // In 64 bits: a counter at the 32-bit limit still shows one more, not a negative number.
+    Need(levelText.get(), "levelText")
+        .SetText("LEVEL " + std::to_string(static_cast<int64_t>(currLevelIndex) + 1));
     if (normLevelIndex < 0 || normLevelIndex >= count)
         throw std::out_of_range("levelData has no entry " + std::to_string(normLevelIndex));
     currLevelData = Need(levelData[static_cast<size_t>(normLevelIndex)], "levelData entry");
@@ -104,8 +107,13 @@ void GameController::OnLevelEnd() {
     gameState = GAME_STATE::LEVEL_BONUS;
     if (QuorinAnalytics* analytics = QuorinAnalytics::instance()) analytics->OnGameComplete(currLevelIndex);
     currLevelIndex = game::SaturatingAdd(currLevelIndex, 1);
-    SetInt("level", currLevelIndex);
-    SetInt("failedLevel", -1);
+    // The raised counter, the cleared failure and the reward reach the disk in one atomic
+    // write, so a kill at any moment leaves either the state before the finish or the state
+    // after the reward. The cleared panel shows that reward 2 s later and stores it again only
+    // when a bonus step changed it.
+    SetInts({{"level", currLevelIndex},
+             {"failedLevel", -1},
+             {"coins", game::SaturatingAdd(coins, game::LevelReward(currLevelIndex, 0))}});
     if (GameFeedback* feedback = GetComponent<GameFeedback>()) feedback->Finished();
     StartRoutine(FireConfetti());
     ++pendingClearedPanels;
@@ -168,7 +176,10 @@ eng::Routine GameController::ShowLevelClearedPanel(int bonusIndex) {
                    [groupRef](float a) { groupRef->alpha = a; }, 0.0f, 0.4f, group);
 }
 
-void GameController::SaveScore() { SetInt("coins", game::SaturatingAdd(coins, currLevelCoins)); }
+void GameController::SaveScore() {
+    const int total = game::SaturatingAdd(coins, currLevelCoins);
+    if (!eng::prefs::HasKey("coins") || GetInt("coins", 0) != total) SetInt("coins", total);
+}
 
 eng::Routine GameController::ShowLevelFailedPanel() {
     co_await eng::Wait(0.8f);

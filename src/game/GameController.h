@@ -119,7 +119,8 @@ public:
     eng::Routine ShowLevelClearedPanel(int bonusIndex);
     eng::Routine ShowLevelFailedPanel();
     eng::Routine FireConfetti();
-    /// Stores the coin total ("coins" = coins + currLevelCoins).
+    /// Stores the coin total ("coins" = coins + currLevelCoins) when it differs from the one
+    /// stored at the finish.
     void SaveScore();
 
     // Coin feedback during play (GameControllerCoins.cpp).

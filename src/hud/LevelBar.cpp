@@ -1,5 +1,6 @@
 #include "hud/LevelBar.h"
 
+#include <cstdint>
 #include <string>
 
 #include "hud/SubgoalCircle.h"
@@ -24,8 +25,10 @@ void LevelBar::UpdateFillAmount() {
 }
 
 void LevelBar::SetLevel(int index) {
-    Need(currentLevelText.get(), "currentLevelText").SetText(std::to_string(index + 1));
-    Need(nextLevelText.get(), "nextLevelText").SetText(std::to_string(index + 2));
+    // In 64 bits: at the counter's 32-bit limit the numbers still count on, never wrap.
+    const int64_t shown = static_cast<int64_t>(index) + 1;
+    Need(currentLevelText.get(), "currentLevelText").SetText(std::to_string(shown));
+    Need(nextLevelText.get(), "nextLevelText").SetText(std::to_string(shown + 1));
 }
 
 void LevelBar::SetSubgoals(int subgoals) {

@@ -1,5 +1,6 @@
 #include "player/PlayerController.h"
 
+#include <cmath>
 #include <limits>
 
 #include "camera/CameraController.h"
@@ -32,6 +33,8 @@ constexpr float kSearchBack = 2.0f;
 constexpr float kSearchRadius = 2.0f;
 /// Pull strength: the velocity change per step is kPull / distance towards the piece.
 constexpr float kPull = 2.5f;
+/// How far below the lowest piece the ragdoll may drop before the attempt counts as lost.
+constexpr float kFallBelowCourse = 6.0f;
 
 /// Adds dt to a float field through an exact double sum; a value written to the field from
 /// outside since the last step is taken over.
@@ -61,6 +64,24 @@ void PlayerController::OnFirstEnable() {
     animator = GetComponent<eng::Animator>();
     Need(InputController::instance(), "InputController")
         .pointerDown.Add(this, &PlayerController::OnPointerDown);
+    float lowest = std::numeric_limits<float>::infinity();
+    for (Stickable* piece : eng::FindObjectsOfType<Stickable>())
+        lowest = std::min(lowest, piece->transform().position().y);
+    if (std::isfinite(lowest)) courseFloor = lowest - kFallBelowCourse;
+}
+
+bool PlayerController::AttemptIsLost() {
+    const GAME_STATE s = gameController->gameState;
+    if (s != GAME_STATE::LEVEL_PLAYING && s != GAME_STATE::LEVEL_START) return false;
+    // Below the course no pull reaches a piece: in flight, carried down on a piece, or dropped
+    // before the first tap.
+    if (transform().position().y < courseFloor) return true;
+    // Holding nothing without a tap (knocked loose, never caught) starts the flight clock too.
+    if (s == GAME_STATE::LEVEL_PLAYING && !activeMagnet && !timerActive) {
+        Reset(timeCounter, timeExact_);
+        timerActive = true;
+    }
+    return false;
 }
 
 bool PlayerController::LevelHasFailed() const {
@@ -74,6 +95,11 @@ Transform& PlayerController::RagdollRoot() const {
 
 void PlayerController::PhysicsStep(float dt) {
     if (LevelHasFailed()) return;
+    if (AttemptIsLost()) {
+        Kill();
+        gameController->OnLevelFailed();
+        return;
+    }
 
     if (timerActive) {
         Accumulate(timeCounter, timeExact_, dt);

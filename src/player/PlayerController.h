@@ -2,9 +2,10 @@
 // that part's parent is the ragdoll root. A tap launches the player off the piece it hangs on;
 // in flight the leading magnet pulls it to the nearest piece of its colour; a magnet touching a
 // piece of its colour sticks and aligns to the piece's nearest connector within one second.
-// The finish ends the level; two seconds in the air fail it.
+// The finish ends the level; two seconds in the air, or a fall below the course, fail it.
 #pragma once
 
+#include <limits>
 #include <vector>
 
 #include "content/Event.h"
@@ -63,6 +64,9 @@ class PlayerController : public eng::Component {
     bool timerActive = false;
     /// On the object of the camera controller's first virtual camera. Kept, not read.
     eng::Ref<CameraShake> cameraShake;
+    /// World height below which the attempt is lost: the lowest piece of the course at the
+    /// start, less a margin no pull can climb back. Set when first enabled.
+    float courseFloor = -std::numeric_limits<float>::infinity();
 
     /// Launches the player when it holds on to a piece and the level is being played.
     /// `position` (pixels) is not used.
@@ -90,6 +94,10 @@ class PlayerController : public eng::Component {
     /// Puts the body at a world pose and carries the rest of the ragdoll rigidly with it.
     void MoveBodyTo(const eng::Vec3& position, const eng::Quat& rotation);
     bool LevelHasFailed() const;
+    /// Below the course (in flight, carried down on a piece, dropped before the first tap)
+    /// nothing brings the ragdoll back, so the attempt fails. Also starts the flight clock
+    /// whenever the ragdoll holds nothing during play, tap or not.
+    bool AttemptIsLost();
     void Stick(const eng::Collision& collision, eng::Transform& magnet);
     void Finish(const eng::Collision& collision, eng::Transform& magnet);
     void SetTargetConnector(const eng::Collision& collision, eng::Transform& magnet);

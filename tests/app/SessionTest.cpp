@@ -41,6 +41,19 @@ TEST(Session, MalformedReplaysAreRefusedWithAReason) {
         {"{\"format\": \"magnethop-replay 1\", \"level\": 0, \"seed\": 1, \"frameDelta\": 0,"
          " \"input\": \"magnethop-input 1\\nend 1\\n\"}", "frameDelta"},
         {"{\"format\": \"magnethop-replay 1\", \"level\": 0, \"seed\": 1, \"input\": \"junk\"}", "input"},
+        // Every field is checked before it is converted.
+        {"{\"format\": 5}", "format: expected"},
+        {"{\"format\": \"magnethop-replay 1\", \"level\": 1e45, \"seed\": 1, \"input\": \"\"}",
+         "level: expected an integer from 0 to 2147483647, got 1e+45"},
+        {"{\"format\": \"magnethop-replay 1\", \"level\": 2147483648, \"seed\": 1, \"input\": \"\"}",
+         "level: expected an integer"},
+        {"{\"format\": \"magnethop-replay 1\", \"level\": 0, \"seed\": -1, \"input\": \"\"}",
+         "seed: expected an integer from 0 to 4294967295"},
+        {"{\"format\": \"magnethop-replay 1\", \"level\": 0, \"seed\": 1, \"failedLevel\": [[1]], \"input\": \"\"}",
+         "failedLevel: expected an integer from -1 to 2147483647, got an array"},
+        {"{\"format\": \"magnethop-replay 1\", \"level\": 0, \"seed\": 1, \"frameDelta\": 1e300, \"input\": \"\"}",
+         "frameDelta"},
+        {"{\"format\": \"magnethop-replay 1\", \"level\": 0, \"seed\": 1, \"input\": 3}", "input"},
     };
     for (const Case& c : cases) {
         Replay r;
@@ -54,7 +67,9 @@ TEST(Session, TapTimesBecomeFramesOfPressAndRelease) {
     std::vector<float> times;
     ASSERT_TRUE(app::ParseTapTimes("0.5,1.25,3", times));
     EXPECT_EQ(times, (std::vector<float>{0.5f, 1.25f, 3.0f}));
-    for (const char* bad : {"1,,2", "x", "1;2", "-1", "0.5s"}) EXPECT_FALSE(app::ParseTapTimes(bad, times)) << bad;
+    for (const char* bad : {"1,,2", "x", "1;2", "-1", "0.5s", "inf", "nan", "1e30", "86401"})
+        EXPECT_FALSE(app::ParseTapTimes(bad, times)) << bad;
+    EXPECT_TRUE(app::ParseTapTimes("86400", times));
     EXPECT_TRUE(app::ParseTapTimes("", times));
     EXPECT_TRUE(times.empty());
 

@@ -89,7 +89,8 @@ TEST_F(ClipLoaderTest, SavedWavLoadsBackTheSameSamples) {
     eng::AudioClip stereo("s", 8000, 2, {1, -1, 32767, -32768});
     audio::SaveWav(stereo, dir_ + "/s.wav");
     EXPECT_EQ(audio::LoadWav(dir_ + "/s.wav")->samples(), stereo.samples());
-    EXPECT_THROW(audio::SaveWav(stereo, dir_ + "/no/such/dir/x.wav"), ClipError);
+    std::ofstream(dir_ + "/blocker") << "a file where a folder should be";
+    EXPECT_THROW(audio::SaveWav(stereo, dir_ + "/blocker/x.wav"), ClipError);
 }
 
 TEST_F(ClipLoaderTest, OggDecodes) {

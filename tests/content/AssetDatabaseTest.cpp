@@ -1,6 +1,9 @@
 // The asset database: loads once, remembers failures, typed access, and paths confined to the
 // asset root.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <new>
 
 #include "TempAssets.h"
 #include "TestTypes.h"
@@ -90,6 +93,56 @@ TEST(AssetDatabase, LoadsOnceRemembersFailuresAndChecksTypes) {
 
     EXPECT_EQ(db.Load("notes/readme.txt", &error), nullptr);
     EXPECT_EQ(error, "no asset kind loads 'notes/readme.txt'");
+}
+
+TEST(AssetDatabase, WhatALoaderLetsThroughBecomesAContentErrorWithFileAndPath) {
+    RegisterTestTypes();
+    // A loader that trusts its document: reads strings without looking, or asks for too much.
+    content::AssetKind kind;
+    kind.name = "Trusting";
+    kind.folder = "trusting/";
+    kind.suffix = ".json";
+    kind.load = [](content::AssetLoad& load) -> std::unique_ptr<content::Asset> {
+        const content::Json& doc = *load.document;
+        content::PathStep items(load.read, "items");
+        for (size_t i = 0; i < doc["items"].size(); ++i) {
+            content::PathStep step(load.read, i);
+            if (doc["items"][i].is_number() && doc["items"][i].get<double>() > 1e12)
+                throw std::bad_alloc();
+            (void)doc["items"][i].get<std::string>();
+        }
+        return std::make_unique<content::Asset>();
+    };
+    content::RegisterAssetKind(kind);
+    TempAssets tmp(TempAssets::Files{{"trusting/type.json", R"({"items": ["a", 7]})"},
+                                     {"trusting/huge.json", R"({"items": ["a", "b", 1e300]})"},
+                                     {"trusting/deep.json", std::string(300, '[') + std::string(300, ']')}});
+    TestWorld w;
+    content::AssetDatabase& db = content::Install(w.engine(), tmp.root());
+    std::string error;
+    EXPECT_EQ(db.Load("trusting/type.json", &error), nullptr);
+    EXPECT_EQ(error, tmp.root() + "/trusting/type.json: /items/1: type must be string, but is number");
+    EXPECT_EQ(db.Load("trusting/huge.json", &error), nullptr);
+    EXPECT_EQ(error, tmp.root() + "/trusting/huge.json: /items/2: out of memory while reading "
+                                  "(the file asks for more than can be made)");
+    EXPECT_EQ(db.Load("trusting/deep.json", &error), nullptr);
+    EXPECT_EQ(error, tmp.root() + "/trusting/deep.json:1:257: nested deeper than 256 levels");
+}
+
+TEST(AssetDatabase, OnlyRegularFilesAreReadAndAFifoDoesNotBlock) {
+    RegisterTestTypes();
+    TempAssets tmp;
+    std::filesystem::create_directories(tmp.path() / "clips");
+    ASSERT_EQ(mkfifo((tmp.path() / "clips/fifo.clip.json").c_str(), 0644), 0);
+    std::filesystem::create_directory(tmp.path() / "clips/dir.clip.json");
+    TestWorld w;
+    content::AssetDatabase& db = content::Install(w.engine(), tmp.root());
+    std::string error;
+    EXPECT_EQ(db.Load("clips/fifo.clip.json", &error), nullptr);
+    EXPECT_NE(error.find("it is a FIFO, not a regular file"), std::string::npos) << error;
+    EXPECT_EQ(db.Load("clips/dir.clip.json", &error), nullptr);
+    EXPECT_NE(error.find("it is a folder"), std::string::npos) << error;
+    EXPECT_THROW(db.ReadBytes("clips/../../etc/passwd", 100), content::ContentError);
 }
 
 TEST(AssetDatabase, FilesListsByFolderAndSuffix) {

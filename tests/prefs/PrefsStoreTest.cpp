@@ -1,11 +1,15 @@
-// PrefsStore: values survive a reopen, damaged files are kept aside, write errors are reported.
+// PrefsStore: values survive a reopen, damaged files are kept aside, unreadable ones left alone,
+// one store writes a file at a time, write errors are reported.
 #include "platform/PrefsStore.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <sys/stat.h>
+
 #include <climits>
 #include <filesystem>
+#include <functional>
 #include <nlohmann/json.hpp>
 
 #include "TempDir.h"
@@ -24,10 +28,12 @@ class PrefsStoreTest : public ::testing::Test {
     }
     void TearDown() override { eng::log::SetEcho(true); }
 
+    /// The folder's files but the store's lock, which stays beside the file.
     std::vector<std::string> FilesIn() const {
         std::vector<std::string> names;
         for (const auto& e : fs::directory_iterator(dir.path()))
-            names.push_back(e.path().filename().string());
+            if (e.path().filename() != "prefs.json.lock")
+                names.push_back(e.path().filename().string());
         std::sort(names.begin(), names.end());
         return names;
     }
@@ -92,7 +98,7 @@ TEST_F(PrefsStoreTest, DeletionsReachTheDisk) {
     EXPECT_EQ(nlohmann::json::parse(mh::ReadText(file)), nlohmann::json::object());
 }
 
-TEST_F(PrefsStoreTest, MissingFolderIsCreatedOnTheFirstWrite) {
+TEST_F(PrefsStoreTest, MissingFoldersAreMadeAndOpeningWritesNoFile) {
     std::string deep = dir / "x/y/magnethop/prefs.json";
     PrefsStore s(deep);
     EXPECT_FALSE(fs::exists(deep));  // opening alone writes nothing
@@ -147,23 +153,89 @@ INSTANTIATE_TEST_SUITE_P(
                       DamagedCase{"TooSmall", R"({"coins": -2147483649})"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(PrefsStoreTest, UnreadableFileIsMovedAsideToo) {
-    fs::create_directory(file);  // a folder where the file should be cannot be read as one
+TEST_F(PrefsStoreTest, AFileThatCannotBeReadIsLeftAloneAndProgressStaysInMemory) {
+    struct Case {
+        const char* name;
+        std::function<void(const std::string&)> make;
+    } cases[] = {
+        {"a folder", [](const std::string& p) { fs::create_directory(p); }},
+        {"a FIFO", [](const std::string& p) { ASSERT_EQ(mkfifo(p.c_str(), 0644), 0); }},
+        {"a link to /dev/zero", [](const std::string& p) { fs::create_symlink("/dev/zero", p); }},
+        {"a link to a good file",
+         [&](const std::string& p) {
+             mh::WriteText(dir / "elsewhere.json", R"({"level": 9})");
+             fs::create_symlink(dir / "elsewhere.json", p);
+         }},
+        {"a file over the size cap",
+         [](const std::string& p) {
+             mh::WriteText(p, "{\"level\": 1" + std::string(2 << 20, ' ') + "}");
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        eng::log::ClearCaptured();
+        fs::remove_all(file);
+        c.make(file);
+        const auto before = fs::symlink_status(file).type();
+        {
+            PrefsStore s(file);  // returns at once, even for a FIFO no one writes to
+            EXPECT_TRUE(s.memoryOnly());
+            EXPECT_TRUE(s.movedAsidePath().empty());
+            EXPECT_EQ(Warnings(), 1);
+            EXPECT_TRUE(s.SetInt("level", 4));
+            EXPECT_EQ(s.GetInt("level"), 4);
+            EXPECT_EQ(s.writeCount(), 0);
+        }
+        EXPECT_EQ(fs::symlink_status(file).type(), before) << "the file was touched";
+        for (const std::string& name : FilesIn())
+            EXPECT_EQ(name.find(".bad-"), std::string::npos) << name;
+    }
+}
+
+TEST_F(PrefsStoreTest, ASecondStoreOnTheSameFileReadsItButKeepsItsChangesInMemory) {
+    PrefsStore first(file);
+    ASSERT_TRUE(first.SetInt("level", 3));
+    {
+        PrefsStore second(file);
+        EXPECT_TRUE(second.memoryOnly());
+        EXPECT_NE(second.memoryOnlyReason().find("Another copy of the game"), std::string::npos);
+        EXPECT_EQ(second.GetInt("level"), 3);  // the player's progress is shown
+        EXPECT_TRUE(second.SetInt("level", 1));
+        EXPECT_EQ(second.writeCount(), 0);
+    }
+    EXPECT_FALSE(PrefsStore(dir / "other.json").memoryOnly());  // locks are per file
+    ASSERT_TRUE(first.SetInt("coins", 5));
+    EXPECT_EQ(nlohmann::json::parse(mh::ReadText(file)),
+              nlohmann::json({{"level", 3}, {"coins", 5}}));
+}
+
+TEST_F(PrefsStoreTest, SeveralValuesGoToTheDiskInOneWrite) {
     PrefsStore s(file);
-    EXPECT_EQ(Warnings(), 1);
-    EXPECT_TRUE(fs::is_directory(s.movedAsidePath()));
-    EXPECT_TRUE(s.SetInt("level", 4));
-    EXPECT_EQ(PrefsStore(file).GetInt("level"), 4);
+    ASSERT_TRUE(s.SetInts({{"level", 5}, {"failedLevel", -1}, {"coins", 120}}));
+    EXPECT_EQ(s.writeCount(), 1);
+    EXPECT_EQ(nlohmann::json::parse(mh::ReadText(file)),
+              nlohmann::json({{"level", 5}, {"failedLevel", -1}, {"coins", 120}}));
+    // One bad key refuses the whole change.
+    EXPECT_FALSE(s.SetInts({{"level", 6}, {std::string("bad\xff", 4), 1}}));
+    EXPECT_EQ(s.GetInt("level"), 5);
+}
+
+TEST_F(PrefsStoreTest, TemporaryFilesLeftByAKilledWriterAreRemovedOnOpening) {
+    mh::WriteText(dir / "prefs.json.tmp-123-abc", "{\"level\": 2");
+    mh::WriteText(file, R"({"level": 1})");
+    PrefsStore s(file);
+    EXPECT_EQ(s.GetInt("level"), 1);
+    EXPECT_EQ(FilesIn(), std::vector<std::string>{"prefs.json"});
 }
 
 TEST_F(PrefsStoreTest, TwoDamagedFilesInOneSecondKeepBoth) {
     mh::WriteText(file, "first");
-    PrefsStore a(file);
+    std::string firstAside = PrefsStore(file).movedAsidePath();
     mh::WriteText(file, "second");
-    PrefsStore b(file);
-    ASSERT_NE(a.movedAsidePath(), b.movedAsidePath());
-    EXPECT_EQ(mh::ReadText(a.movedAsidePath()), "first");
-    EXPECT_EQ(mh::ReadText(b.movedAsidePath()), "second");
+    std::string secondAside = PrefsStore(file).movedAsidePath();
+    ASSERT_NE(firstAside, secondAside);
+    EXPECT_EQ(mh::ReadText(firstAside), "first");
+    EXPECT_EQ(mh::ReadText(secondAside), "second");
 }
 
 TEST_F(PrefsStoreTest, AFailedWriteIsReportedAndTheValueKeptInMemory) {

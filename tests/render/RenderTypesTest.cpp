@@ -2,6 +2,8 @@
 #include "render/RenderTypes.h"
 
 #include <gtest/gtest.h>
+
+#include <fmt/format.h>
 #include <stb/stb_image_write.h>
 #include <unistd.h>
 
@@ -200,6 +202,15 @@ TEST_F(RenderTypes, BadValuesNameTheFileThePlaceAndWhatWasExpected) {
          "sharedMaterials/0: 'meshes/tree.mesh.json' is not a material"},
         {R"({"type": "MeshRenderer", "sharedMaterials": ["materials/none.material.json"]})",
          "sharedMaterials/0"},
+        // Generated geometry is bounded, whatever a file asks for.
+        {R"({"type": "MeshFilter", "sharedMesh": {"parts": [{"primitive": "Sphere", "segments": 2147483647}]}})",
+         "sharedMesh/parts/0: at most 256 segments and 256 rings"},
+        {R"({"type": "MeshFilter", "sharedMesh": {"parts": [{"primitive": "Plane", "segments": 257}]}})",
+         "at most 256 segments"},
+        {R"({"type": "MeshFilter", "sharedMesh": {"parts": [{"primitive": "Cube", "subMesh": 2147483647}]}})",
+         "sharedMesh/parts/0: sub-mesh 2147483647: a mesh has at most 4096 sub-meshes"},
+        {R"({"type": "MeshFilter", "sharedMesh": {"parts": [{"primitive": "Sphere", "segments": 256, "rings": 256}, {"primitive": "Sphere", "segments": 256, "rings": 256}, {"primitive": "Sphere", "segments": 256, "rings": 256}, {"primitive": "Sphere", "segments": 256, "rings": 256}, {"primitive": "Sphere", "segments": 256, "rings": 256}, {"primitive": "Sphere", "segments": 256, "rings": 256}, {"primitive": "Sphere", "segments": 256, "rings": 256}, {"primitive": "Sphere", "segments": 256, "rings": 256}, {"primitive": "Sphere", "segments": 256, "rings": 256}, {"primitive": "Sphere", "segments": 256, "rings": 256}, {"primitive": "Sphere", "segments": 256, "rings": 256}, {"primitive": "Sphere", "segments": 256, "rings": 256}, {"primitive": "Sphere", "segments": 256, "rings": 256}, {"primitive": "Sphere", "segments": 256, "rings": 256}, {"primitive": "Sphere", "segments": 256, "rings": 256}, {"primitive": "Sphere", "segments": 256, "rings": 256}]}})",
+         "sharedMesh/parts/15: the mesh would have more than 1048576 vertices"},
     };
     for (const Row& r : rows) {
         Write("scenes/Bad.scene.json",
@@ -213,6 +224,29 @@ TEST_F(RenderTypes, BadValuesNameTheFileThePlaceAndWhatWasExpected) {
             << "\nlog: " << (log::Captured().empty() ? "" : log::Captured().back().message);
         EXPECT_EQ(w.LogCount("Bad.scene.json"), 1);
     }
+}
+
+TEST_F(RenderTypes, ManyPartsMergeIntoOneMeshWithTheRightBoundsAndAPartCap) {
+    std::string parts;
+    for (int i = 0; i < 4096; ++i)
+        parts += fmt::format("{}{{\"position\": [{}, {}, 0]}}", i ? ", " : "", i % 64, i / 64);
+    Write("meshes/many.mesh.json", "{\"parts\": [" + parts + "]}");
+    Write("meshes/toomany.mesh.json", "{\"parts\": [" + parts + ", {}]}");
+    TestWorld w;
+    content::AssetDatabase& db = content::Install(w.engine(), root.string());
+    std::string error;
+    const auto* asset = db.Load("meshes/many.mesh.json", &error);
+    ASSERT_NE(asset, nullptr) << error;
+    const auto* mesh = static_cast<const Mesh*>(asset->target());
+    EXPECT_EQ(mesh->subMeshCount(), 4096);
+    // The box built part by part is the box of all vertices.
+    Mesh copy(*mesh);
+    copy.RecalculateBounds();
+    EXPECT_EQ(mesh->boundsMin, copy.boundsMin);
+    EXPECT_EQ(mesh->boundsMax, copy.boundsMax);
+    EXPECT_EQ(mesh->boundsMax, Vec3(63.5f, 63.5f, 0.5f));
+    EXPECT_EQ(db.Load("meshes/toomany.mesh.json", &error), nullptr);
+    EXPECT_NE(error.find("4097 parts; a mesh has at most 4096"), std::string::npos) << error;
 }
 
 }  // namespace

@@ -43,6 +43,12 @@ class RendererCpu : public ::testing::Test {
                               blue = std::make_shared<Material>();
 };
 
+TEST_F(RendererCpu, WithoutADeviceDestroyedMeshesAreNotKeptForIt) {
+    for (int i = 0; i < 100; ++i) (void)Mesh::Cube();  // made and dropped, as a level reload does
+    world.Step(1);
+    EXPECT_TRUE(render::TakeDestroyedMeshIds().empty());
+}
+
 TEST_F(RendererCpu, SameMeshAndMaterialShareOneBatchInCreationOrder) {
     Object("A", cube, {red}, Vec3(1, 0, 0));
     Object("B", cube, {blue}, Vec3(2, 0, 0));

@@ -168,7 +168,7 @@ TEST_F(AnalyticsSdkTest, AnUnwritableRecordWarnsOnceAndKeepsEventsInMemory) {
     AnalyticsSdk::Initialize();
     AnalyticsSdk::AddProgressionEvent(ProgressionStatus::Start, "1", "00000");
     EXPECT_EQ(s.analytics().events().size(), 2u);
-    EXPECT_EQ(Warnings("Analytics: cannot write"), 1);
+    EXPECT_EQ(Warnings("Analytics: cannot open"), 1);
 }
 
 TEST_F(AnalyticsSdkTest, WithoutInstallationEventsStayInMemory) {
@@ -195,3 +195,51 @@ TEST(AnalyticsLogPath, FollowsXdgStateHomeThenHome) {
 }
 
 }  // namespace
+
+TEST(AnalyticsLogFile, ALinkAtTheRecordIsNotFollowed) {
+    std::string tmpl = (fs::temp_directory_path() / "mh_sdk_XXXXXX").string();
+    ASSERT_TRUE(mkdtemp(tmpl.data()));
+    const std::string dir = tmpl;
+    std::ofstream(dir + "/victim") << "keep\n";
+    fs::create_symlink(dir + "/victim", dir + "/analytics.jsonl");
+    log::SetEcho(false);
+    AnalyticsLog record(dir + "/analytics.jsonl");
+    AnalyticsEvent e;
+    e.kind = "init";
+    record.Append(e);
+    record.Append(e);
+    log::SetEcho(true);
+    std::ifstream in(dir + "/victim");
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text, "keep\n");
+    EXPECT_EQ(record.events().size(), 2u);  // still kept in memory
+    fs::remove_all(dir);
+}
+
+TEST(AnalyticsLogFile, TheRecordRotatesPastItsSizeAndMemoryKeepsTheLatestEvents) {
+    std::string tmpl = (fs::temp_directory_path() / "mh_sdk_XXXXXX").string();
+    ASSERT_TRUE(mkdtemp(tmpl.data()));
+    const std::string dir = tmpl, path = dir + "/analytics.jsonl";
+    AnalyticsLog record(path);
+    AnalyticsEvent e;
+    e.kind = "progression";
+    e.progression01 = std::string(400, 'v');  // about half a kilobyte a line
+    int64_t events = 0;
+    while (!fs::exists(path + ".1")) {
+        e.progression02 = std::to_string(++events);
+        record.Append(e);
+        ASSERT_LT(events, 100000) << "never rotated";
+    }
+    EXPECT_GE(fs::file_size(path + ".1"), static_cast<uintmax_t>(AnalyticsLog::kRotateBytes));
+    for (int i = 0; i < 10; ++i) {
+        e.progression02 = std::to_string(++events);
+        record.Append(e);
+    }
+    // The fresh file holds what came after the rotation, whole lines only.
+    EXPECT_EQ(ReadLines(path).size(), 10u);
+    EXPECT_EQ(ReadLines(path).back()["progression02"], std::to_string(events));
+    EXPECT_LE(record.events().size(), AnalyticsLog::kKeptEvents);
+    EXPECT_EQ(record.events().back().progression02, std::to_string(events));
+    EXPECT_EQ(record.droppedFromMemory() + static_cast<int64_t>(record.events().size()), events);
+    fs::remove_all(dir);
+}

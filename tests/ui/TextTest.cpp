@@ -2,6 +2,8 @@
 // layout cache of the Text component.
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "AllocCounter.h"
 #include "UiTestUtil.h"
 #include "ui/FontAtlas.h"
@@ -356,5 +358,27 @@ TEST_F(TextComponent, HeadlessFramesMakeNoGeometry) {
     EXPECT_EQ(text.layoutCount(), 1);
     EXPECT_FALSE(UiSystem::Get().lastDrawList().vertices.empty());
 }
+
+TEST(BrokenFont, IsReportedOnceAndTextsLayOutAsBlanks) {
+    TestWorld w;
+    GameObject& canvas = MakeCanvas(w.engine(), 540, 960);
+    GameObject& label = MakeBox(w.engine(), "Label", canvas, {0, 0}, {600, 120});
+    Text& text = *label.AddComponent<Text>();
+    GameObject& other = MakeBox(w.engine(), "Other", canvas, {0, 200}, {600, 120});
+    Text& second = *other.AddComponent<Text>();
+    const std::string fake = ::testing::TempDir() + "not-a-font.ttf";
+    std::ofstream(fake) << "this is not a font";
+    UiSystem::Get().fontPath = fake;
+    DrawList list;
+    for (int frame = 0; frame < 5; ++frame) {
+        text.SetText("LEVEL " + std::to_string(frame));
+        second.SetText("+" + std::to_string(frame));
+        UiSystem::Get().BuildDrawList(list);
+    }
+    EXPECT_EQ(w.LogCount("cannot open the font"), 1);
+    EXPECT_EQ(w.LogCount("not a font FreeType reads; texts are drawn without glyphs"), 1);
+    EXPECT_GT(text.layoutCount(), 0);
+}
+
 }  // namespace
 }  // namespace eng::ui

@@ -1,6 +1,8 @@
 // The bonus staircase and the multiplier gates.
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "app/GameTypes.h"
 #include "collectibles/BonusSection.h"
 #include "content/Content.h"
@@ -79,6 +81,10 @@ TEST(Multiplier, LabelsAndRules) {
         {0, "$100", 0, 100},  {3, "$500", 7, 507},  {4, "-100", 50, 0},    {7, "-500", 300, 0},
         {7, "-500", 500, 0},  {7, "-500", 501, 1},  {8, "x2", 7, 14},      {11, "x5", 7, 35},
         {12, "", 10, 0},      {15, "", 10, 0},      {-1, "", 10, 0},       {16, "", 10, 0},
+        // At the limits the rules hold the result instead of wrapping round.
+        {4, "-100", INT_MIN, 0},              {7, "-500", INT_MIN + 100, 0},
+        {0, "$100", INT_MAX, INT_MAX},        {11, "x5", INT_MAX / 2, INT_MAX},
+        {11, "x5", INT_MIN / 2, INT_MIN},
     };
     TestWorld w;
     auto* gate = w.Create("Gate").AddComponent<Multiplier>();

@@ -1,6 +1,8 @@
 // The game controller driven as a player would: taps, waits, finishes and failures.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include "analytics/QuorinAnalytics.h"
 #include "collectibles/BonusStep.h"
 #include "core/TestWorld.h"
@@ -51,19 +53,19 @@ TEST_F(Game, TheFirstTapStartsPlayAndCallsOnStartOnce) {
     EXPECT_EQ(State(), GAME_STATE::LEVEL_PLAYING);
 }
 
-TEST_F(Game, AFinishStoresProgressAtOnceAndShowsTheRewardAfterTwoSeconds) {
+TEST_F(Game, AFinishStoresProgressAndRewardInOneWriteAndShowsTheRewardAfterTwoSeconds) {
     Start(4);
     testmain::Tap(w);
     Controller().OnLevelEnd();
     EXPECT_EQ(State(), GAME_STATE::LEVEL_BONUS);
     EXPECT_EQ(Pref("level", 0), 1);
     EXPECT_EQ(Pref("failedLevel", 99), -1);
+    EXPECT_EQ(Pref("coins", 0), 15);
     Controller().OnLevelEnd();  // a second finish contact changes nothing
     EXPECT_EQ(Pref("level", 0), 1);
 
     w.Advance(1.99f);
     EXPECT_FALSE(Shown("Canvas/LevelCleared"));
-    EXPECT_FALSE(prefs::HasKey("coins"));
     w.Step(1);
     EXPECT_TRUE(Shown("Canvas/LevelCleared"));
     EXPECT_EQ(State(), GAME_STATE::LEVEL_COMPLETE_PANEL);
@@ -79,6 +81,33 @@ TEST_F(Game, AFinishStoresProgressAtOnceAndShowsTheRewardAfterTwoSeconds) {
     step.index = 3;
     Controller().OnLevelBonusCollected(step);
     EXPECT_EQ(State(), GAME_STATE::LEVEL_COMPLETE_PANEL);
+}
+
+TEST_F(Game, ABonusAfterTheFinishStoresItsLargerRewardWhenItsPanelOpens) {
+    Start(4);
+    testmain::Tap(w);
+    Controller().OnLevelEnd();
+    EXPECT_EQ(Pref("coins", 0), 15);  // the plain reward, stored with the finish
+    w.Advance(1.0f);
+    BonusStep step;
+    step.index = 1;
+    Controller().OnLevelBonusCollected(step);
+    w.Advance(1.05f);  // the finish's panel: the same 15, nothing new to store
+    EXPECT_EQ(Pref("coins", 0), 15);
+    w.Advance(1.0f);  // the bonus's panel decides the total
+    EXPECT_EQ(Pref("coins", 0), 20);
+    EXPECT_EQ(Pref("level", 0), 1);
+    EXPECT_EQ(Pref("failedLevel", 99), -1);
+}
+
+TEST_F(Game, ACounterAtTheIntegerLimitShowsItsLevelAndStaysThere) {
+    prefs::SetInt("level", INT32_MAX);
+    Start(4);
+    EXPECT_EQ(TextAt("Canvas/Level"), "LEVEL 2147483648");
+    testmain::Tap(w);
+    Controller().OnLevelEnd();
+    EXPECT_EQ(Pref("level", 0), INT32_MAX);  // held, not wrapped round
+    EXPECT_GT(Pref("coins", 0), 0);
 }
 
 TEST_F(Game, ConfettiAppearsInFrontOfTheCameraAndGoes) {

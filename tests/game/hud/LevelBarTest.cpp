@@ -77,7 +77,8 @@ TEST(LevelBar, LevelTextsShowTheNumberAndTheNextCountingFromOne) {
         int index;
         const char* current;
         const char* next;
-    } cases[] = {{0, "1", "2"}, {9, "10", "11"}, {99, "100", "101"}};
+    } cases[] = {{0, "1", "2"}, {9, "10", "11"}, {99, "100", "101"},
+                 {2147483647, "2147483648", "2147483649"}};  // the counter at its limit
     TestWorld w;
     Bar b = Bar::Make(w, 3);
     for (const Case& c : cases) {

@@ -89,6 +89,18 @@ TEST_F(HubFixture, AListenerAddedDuringADispatchJoinsFromTheNextEvent) {
     EXPECT_EQ(adder->calls, 1 + 2);
 }
 
+TEST_F(HubFixture, ADestroyedListenerIsSkippedAndDropped) {
+    Log* second = w.Create("Second").AddComponent<Log>();
+    hub->pointerDown.Add(second, &Log::Down2);
+    ASSERT_EQ(hub->pointerDown.size(), 2u);
+    w.engine().DestroyImmediate(second->gameObject());
+    InputScript s;
+    s.Tap(0, {5, 6});
+    Play(s, 2);  // must not call into the destroyed component
+    EXPECT_EQ(log->events, (std::vector<std::string>{"down 5 6", "up 5 6"}));
+    EXPECT_EQ(hub->pointerDown.size(), 1u);
+}
+
 TEST(InputHub, ASecondHubRemovesItselfAndDestroyingTheRecordedOneClearsInstance) {
     TestWorld w;
     InputController* first = w.Create("First").AddComponent<InputController>();

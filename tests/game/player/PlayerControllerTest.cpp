@@ -420,6 +420,60 @@ TEST_F(MagnetWorld, TwoSecondsInTheAirKillThePlayerAndFailTheLevel) {
     EXPECT_TRUE(DeathBursts().empty());
 }
 
+TEST_F(MagnetWorld, HoldingNothingDuringPlayFailsAfterTheFlightLimitWithoutATap) {
+    // Never caught by a piece: the tap that starts the level finds nothing to launch from.
+    Player p = MakePlayer({0, 0, 0});
+    w.Step(1);
+    TapNow();
+    ASSERT_EQ(State(), GAME_STATE::LEVEL_PLAYING);
+    w.Step(2);
+    EXPECT_TRUE(p.pc->timerActive);
+    w.Step(97);
+    EXPECT_EQ(State(), GAME_STATE::LEVEL_PLAYING);
+    w.Step(1);  // two seconds of play holding nothing
+    EXPECT_EQ(State(), GAME_STATE::LEVEL_FAIL);
+    EXPECT_FALSE(p.root->activeSelf());
+}
+
+TEST_F(MagnetWorld, AHangingPlayerHasNoFlightClock) {
+    MakePiece("StickableRed", {-1.8f, 0, 0}, {{{0.2f, 0, 0}, 0.0f}});
+    Player p = MakePlayer({0, 0, 0});
+    w.Step(1);
+    TapNow();  // starts the level; nothing holds on, so the clock runs
+    p.rb->SetVelocity({-2, 0, 0});
+    ASSERT_GT(StepUntil([&] { return static_cast<bool>(p.pc->activeMagnet); }, 60), 0);
+    EXPECT_FALSE(p.pc->timerActive);  // caught in time: the clock stops
+    w.Step(300);  // six seconds hanging on
+    EXPECT_FALSE(p.pc->timerActive);
+    EXPECT_EQ(State(), GAME_STATE::LEVEL_PLAYING);
+}
+
+class BelowTheCourse : public MagnetWorld {
+  protected:
+    /// Puts the ragdoll just above, then just below the course's floor; the second step fails.
+    void Drop(bool started, bool hanging) {
+        Piece red = MakePiece("StickableRed", {-1.4f, 0, 0}, {{{0.2f, 0, 0}, 0.0f}});
+        Player p = MakePlayer({0, 0, 0});
+        w.Step(1);
+        const float floor = p.pc->courseFloor;
+        EXPECT_FLOAT_EQ(floor, -6.0f);  // the lowest piece less the margin
+        if (started) TapNow();  // nothing holds on yet: no launch
+        if (hanging) Hang(p, p.right);  // caught, and then carried down with its piece
+        Transform& moved = hanging ? p.root->transform() : p.body->transform();
+        moved.SetPosition({0, floor + 0.5f, 0});
+        w.Step(1);
+        EXPECT_NE(State(), GAME_STATE::LEVEL_FAIL);
+        moved.SetPosition({0, floor - 0.5f, 0});
+        w.Step(1);
+        EXPECT_EQ(State(), GAME_STATE::LEVEL_FAIL);
+        EXPECT_FALSE(p.root->activeSelf());
+    }
+};
+
+TEST_F(BelowTheCourse, CarriedDownOnAPieceFails) { Drop(true, true); }
+TEST_F(BelowTheCourse, DroppedBeforeTheFirstTapFails) { Drop(false, false); }
+TEST_F(BelowTheCourse, FallingInFlightFailsBeforeTheFlightLimit) { Drop(true, false); }
+
 TEST_F(MagnetWorld, StartUpFindsItsCompanionsAndRegistersOneListener) {
     Player p = MakePlayer({0, 0, 0});
     p.pc->playerState = PLAYER_STATE::DEAD;

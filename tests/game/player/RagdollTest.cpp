@@ -104,6 +104,8 @@ TEST_F(Ragdoll, HangsTogetherWhileItsPieceSwingsItAbout) {
 TEST_F(Ragdoll, FallsOntoAPieceSticksLaunchesAndTimesOutInOnePiece) {
     // A red piece under the right hand; its connector's right axis points up.
     Piece red = MakePiece("StickableRed", {-1.1f, -0.8f, 0}, {{{0, 0.5f, 0}, 90.0f}}, 1.0f);
+    // A piece far below and out of reach keeps the course's floor under the whole fall.
+    MakePiece("StickableBlue", {30.0f, -40.0f, 0}, {{{0, 0.5f, 0}, 0.0f}});
     Build({0, 0, 0});
     w.Step(1);
     JointProbe probe(*root);

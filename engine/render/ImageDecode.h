@@ -1,0 +1,26 @@
+// Decoding images from memory with bounds: a file whose header claims a huge picture, or whose
+// chunks claim more data than it holds, is refused before any memory is taken for it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace eng::render {
+
+/// Larger than any texture the game draws; keeps decoding within a few hundred megabytes.
+inline constexpr int kMaxImageSide = 8192;
+inline constexpr int64_t kMaxImagePixels = int64_t(8192) * 4096;
+
+struct DecodedImage {
+    int width = 0, height = 0;
+    std::vector<uint8_t> rgba;  ///< RGBA8, straight alpha, width * height * 4 bytes
+};
+
+/// Decodes a PNG held in `bytes`. `bottomFirst` puts the bottom row first (the renderer's
+/// texture layout). False with `error` for data that is not a well-formed PNG (every chunk
+/// within the file) or whose size is outside the bounds.
+bool DecodeImage(std::string_view bytes, bool bottomFirst, DecodedImage& out, std::string& error);
+
+}  // namespace eng::render

@@ -1,0 +1,51 @@
+// A game controller's level list must build every level: not empty, no missing entry, and each
+// entry with its colour set and a template holding "Ragdoll/Head" for the camera.
+#include "app/ContentRules.h"
+
+#include <fmt/format.h>
+
+#include "content/Content.h"
+#include "game/GameController.h"
+
+namespace app {
+
+namespace {
+
+std::vector<std::string> LevelListProblems(const std::vector<eng::GameObject*>& roots) {
+    std::vector<std::string> problems;
+    for (eng::GameObject* root : roots) {
+        if (!root) continue;
+        for (GameController* gc : root->GetComponentsInChildren<GameController>(true)) {
+            const std::string where =
+                fmt::format("GameController on '{}': levelData", gc->gameObject().Path());
+            if (gc->levelData.empty()) problems.push_back(where + " is empty: there is no level to play");
+            for (size_t i = 0; i < gc->levelData.size(); ++i) {
+                const eng::LevelData* level = gc->levelData[i];
+                if (!level) {
+                    problems.push_back(fmt::format("{}/{} is null", where, i));
+                    continue;
+                }
+                if (!level->colorSet)
+                    problems.push_back(fmt::format("{}/{} has no colorSet", where, i));
+                const eng::GameObject* prefab = level->levelPrefab.get();
+                if (!prefab) {
+                    problems.push_back(fmt::format("{}/{} has no levelPrefab", where, i));
+                    continue;
+                }
+                const eng::Transform* ragdoll = prefab->transform().Find("Ragdoll");
+                if (!ragdoll || !ragdoll->Find("Head"))
+                    problems.push_back(fmt::format(
+                        "{}/{}: the levelPrefab has no child Ragdoll/Head for the camera", where, i));
+            }
+        }
+    }
+    return problems;
+}
+
+}  // namespace
+
+void RegisterContentRules() {
+    eng::content::AddSceneRule("level list", LevelListProblems);
+}
+
+}  // namespace app

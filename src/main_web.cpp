@@ -1,0 +1,236 @@
+// The browser entry point: the same game and services as the desktop binary, driven by the
+// page's animation frames instead of a blocking loop. The page (engine/platform/web/) mounts the
+// browser's storage before this runs and reads the state exported at the bottom.
+//
+// Query parameters: `level=N` starts at level counter N with progress kept in memory only (a
+// developer mode never touches the player's save); `replay=PATH` plays a shipped replay file as
+// the desktop `--replay` does; `hold=1` steps at the fixed frame time and stops once "Main" is up
+// until the page asks for more frames (tests deliver real touch events at exact frames);
+// `fixed=1` steps at the fixed frame time without holding.
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <fmt/format.h>
+#include <nlohmann/json.hpp>
+
+#include "app/Application.h"
+#include "app/GameTypes.h"
+#include "app/Session.h"
+#include "audio/AudioSystem.h"
+#include "core/Engine.h"
+#include "core/Log.h"
+#include "game/GameController.h"
+#include "physics/Rigidbody.h"
+#include "platform/BrowserPage.h"
+#include "platform/PointerInput.h"
+#include "platform/PrefsService.h"
+#include "player/PlayerController.h"
+#include "render/Display.h"
+#include "render/Renderer.h"
+
+namespace {
+
+constexpr const char* kAssetRoot = "/assets";
+
+template <typename T>
+T* FindFirst() {
+    auto found = eng::FindObjectsOfType<T>();
+    return found.empty() ? nullptr : found.front();
+}
+
+/// Mean, median, 95th percentile and worst of a list of milliseconds.
+nlohmann::json Summary(const std::vector<double>& ms) {
+    if (ms.empty()) return {{"frames", 0}};
+    std::vector<double> sorted = ms;
+    std::sort(sorted.begin(), sorted.end());
+    double sum = 0;
+    for (double v : ms) sum += v;
+    auto at = [&](double q) { return sorted[static_cast<size_t>(q * (sorted.size() - 1))]; };
+    return {{"frames", ms.size()}, {"meanMs", sum / ms.size()}, {"p50Ms", at(0.5)},
+            {"p95Ms", at(0.95)}, {"maxMs", sorted.back()}};
+}
+
+/// Frame times of a measured stretch: the game's work on the main thread, and the time from
+/// one frame's start to the next (what the player sees: it includes the browser drawing).
+struct FrameTimes {
+    std::vector<double> work, interval;
+    double lastStart = 0;
+};
+
+struct Game {
+    std::unique_ptr<eng::Engine> engine;
+    app::Options options;
+    bool windowed = false;
+    bool fixedStep = false;
+    bool held = false;          ///< the page steps the frames
+    int64_t holdUntil = -1;     ///< with `held`: run while the pointer's next poll is before this
+    int64_t mainPoll = -1;      ///< the pointer's next poll when "Main" came up
+    bool replaying = false;
+    app::Replay replay;
+    bool drewFirst = false;
+    int64_t savedWrites = 0;
+    bool measureFrames = false;  ///< time each frame
+    FrameTimes frameTimes;
+    double last = 0;
+};
+
+Game game;
+
+void Step() {
+    const bool mainUp = game.mainPoll >= 0;
+    auto& pointer = eng::input::PointerInput::Get();
+    if (game.held && mainUp && pointer.frame() >= game.holdUntil) return;
+
+    const double start = emscripten_get_now();
+    if (!eng::render::PumpEvents()) return;
+    float dt = game.options.frameDelta;
+    if (!game.fixedStep && game.last > 0) {
+        dt = static_cast<float>((start - game.last) / 1000.0);
+        if (dt <= 0.0f) dt = game.options.frameDelta;
+        dt = std::min(dt, 0.1f);
+    }
+    game.last = start;
+    game.engine->Frame(dt);
+    if (game.measureFrames) {
+        FrameTimes& t = game.frameTimes;
+        t.work.push_back(emscripten_get_now() - start);
+        if (t.lastStart > 0) t.interval.push_back(start - t.lastStart);
+        t.lastStart = start;
+    }
+
+    if (!mainUp && FindFirst<GameController>()) {
+        // "Main" is up: replays count their frames from here, as on the desktop.
+        game.mainPoll = pointer.frame();
+        game.holdUntil = game.mainPoll;
+        if (game.replaying) pointer.Play(game.replay.input, true);
+    }
+    if (!game.drewFirst && game.windowed) {
+        game.drewFirst = true;
+        eng::web::ReportFirstFrame();
+    }
+    // A save is durable once it is in the browser's storage, not only in the page's memory.
+    const int64_t writes = eng::prefs::Store().writeCount();
+    if (writes != game.savedWrites) {
+        game.savedWrites = writes;
+        eng::web::PersistSaves();
+    }
+}
+
+int IntParameter(const char* name, int fallback) {
+    std::string text = eng::web::QueryParameter(name);
+    if (text.empty()) return fallback;
+    try {
+        return std::stoi(text);
+    } catch (...) {
+        eng::log::Warning(fmt::format("Query parameter '{}={}' is not a number; ignored.", name, text));
+        return fallback;
+    }
+}
+
+}  // namespace
+
+extern "C" {
+
+/// The page's view of the game, as one JSON object (a string owned by the game).
+EMSCRIPTEN_KEEPALIVE const char* mh_status() {
+    static std::string text;
+    if (!game.engine) return "{}";  // before main() has made the engine
+    nlohmann::json j;
+    auto& pointer = eng::input::PointerInput::Get();
+    j["poll"] = pointer.frame();
+    j["mainPoll"] = game.mainPoll;
+    j["held"] = game.held && game.mainPoll >= 0 && pointer.frame() >= game.holdUntil;
+    j["windowed"] = game.windowed;
+    eng::render::ScreenSize screen = eng::render::Renderer::Get().screen();
+    j["screen"] = {screen.width, screen.height};
+    j["saveWrites"] = eng::prefs::Store().writeCount();
+    j["savePath"] = eng::prefs::Store().path();
+    j["level"] = eng::prefs::GetInt("level", 0);
+    j["coinsStored"] = eng::prefs::GetInt("coins", 0);
+    j["audio"] = eng::audio::System().backend().name();
+    j["soundsPlaying"] = eng::audio::System().backend().PlayingCount();
+    if (GameController* gc = FindFirst<GameController>()) {
+        j["state"] = GameStateName(gc->gameState);
+        j["levelNumber"] = gc->currLevelIndex + 1;
+        j["coins"] = gc->coins + gc->currLevelCoins;
+    }
+    if (PlayerController* player = FindFirst<PlayerController>()) {
+        const eng::Vec3 p = player->transform().position();
+        j["playerPosition"] = {p.x, p.y, p.z};
+        j["speed"] = player->rb ? glm::length(player->rb->velocity()) : 0.0f;
+        j["players"] = eng::FindObjectsOfType<PlayerController>().size();
+    }
+    if (game.measureFrames)
+        j["frameTimes"] = {{"work", Summary(game.frameTimes.work)},
+                           {"interval", Summary(game.frameTimes.interval)}};
+    text = j.dump();
+    return text.c_str();
+}
+
+/// With `hold=1`: runs until the pointer's next poll is `poll`, then stops again.
+EMSCRIPTEN_KEEPALIVE void mh_run_until(int poll) { game.holdUntil = poll; }
+
+/// Starts (and clears) or stops timing frames.
+EMSCRIPTEN_KEEPALIVE void mh_measure_frames(int on) {
+    game.measureFrames = on != 0;
+    if (game.measureFrames) game.frameTimes = FrameTimes{};
+}
+
+}  // extern "C"
+
+int main() {
+    app::Options& options = game.options;
+    options.assetRoot = kAssetRoot;
+    options.gles = true;  // WebGL 2 is GLES 3.0
+    options.seed = static_cast<uint32_t>(IntParameter("seed", static_cast<int>(options.seed)));
+    options.level = IntParameter("level", -1);
+    std::string replayPath = eng::web::QueryParameter("replay");
+    game.held = IntParameter("hold", 0) != 0;
+    game.fixedStep = game.held || IntParameter("fixed", 0) != 0;
+    if (!replayPath.empty()) {
+        std::string error;
+        if (!game.replay.Load(std::string(kAssetRoot) + "/" + replayPath, error)) {
+            eng::log::Error(error);
+            eng::web::ShowFatal(error);
+            return 1;
+        }
+        game.replaying = true;
+        game.fixedStep = true;
+        options.level = game.replay.level;
+        options.seed = game.replay.seed;
+        options.frameDelta = game.replay.frameDelta;
+    }
+    // Developer modes keep progress in memory: they never touch the player's save.
+    if (options.level >= 0) options.prefsPath = "/tmp/magnethop-dev/prefs.json";
+
+    app::RegisterAllTypes();
+    eng::EngineConfig config;
+    config.seed = options.seed;
+    game.engine = std::make_unique<eng::Engine>(config);
+    game.windowed = app::InstallServices(*game.engine, options);
+    if (!game.windowed) {
+        eng::web::ShowFatal("This game needs WebGL 2, which this browser could not start.");
+        return 1;
+    }
+    eng::PrefsStore& prefs = eng::prefs::Store();
+    if (game.replaying) {
+        prefs.SetInt("level", game.replay.level);
+        prefs.SetInt("failedLevel", game.replay.failedLevel);
+        prefs.SetInt("lastLevel", game.replay.lastLevel);
+        eng::render::SetScreenSize(game.replay.input.screenWidth, game.replay.input.screenHeight);
+    } else if (options.level >= 0) {
+        prefs.SetInt("level", options.level);
+        prefs.SetInt("failedLevel", -1);
+    }
+    game.savedWrites = prefs.writeCount();
+    game.engine->RequestLoad(options.scene);
+    game.engine->PerformPendingLoad();
+    emscripten_set_main_loop(Step, 0, 1);
+    return 0;
+}

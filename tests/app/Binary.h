@@ -1,0 +1,113 @@
+// Running the real magnethop binary from tests: a child process with its own environment,
+// its output captured, killed at will.
+#pragma once
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace mh {
+
+/// One run of the binary. Output goes to files so a killed child never blocks on a pipe.
+class Child {
+  public:
+    /// Starts `magnethop args...` with `env` added to (or replacing in) this environment.
+    Child(const std::vector<std::string>& args, const std::string& outDir,
+          const std::map<std::string, std::string>& env = {}) {
+        static int serial = 0;
+        const std::string stem = outDir + "/child" + std::to_string(++serial);
+        outPath_ = stem + ".out";
+        errPath_ = stem + ".err";
+        std::vector<std::string> argv{MH_BINARY};
+        argv.insert(argv.end(), args.begin(), args.end());
+        std::vector<char*> cargv;
+        for (std::string& a : argv) cargv.push_back(a.data());
+        cargv.push_back(nullptr);
+        std::map<std::string, std::string> all;
+        for (char** e = environ; *e; ++e) {
+            std::string kv = *e;
+            size_t eq = kv.find('=');
+            if (eq != std::string::npos) all[kv.substr(0, eq)] = kv.substr(eq + 1);
+        }
+        for (const auto& [k, v] : env) all[k] = v;
+        all["SDL_VIDEODRIVER"] = all.count("SDL_VIDEODRIVER") ? all["SDL_VIDEODRIVER"] : "offscreen";
+        all["SDL_AUDIODRIVER"] = "dummy";
+        std::vector<std::string> envs;
+        for (const auto& [k, v] : all) envs.push_back(k + "=" + v);
+        std::vector<char*> cenv;
+        for (std::string& e : envs) cenv.push_back(e.data());
+        cenv.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, outPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_addopen(&actions, 2, errPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (posix_spawn(&pid_, MH_BINARY, &actions, nullptr, cargv.data(), cenv.data()) != 0)
+            pid_ = -1;
+        posix_spawn_file_actions_destroy(&actions);
+    }
+    ~Child() {
+        if (pid_ > 0 && !waited_) {
+            ::kill(pid_, SIGKILL);
+            Wait();
+        }
+    }
+    Child(const Child&) = delete;
+    Child& operator=(const Child&) = delete;
+
+    bool started() const { return pid_ > 0; }
+    /// The exit code, or 128 + the signal that ended it.
+    int Wait() {
+        if (!waited_ && pid_ > 0) {
+            int status = 0;
+            while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+            }
+            code_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+            waited_ = true;
+        }
+        return code_;
+    }
+    void Kill() {
+        if (pid_ > 0 && !waited_) ::kill(pid_, SIGKILL);
+    }
+    std::string out() const { return Slurp(outPath_); }
+    std::string err() const { return Slurp(errPath_); }
+
+    static std::string Slurp(const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+
+  private:
+    pid_t pid_ = -1;
+    bool waited_ = false;
+    int code_ = -1;
+    std::string outPath_, errPath_;
+};
+
+/// Runs to the end: exit code, stdout and stderr.
+struct Result {
+    int code;
+    std::string out, err;
+};
+inline Result Run(const std::vector<std::string>& args, const std::string& outDir,
+                  const std::map<std::string, std::string>& env = {}) {
+    Child c(args, outDir, env);
+    int code = c.Wait();
+    return {code, c.out(), c.err()};
+}
+
+}  // namespace mh
