@@ -1,0 +1,85 @@
+#!/usr/bin/env python3
+"""Writes the shipped levels from their layouts (levels.py) and tuned placements (layout.json)
+into an asset folder: each level's template and record, and Main's level list. With --binary it
+then finds each written level's replay with `solve` and prints the `difficulty` table."""
+import argparse
+import json
+import os
+import subprocess
+import sys
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+
+import gen  # noqa: E402
+import levels  # noqa: E402
+from gen import Level  # noqa: E402
+
+
+def load_layout(path):
+    with open(path) as f:
+        return json.load(f)
+
+
+def make(number, layout):
+    """Level `number` (from 1) built from its layout function with the stored placements."""
+    fn = levels.ALL[number - 1]
+    entry = layout.get(fn.__name__, {})
+    Level.offs = {k: tuple(v) for k, v in entry.get('offs', {}).items()}
+    Level.arrivals = dict(entry.get('arrivals', {}))
+    try:
+        L = fn(**entry.get('params', {}))
+    finally:
+        Level.offs, Level.arrivals = {}, {}
+    # the list position names the level; its look follows from the number
+    L.number, L.name, L.seed = number, f"Level{number:02d}", number * 7919
+    L.coins = [tuple(c) for c in entry.get('coins', [])] + L.coins
+    L.gems = [tuple(g) for g in entry.get('gems', [])] + L.gems
+    return L
+
+
+def solve(binary, assets, number, jobs):
+    out = os.path.join(assets, 'levels', 'replays', f'level{number:02d}.replay.json')
+    cmd = [binary, 'solve', '--level', str(number - 1), '--assets', assets, '--out', out, '--jobs', str(jobs)]
+    r = subprocess.run(cmd, capture_output=True, text=True)
+    sys.stdout.write(r.stdout)
+    if r.returncode != 0:
+        sys.exit(f"levelgen: solve failed for level {number}: {r.stdout.strip() or r.stderr.strip()}")
+
+
+def main():
+    ap = argparse.ArgumentParser(description=__doc__)
+    ap.add_argument('assets', help='asset folder to write into (holds scenes/Main.scene.json)')
+    ap.add_argument('--levels', help='level numbers to write, e.g. 3,5 (default: all)')
+    ap.add_argument('--layout', default=os.path.join(HERE, 'layout.json'), help='tuned placements')
+    ap.add_argument('--binary', help='magnethop binary: solve the written levels and print their difficulty')
+    ap.add_argument('--jobs', type=int, default=4, help='cores for solve and difficulty')
+    a = ap.parse_args()
+
+    main_scene = os.path.join(a.assets, 'scenes', 'Main.scene.json')
+    if not os.path.isfile(main_scene):
+        sys.exit(f"levelgen: {main_scene}: no such file (is {a.assets} an asset folder?)")
+    layout = load_layout(a.layout)
+    count = len(levels.ALL)
+    numbers = list(range(1, count + 1))
+    if a.levels:
+        try:
+            numbers = [int(v) for v in a.levels.split(',')]
+        except ValueError:
+            sys.exit(f"levelgen: --levels {a.levels}: not a list of level numbers")
+        bad = [n for n in numbers if not 1 <= n <= count]
+        if bad:
+            sys.exit(f"levelgen: --levels {a.levels}: the layouts hold levels 1 to {count}")
+    for n in numbers:
+        make(n, layout).write(a.assets, n)
+        print(f"wrote level {n:02d}", file=sys.stderr)
+    gen.set_level_list(a.assets, range(1, count + 1))
+    if a.binary:
+        for n in numbers:
+            solve(a.binary, a.assets, n, a.jobs)
+        r = subprocess.run([a.binary, 'difficulty', '--assets', a.assets, '--jobs', str(a.jobs)])
+        sys.exit(r.returncode)
+
+
+if __name__ == '__main__':
+    main()
