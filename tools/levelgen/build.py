@@ -27,10 +27,11 @@ def make(number, layout):
     entry = layout.get(fn.__name__, {})
     Level.offs = {k: tuple(v) for k, v in entry.get('offs', {}).items()}
     Level.arrivals = dict(entry.get('arrivals', {}))
+    Level.finish_push = entry.get('finishPush')
     try:
         L = fn(**entry.get('params', {}))
     finally:
-        Level.offs, Level.arrivals = {}, {}
+        Level.offs, Level.arrivals, Level.finish_push = {}, {}, None
     # the list position names the level; its look follows from the number
     L.number, L.name, L.seed = number, f"Level{number:02d}", number * 7919
     L.coins = [tuple(c) for c in entry.get('coins', [])] + L.coins

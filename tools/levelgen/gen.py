@@ -104,8 +104,10 @@ class Piece:
 
 
 class Level:
+    # Tuned placements for the level being built (set by the builder around a layout call).
     arrivals = {}
     offs = {}
+    finish_push = None
 
     def __init__(self, number, colorset, backdrop_y=None):
         self.number, self.cs = number, colorset

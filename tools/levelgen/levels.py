@@ -10,11 +10,18 @@ def finish_at(body, launch, gap=0.8):
     return (cx, cy - 1.0)
 
 
-def end(c, gap=0.7, launch=None):
+# How much farther than the tuned offset the finish stands along the last launch: reached at
+# once, the finish stops the body while its limbs still fly, and the ragdoll visibly tears.
+FINISH_PUSH = 0.6
+
+
+def end(c, gap=1.3, launch=None):
     b, la = c.launch_body(launch)
     if 'FINISH' in c.L.offs:
         o = c.L.offs['FINISH']
-        c.L.set_finish((b[0] + o[0], b[1] + o[1]))
+        d = u(la)
+        push = FINISH_PUSH if Level.finish_push is None else Level.finish_push
+        c.L.set_finish((b[0] + o[0] + push * d[0], b[1] + o[1] + push * d[1]))
     else:
         c.L.set_finish(finish_at(b, la, gap))
 
