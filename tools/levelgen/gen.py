@@ -10,6 +10,9 @@ LIGHT = {
 }
 
 REST = 1.3
+# How far below the lowest piece the catcher's centre lies: near enough that a missed hop ends
+# on it, seen, before the flight's time limit strikes in the air.
+CATCHER_DEPTH = 6.0
 
 
 def r4(v):
@@ -302,7 +305,7 @@ class Level:
         xs = [p.pos[0] for p in self.pieces] + [self.finish[0]]
         cx = self.catcher_x if self.catcher_x is not None else (min(xs) + max(xs)) / 2
         kids.append({"prefab": "prefabs/pieces/catcher.prefab.json", "name": "ObjectCatcher",
-                     "transform": {"position": [r4(cx), r4(self.lowest() - 7.0), 0]}})
+                     "transform": {"position": [r4(cx), r4(self.lowest() - CATCHER_DEPTH), 0]}})
         coins = []
         for i, (x, y) in enumerate(self.coins):
             coins.append({"prefab": "prefabs/collectibles/coin.prefab.json", "name": f"Coin{i + 1}",

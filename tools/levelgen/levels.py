@@ -26,12 +26,13 @@ def end(c, gap=1.3, launch=None):
         c.L.set_finish(finish_at(b, la, gap))
 
 
-# 1: static pieces, one hop and the finish; a newcomer follows the hand.
-def first_hop(th=70, off=(2.0, 3.5), ca=110, gap=0.7):
+# 1: static pieces, two hops and the finish; a newcomer follows the hand.
+def first_hop(th=70, off=(2.1, 2.2), ca=110, off3=(-2.3, 1.4), gap=1.3):
     L = Level(1, 'meadow')
     c = Chain(L)
     c.start('Red1', 'red_static', (-1.5, 0), th)
     c.hop('Blue2', 'blue_static', off, ca)
+    c.hop('Red3', 'red_static', off3, 70)
     end(c, gap)
     L.tutorial = True
     return L
@@ -153,10 +154,11 @@ def long_swings(sp=1.0, lead=0.3):
 
 
 # 10: rival runners race beside the course.
-def race(sp=1.0, lead=0.3):
+def race(sp=1.0, lead=0.3, a1=-40):
     L = Level(10, 'lagoon')
     c = Chain(L)
-    c.start('Red1', 'red_static', (-1.0, 0), 50)
+    # The start turns up to 50 degrees before the first hop can go.
+    c.start('Red1', 'red_half', (-1.0, 0), a1, turn=50 - a1)
     c.hop('Blue2', 'blue_rotator', std_off(50), launch=130, lead=lead, duration=3.0 / sp, rotation=90)
     c.hop('Red3', 'red_half', std_off(130), 0, turn=60)
     c.hop('Blue4', 'blue_rotator', std_off(60), launch=110, lead=lead, duration=2.5 / sp, rotation=-90)

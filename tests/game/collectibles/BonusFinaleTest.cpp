@@ -89,8 +89,8 @@ TEST(BonusFinale, EveryShippedReplayStoresTheRewardOfTheStepItReaches) {
     EXPECT_GE(withBonus, 1);
 }
 
-TEST(BonusFinale, LevelElevensGateDoublesTheMultiplierAndItsGemsArePickedUp) {
-    Played p = Play(std::string(MH_SOURCE_DIR) + "/assets/levels/replays/level11.replay.json");
+TEST(BonusFinale, LevelThirteensGateDoublesTheMultiplierAndItsGemsArePickedUp) {
+    Played p = Play(std::string(MH_SOURCE_DIR) + "/assets/levels/replays/level13.replay.json");
     ASSERT_TRUE(p.hasBonus);
     ASSERT_GE(p.launchMultiplier, 1);
     EXPECT_EQ(p.finalMultiplier, 2 * p.launchMultiplier);

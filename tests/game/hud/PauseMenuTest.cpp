@@ -31,9 +31,9 @@ using eng::input::InputScript;
 
 namespace {
 
-/// The tap frames of level 3's shipped replay: the course is finished with them.
-constexpr int kLevel3 = 2;
-const std::vector<int> kLevel3Taps = {60, 213, 318};
+/// The tap frames of level 4's shipped replay: the course is finished with them.
+constexpr int kLevel4 = 3;
+const std::vector<int> kLevel4Taps = {60, 146, 208};
 
 class RealMain : public testing::Test {
   protected:
@@ -114,16 +114,16 @@ struct Outcome {
 TEST_F(RealMain, APauseInTheMiddleOfAFlightResumesToTheSameEndAsAnUnpausedRun) {
     auto run = [&](bool pause) {
         Boot("");
-        Start(kLevel3);
+        Start(kLevel4);
         const int pauseFrames = pause ? 60 : 0;
-        InputScript s = Taps({kLevel3Taps[0], kLevel3Taps[1], kLevel3Taps[2] + pauseFrames});
-        // The second tap launches at 213; the flight to the next piece takes about 10 frames.
+        InputScript s = Taps({kLevel4Taps[0], kLevel4Taps[1], kLevel4Taps[2] + pauseFrames});
+        // The second tap launches at 146; the flight to the next piece takes about 10 frames.
         if (pause) {
-            s.Tap(215, CentreOf("Canvas/TopBar/PauseButton"), 1);  // paused from frame 217
-            s.Tap(275, CentreOf("Canvas/PausePanel/Window/ResumeButton"), 1);  // from 277 on
+            s.Tap(148, CentreOf("Canvas/TopBar/PauseButton"), 1);  // paused from frame 150
+            s.Tap(208, CentreOf("Canvas/PausePanel/Window/ResumeButton"), 1);  // from 210 on
         }
         Play(s);
-        w->Step(217);
+        w->Step(150);
         const Vec3 before = player().transform().position();
         EXPECT_TRUE(player().timerActive) << "in flight";
         w->Step(30);
@@ -147,7 +147,7 @@ TEST_F(RealMain, APauseInTheMiddleOfAFlightResumesToTheSameEndAsAnUnpausedRun) {
 }
 
 TEST_F(RealMain, TapsOnThePauseButtonAndThePanelNeverReachTheGame) {
-    Start(kLevel3);
+    Start(kLevel4);
     w->Step(40);  // past the hub's first half second, which takes no press
     const Vec2 pause = CentreOf("Canvas/TopBar/PauseButton");
     Play(Taps({0}, pause));
@@ -266,7 +266,7 @@ TEST_F(RealMain, SettingsSurviveARestartOfTheGameUnderKeysOfTheirOwn) {
 
 TEST_F(RealMain, AReplayRecordedAcrossAPausePlaysBackIdentically) {
     // Recorded: live presses, the back key pausing mid-flight and a tap on Resume.
-    Start(kLevel3);
+    Start(kLevel4);
     input::PointerInput& pointer = input::PointerInput::Get();
     pointer.StartRecording(1080, 1920);
     const Vec2 centre(540, 960);
@@ -287,7 +287,7 @@ TEST_F(RealMain, AReplayRecordedAcrossAPausePlaysBackIdentically) {
     ASSERT_EQ(gc().gameState, GAME_STATE::LEVEL_COMPLETE_PANEL);
 
     Boot("");
-    Start(kLevel3);
+    Start(kLevel4);
     Play(recorded);
     w->Step(600);
     EXPECT_EQ(gc().gameState, GAME_STATE::LEVEL_COMPLETE_PANEL);
@@ -295,14 +295,14 @@ TEST_F(RealMain, AReplayRecordedAcrossAPausePlaysBackIdentically) {
 }
 
 TEST_F(RealMain, TheLevelBarFillsAlongTheCourseNeverBackAndCompletesItsMarksInOrder) {
-    Start(kLevel3);
+    Start(kLevel4);
     LevelBar& bar = Get<LevelBar>("Canvas/TopBar/LevelBar");
     LevelProgress& progress = Get<LevelProgress>("Canvas/TopBar/LevelBar");
-    EXPECT_EQ(Get<ui::Text>("Canvas/TopBar/LevelBar/CurrentLevel/Number").text, "3");
-    EXPECT_EQ(Get<ui::Text>("Canvas/TopBar/LevelBar/NextLevel/Number").text, "4");
-    EXPECT_EQ(Get<ui::Text>("Canvas/TopBar/LevelText").text, "LEVEL 3");
+    EXPECT_EQ(Get<ui::Text>("Canvas/TopBar/LevelBar/CurrentLevel/Number").text, "4");
+    EXPECT_EQ(Get<ui::Text>("Canvas/TopBar/LevelBar/NextLevel/Number").text, "5");
+    EXPECT_EQ(Get<ui::Text>("Canvas/TopBar/LevelText").text, "LEVEL 4");
     EXPECT_TRUE(bar.subgoalCircles[0]->activeImage->gameObject().activeSelf()) << "the first to reach";
-    Play(Taps(kLevel3Taps));
+    Play(Taps(kLevel4Taps));
     std::vector<int> completedAt(3, -1);
     float last = 0.0f;
     for (int f = 0; f < 500; ++f) {
@@ -323,7 +323,7 @@ TEST_F(RealMain, TheLevelBarFillsAlongTheCourseNeverBackAndCompletesItsMarksInOr
     for (int i = 0; i < 3; ++i) EXPECT_GE(completedAt[static_cast<size_t>(i)], 0) << "mark " << i;
     EXPECT_LT(completedAt[0], completedAt[1]);
     EXPECT_LT(completedAt[1], completedAt[2]);
-    EXPECT_GT(completedAt[0], kLevel3Taps[0]) << "not before the ragdoll moved";
+    EXPECT_GT(completedAt[0], kLevel4Taps[0]) << "not before the ragdoll moved";
 }
 
 TEST_F(RealMain, TheHudNeverOverlapsAtAnyScreenSize) {

@@ -108,10 +108,10 @@ TEST_P(EveryLevel, NoCoinOverlapsAHazardOrItsPath) {
 // A missed hop into the depths: the camera lets the ragdoll go at the bottom of the course and
 // the fall ends, seen and heard, on the catcher below it.
 TEST(Falls, TheCameraStaysOverTheCourseAndTheCatcherEndsTheFallInSight) {
-    std::string level7;
+    std::string level6;
     for (const std::string& r : ShippedReplays())
-        if (ReplayName(r) == "level07") level7 = r;
-    ShippedLevel run(level7, /*withTaps=*/false);
+        if (ReplayName(r) == "level06") level6 = r;
+    ShippedLevel run(level6, /*withTaps=*/false);
     input::InputScript taps;  // launched into nothing: the second tap comes too early
     taps.Tap(60, {540, 960}, 1);
     taps.Tap(90, {540, 960}, 1);

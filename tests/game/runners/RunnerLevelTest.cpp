@@ -21,7 +21,7 @@
 
 namespace {
 
-const char* kLevel = "/levels/replays/level03.replay.json";
+const char* kLevel = "/levels/replays/level09.replay.json";
 
 app::Replay LoadReplay() {
     app::Replay replay;
