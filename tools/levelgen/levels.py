@@ -26,6 +26,15 @@ def end(c, gap=1.3, launch=None):
         c.L.set_finish(finish_at(b, la, gap))
 
 
+def start_turning(c, pos, launch, a1):
+    """A red start left at `launch` degrees: static, or (a1 given) a half-turn that hangs the
+    ragdoll at a1 and turns it round to the launch first."""
+    if a1 is None:
+        c.start('Red1', 'red_static', pos, launch)
+    else:
+        c.start('Red1', 'red_half', pos, a1, turn=launch - a1)
+
+
 # 1: static pieces, two hops and the finish; a newcomer follows the hand.
 def first_hop(th=70, off=(2.1, 2.2), ca=110, off3=(-2.3, 1.4), gap=1.3):
     L = Level(1, 'meadow')
@@ -142,10 +151,10 @@ def saws_and_rotators(sp=1.0, lead=0.3):
 
 
 # 9: long swings: rotators with long arms carry the player round a wide circle.
-def long_swings(sp=1.0, lead=0.3):
+def long_swings(sp=1.0, lead=0.3, a1=None):
     L = Level(9, 'meadow')
     c = Chain(L)
-    c.start('Red1', 'red_static', (-1.5, 0), 60)
+    start_turning(c, (-1.5, 0), 60, a1)
     c.hop('Blue2', 'blue_rotator', (1.3, 2.4), launch=110, lead=lead, duration=3.0 / sp, rotation=-90, arm=1.6)
     c.hop('Red3', 'red_rotator', std_off(110), launch=60, lead=lead, duration=3.0 / sp, rotation=90, arm=1.6)
     c.hop('Blue4', 'blue_static', std_off(60), 110)
@@ -184,10 +193,10 @@ def gems(sp=1.0, lead=0.3, saw_dx=-1.5):
 
 
 # 12: the bonus finale: the finish flings the player onto a staircase of multipliers.
-def bonus_finale(sp=1.0, lead=0.3):
+def bonus_finale(sp=1.0, lead=0.3, a1=None):
     L = Level(12, 'dusk')
     c = Chain(L)
-    c.start('Red1', 'red_static', (-1.5, 0), 60)
+    start_turning(c, (-1.5, 0), 60, a1)
     c.hop('Blue2', 'blue_rotator', std_off(60), launch=130, lead=lead, duration=2.5 / sp, rotation=90)
     c.hop('Red3', 'red_rotator', std_off(130), launch=60, lead=lead, duration=2.5 / sp, rotation=-90)
     c.hop('Blue4', 'blue_half', std_off(60), 180, turn=-80)
@@ -218,10 +227,11 @@ def gated_finale(sp=1.0, lead=0.3):
 
 
 # 14: long swings over saws, gems, and a finale.
-def swings_over_saws(sp=1.0, lead=0.3):
+def swings_over_saws(sp=1.0, lead=0.3, arm1=None):
     L = Level(14, 'lagoon')
     c = Chain(L)
-    c.start('Red1', 'red_rotator', (-1.0, 0), launch=60, lead=lead, duration=2.5 / sp, rotation=90)
+    c.start('Red1', 'red_rotator', (-1.0, 0), launch=60, lead=lead, duration=2.5 / sp, rotation=90,
+            **({'arm': arm1} if arm1 else {}))
     c.hop('Blue2', 'blue_rotator', std_off(60), launch=120, lead=lead, duration=2.5 / sp, rotation=-90, arm=1.6)
     b, _ = c.launch_body()
     L.saw((b[0] - 0.5, b[1] + 4.3))
