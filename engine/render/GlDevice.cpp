@@ -319,7 +319,7 @@ void GlDevice::SyncTextures(const TextureStore& store) {
         glBindTexture(GL_TEXTURE_2D, g.id);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.width, t.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                     t.rgba.data());
+                     store.Decoded(i).rgba.data());
         g.mipmapped = t.linearFilter;
         if (g.mipmapped) glGenerateMipmap(GL_TEXTURE_2D);
         g.version = t.version;
