@@ -283,7 +283,7 @@ struct BulletWorld::Impl {
     ~Impl() { DestroyWorld(); }
 
     void CreateWorld() {
-        config = std::make_unique<btDefaultCollisionConfiguration>();
+        config = std::make_unique<btDefaultCollisionConfiguration>(physics::PoolSizes());
         dispatcher = std::make_unique<btCollisionDispatcher>(config.get());
         broadphase = std::make_unique<btDbvtBroadphase>();
         solver = std::make_unique<btSequentialImpulseConstraintSolver>();
