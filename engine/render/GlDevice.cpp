@@ -11,6 +11,7 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include "render/detail/Gl.h"
+#include "render/detail/ShadowBox.h"
 #include "render/detail/Shaders.h"
 
 namespace eng::render::detail {
@@ -353,27 +354,12 @@ void GlDevice::ShadowPass(const FrameData& frame, FrameStats& stats, Mat4& light
             glDrawBuffers(1, &none);
         }
     }
-    // Fit a sphere around the part of the view frustum that gets shadows; a sphere keeps the
-    // map's size constant as the camera turns, and snapping to texels keeps edges still.
-    const float dist = std::min(frame.settings.shadowDistance, cam.farClip);
-    const Mat4 invView = glm::inverse(cam.view);
-    const float tanHalf = std::tan(cam.fieldOfView * 0.5f * math::kDeg2Rad);
-    Vec3 corners[8];
-    Vec3 centre(0.0f);
-    int k = 0;
-    for (float z : {cam.nearClip, dist})
-        for (float sx : {-1.0f, 1.0f})
-            for (float sy : {-1.0f, 1.0f}) {
-                Vec3 local(sx * tanHalf * cam.aspect * z, sy * tanHalf * z, -z);
-                corners[k] = Vec3(invView * Vec4(local, 1.0f));
-                centre += corners[k++];
-            }
-    centre /= 8.0f;
-    float radius = 0.0f;
-    for (const Vec3& c : corners) radius = std::max(radius, glm::length(c - centre));
-    radius = std::ceil(radius * 16.0f) / 16.0f;
-    const float backMargin = 100.0f;
-    const Vec3 dir = glm::normalize(frame.light.direction);
+    // Snapping the map to texels keeps shadow edges still as the camera moves.
+    const ShadowBox box = FitShadowBox(cam, frame.light.direction, frame.settings.shadowDistance);
+    const float radius = box.radius;
+    const float backMargin = box.backMargin;
+    const Vec3 centre = box.centre;
+    const Vec3 dir = box.direction;
     const Vec3 up = std::abs(dir.y) > 0.99f ? Vec3(0, 0, 1) : Vec3(0, 1, 0);
     const Mat4 view = glm::lookAt(centre - dir * (radius + backMargin), centre, up);
     Mat4 proj = glm::ortho(-radius, radius, -radius, radius, 0.0f, 2.0f * radius + backMargin);
@@ -417,7 +403,8 @@ void GlDevice::DrawBatches(const std::vector<DrawBatch>& batches, const FrameDat
     const Material* current = nullptr;
     for (const DrawBatch& b : batches) {
         SubMesh sm = b.mesh->GetSubMesh(b.subMesh);
-        if (sm.indexCount == 0 || !b.visible) continue;
+        const uint32_t shown = std::min(b.count, b.shown);
+        if (sm.indexCount == 0 || !b.visible || shown == 0) continue;
         const Material& m = *b.material;
         if (&m != current) {
             current = &m;
@@ -438,9 +425,9 @@ void GlDevice::DrawBatches(const std::vector<DrawBatch>& batches, const FrameDat
         glBindVertexArray(g.vao);
         BindInstances(b.firstMatrix);
         glDrawElementsInstanced(GL_TRIANGLES, sm.indexCount, GL_UNSIGNED_INT,
-                                Offset(sm.indexStart * sizeof(uint32_t)), b.count);
+                                Offset(sm.indexStart * sizeof(uint32_t)), shown);
         ++stats.drawCalls;
-        stats.instances += b.count;
+        stats.instances += shown;
     }
 }
 
