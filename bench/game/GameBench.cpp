@@ -41,6 +41,7 @@
 #include "physics/PhysicsWorld.h"
 #include "platform/PointerInput.h"
 #include "platform/PrefsService.h"
+#include "render/Graphics.h"
 #include "support/JointProbe.h"
 
 extern char** environ;
@@ -341,6 +342,7 @@ void PlayLevelTenOffscreen(benchmark::State& state) {
         return;
     }
     std::vector<double> work, whole;
+    double draws = 0, shadowDraws = 0;
     for (auto _ : state) {
         app::Options options;
         options.offscreen = true;
@@ -363,6 +365,9 @@ void PlayLevelTenOffscreen(benchmark::State& state) {
             auto submitted = Clock::now();
             glFinish();
             auto drawn = Clock::now();
+            const eng::render::FrameStats& frameStats = eng::render::LastFrameStats();
+            draws += frameStats.drawCalls;
+            shadowDraws += frameStats.shadowDrawCalls;
             work.push_back(std::chrono::duration<double, std::milli>(submitted - start).count());
             whole.push_back(std::chrono::duration<double, std::milli>(drawn - start).count());
                 if (PanelShown()) break;
@@ -381,6 +386,9 @@ void PlayLevelTenOffscreen(benchmark::State& state) {
     report("work", work);
     report("frame", whole);
     state.counters["frames"] = static_cast<double>(work.size()) / state.iterations();
+    const double frames = std::max<double>(1.0, static_cast<double>(work.size()));
+    state.counters["draw_calls"] = draws / frames;
+    state.counters["shadow_draw_calls"] = shadowDraws / frames;
 }
 [[maybe_unused]] const bool kRegistered = [] {
     for (const std::string& path : ShippedReplays()) {
