@@ -321,6 +321,7 @@ void GlDevice::SyncTextures(const TextureStore& store) {
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.width, t.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
                      store.Decoded(i).rgba.data());
+        store.ReleasePixels(i);
         g.mipmapped = t.linearFilter;
         if (g.mipmapped) glGenerateMipmap(GL_TEXTURE_2D);
         g.version = t.version;
@@ -417,7 +418,7 @@ void GlDevice::DrawBatches(const std::vector<DrawBatch>& batches, const FrameDat
             glUniform2f(lit_.U("uSurface"), m.unlit ? 1.0f : 0.0f, m.smoothness);
             glActiveTexture(GL_TEXTURE0);
             glBindTexture(GL_TEXTURE_2D, TextureFor(m.mainTexture, store));
-            const bool linear = store.Resolve(m.mainTexture).linearFilter;
+            const bool linear = store.at(store.ResolveId(m.mainTexture)).linearFilter;
             glBindSampler(0, samplerRepeat_[linear ? 1 : 0]);
         }
         glUniform1f(lit_.U("uReceive"), b.receiveShadows ? 1.0f : 0.0f);
@@ -548,7 +549,7 @@ void GlDevice::ScenePass(const FrameData& frame, const TextureStore& store,
             else
                 glDisable(GL_DEPTH_TEST);
             glBindTexture(GL_TEXTURE_2D, TextureFor(b.texture, store));
-            glBindSampler(0, samplerClamp_[store.Resolve(b.texture).linearFilter ? 1 : 0]);
+            glBindSampler(0, samplerClamp_[store.at(store.ResolveId(b.texture)).linearFilter ? 1 : 0]);
             glDrawElements(GL_TRIANGLES, b.indexCount, GL_UNSIGNED_INT,
                            Offset(b.firstIndex * sizeof(uint32_t)));
             ++stats.drawCalls;
@@ -616,7 +617,7 @@ void GlDevice::OverlayPasses(const FrameData& frame, const TextureStore& store, 
         glActiveTexture(GL_TEXTURE0);
         for (const Batch2D& b : frame.batches2D) {
             glBindTexture(GL_TEXTURE_2D, TextureFor(b.texture, store));
-            glBindSampler(0, samplerClamp_[store.Resolve(b.texture).linearFilter ? 1 : 0]);
+            glBindSampler(0, samplerClamp_[store.at(store.ResolveId(b.texture)).linearFilter ? 1 : 0]);
             glDrawElements(GL_TRIANGLES, b.indexCount, GL_UNSIGNED_INT,
                            Offset(b.firstIndex * sizeof(uint32_t)));
             ++stats.drawCalls;

@@ -60,7 +60,7 @@ TextureId TextureStore::Add(TextureData t) {
 
 const TextureData& TextureStore::Decoded(size_t i) const {
     TextureData& t = items_[i];
-    if (t.encoded.empty()) return t;
+    if (t.encoded.empty() || !t.rgba.empty()) return t;
     DecodedImage image;
     std::string error;
     if (DecodeImage(t.encoded, /*bottomFirst=*/true, image, error) && image.width == t.width &&
@@ -71,16 +71,23 @@ const TextureData& TextureStore::Decoded(size_t i) const {
         log::Error(fmt::format("texture {}: {}", i, error.empty() ? "its size changed" : error));
         t.rgba.assign(static_cast<size_t>(t.width) * t.height * 4, 0);
     }
-    t.encoded.clear();
-    t.encoded.shrink_to_fit();
     ++decodes_;
     return t;
+}
+
+void TextureStore::ReleasePixels(size_t i) const {
+    TextureData& t = items_[i];
+    if (t.encoded.empty()) return;
+    t.rgba.clear();
+    t.rgba.shrink_to_fit();
 }
 
 void TextureStore::Update(TextureId id, int x, int y, int w, int h, const uint8_t* rgba) {
     if (id == 0 || id >= items_.size() || !items_[id].alive || !rgba) return;
     TextureData& t = items_[id];
     Decoded(id);
+    t.encoded.clear();  // no longer the file's picture: the pixels are all there is
+    t.encoded.shrink_to_fit();
     const int x0 = std::max(0, x), y0 = std::max(0, y);
     const int x1 = std::min(t.width, x + w), y1 = std::min(t.height, y + h);
     if (x0 >= x1 || y0 >= y1) return;

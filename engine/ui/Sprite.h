@@ -58,6 +58,9 @@ class SpriteAtlas {
     /// RGBA8 straight alpha, rows bottom first (the texture layout of the renderer). An atlas
     /// read from a file decodes its image here, on the first call (headless runs never ask).
     const std::vector<uint8_t>& pixels() const;
+    /// The image file of an atlas read from one whose pixels nobody asked for yet, else empty:
+    /// a texture can be made from it without the atlas decoding a copy of its own.
+    const std::string& encodedImage() const { return encoded_; }
 
     /// Adds a region given in pixels from the image's top-left corner (as the index stores it).
     const Sprite& AddRegion(std::string name, int x, int yFromTop, int w, int h,

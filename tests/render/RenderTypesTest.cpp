@@ -130,6 +130,18 @@ TEST_F(RenderTypes, MaterialAssetsLoadTheirTexture) {
     EXPECT_EQ(t.rgba[6], 255);  // second pixel blue
     store.Resolve(m->mainTexture);
     EXPECT_EQ(store.decodes(), decodesBefore + 1);
+    // After an upload the pixels go; a new device gets them from the file again.
+    store.ReleasePixels(m->mainTexture);
+    EXPECT_TRUE(store.at(m->mainTexture).rgba.empty());
+    EXPECT_EQ(store.Decoded(m->mainTexture).rgba[6], 255);
+    EXPECT_EQ(store.decodes(), decodesBefore + 2);
+    // Drawn into, the texture is no longer its file's picture: its pixels stay.
+    const uint8_t green[4] = {0, 255, 0, 255};
+    UpdateTexture(m->mainTexture, 0, 0, 1, 1, green);
+    store.ReleasePixels(m->mainTexture);
+    ASSERT_EQ(store.at(m->mainTexture).rgba.size(), 8u);
+    EXPECT_EQ(store.at(m->mainTexture).rgba[1], 255);
+    EXPECT_EQ(store.at(m->mainTexture).rgba[6], 255);
     EXPECT_EQ(db.Load("materials/missing.material.json", &error), nullptr);
     EXPECT_NE(error.find(
                   "missing.material.json: /mainTexture: cannot load the image 'textures/none.png'"),

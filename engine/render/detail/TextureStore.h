@@ -1,6 +1,7 @@
 // CPU copies of every texture by id; the GL device uploads those whose version changed.
 // Textures loaded from image files keep the file's bytes and are decoded when first uploaded
-// or read: a run without a GPU never decodes them.
+// or read: a run without a GPU never decodes them, and once uploaded their pixels are let go
+// (decoded again should a new device need them).
 #pragma once
 
 #include <cstddef>
@@ -15,7 +16,7 @@ namespace eng::render::detail {
 struct TextureData {
     int width = 0, height = 0;
     std::vector<uint8_t> rgba;  ///< bottom row first; empty while `encoded` waits
-    std::string encoded;        ///< the image file, until its pixels are first needed
+    std::string encoded;        ///< the image file the pixels come from (empty: made in memory)
     bool linearFilter = true;
     bool alive = false;
     uint64_t version = 0;
@@ -38,6 +39,8 @@ class TextureStore {
     const TextureData& at(size_t i) const { return items_[i]; }
     /// Entry i with its pixels decoded.
     const TextureData& Decoded(size_t i) const;
+    /// Lets go of entry i's pixels when its file can give them again (after an upload).
+    void ReleasePixels(size_t i) const;
     /// Textures decoded from their files so far.
     int decodes() const { return decodes_; }
 
