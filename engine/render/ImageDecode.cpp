@@ -14,6 +14,7 @@ namespace eng::render {
 namespace {
 
 std::atomic<int64_t> gDecoded{0};
+std::atomic<bool> gDecodeAtLoad{false};
 
 /// True for a PNG whose chunks all fit in the bytes there are. The decoder sizes its buffers by
 /// the lengths chunks claim; a small file claiming gigabytes would have it ask for them.
@@ -91,6 +92,19 @@ bool DecodeImage(std::string_view bytes, bool bottomFirst, DecodedImage& out, st
     out.height = h;
     out.rgba.assign(pixels, pixels + static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
     stbi_image_free(pixels);
+    return true;
+}
+
+void SetDecodeAtLoad(bool on) {
+    gDecodeAtLoad.store(on, std::memory_order_relaxed);
+}
+
+bool CheckImageAtLoad(std::string_view bytes, int& width, int& height, std::string& error) {
+    if (!gDecodeAtLoad.load(std::memory_order_relaxed)) return InspectImage(bytes, width, height, error);
+    DecodedImage image;
+    if (!DecodeImage(bytes, false, image, error)) return false;
+    width = image.width;
+    height = image.height;
     return true;
 }
 

@@ -30,4 +30,11 @@ int64_t ImagesDecoded();
 /// that are decoded only when first drawn.
 bool InspectImage(std::string_view bytes, int& width, int& height, std::string& error);
 
+/// Whether loading an image decodes it whole to prove its picture data. Off in play (an image
+/// is decoded when first drawn); the content check turns it on so a broken file fails there.
+void SetDecodeAtLoad(bool on);
+
+/// What a loader asks of an image: InspectImage, and with SetDecodeAtLoad(true) a whole decode.
+bool CheckImageAtLoad(std::string_view bytes, int& width, int& height, std::string& error);
+
 }  // namespace eng::render

@@ -147,7 +147,7 @@ void TextureSize(TextureId id, int& w, int& h) {
 bool TryLoadTextureFromMemory(std::string_view bytes, bool linearFilter, TextureId& out,
                               std::string& error) {
     int w = 0, h = 0;
-    if (!InspectImage(bytes, w, h, error)) return false;
+    if (!CheckImageAtLoad(bytes, w, h, error)) return false;
     out = Renderer::Get().textures().CreateEncoded(std::string(bytes), w, h, linearFilter);
     return true;
 }

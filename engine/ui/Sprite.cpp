@@ -115,7 +115,7 @@ void SpriteAtlas::ReadIndex(const nlohmann::json& doc, const ImageReader& readIm
     }
     int w = 0, h = 0;
     std::string error;
-    if (!render::InspectImage(bytes, w, h, error))
+    if (!render::CheckImageAtLoad(bytes, w, h, error))
         throw fail(fmt::format("cannot read the image '{}': {}", imageName, error));
     width_ = w;
     height_ = h;

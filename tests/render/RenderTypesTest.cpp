@@ -15,6 +15,7 @@
 #include "core/Log.h"
 #include "core/TestWorld.h"
 #include "render/Camera.h"
+#include "render/ImageDecode.h"
 #include "render/InstancedField.h"
 #include "render/Light.h"
 #include "render/MeshFilter.h"
@@ -180,6 +181,15 @@ TEST_F(RenderTypes, ATextureWhosePictureDataIsBrokenDrawsTransparent) {
     ASSERT_EQ(t.rgba.size(), 16u * 16u * 4u);
     EXPECT_TRUE(std::all_of(t.rgba.begin(), t.rgba.end(), [](uint8_t v) { return v == 0; }));
     EXPECT_EQ(log::CountContaining("cannot decode the image"), 1);
+
+    // The content check decodes at load, so there the same file is refused, named.
+    fs::copy_file(root / "textures/broken.png", root / "textures/broken2.png");
+    Write("materials/broken2.material.json", R"({"mainTexture": "textures/broken2.png"})");
+    SetDecodeAtLoad(true);
+    EXPECT_EQ(db.Load("materials/broken2.material.json", &error), nullptr);
+    SetDecodeAtLoad(false);
+    EXPECT_NE(error.find("textures/broken2.png"), std::string::npos) << error;
+    EXPECT_NE(error.find("cannot decode the image"), std::string::npos) << error;
 }
 
 TEST_F(RenderTypes, InstancedFieldsComeFromFilesWithLowPolyParts) {
