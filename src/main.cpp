@@ -11,6 +11,7 @@
 #include "app/Session.h"
 #include "app/Soak.h"
 #include "content/Content.h"
+#include "render/ImageDecode.h"
 #if MH_LEVEL_TOOLS
 #include "tools/Difficulty.h"
 #include "tools/Solver.h"
@@ -140,6 +141,7 @@ int main(int argc, char** argv) {
     if (soakCommand->parsed()) return app::RunSoak(soak);
     if (check->parsed()) {
         app::RegisterAllTypes();
+        eng::render::SetDecodeAtLoad(true);
         return eng::content::CheckAll(checkRoot.empty() ? app::DefaultAssetRoot() : checkRoot,
                                       std::cout);
     }

@@ -5,6 +5,8 @@
 
 #include <btBulletDynamicsCommon.h>
 
+#include "physics/BulletMemory.h"
+
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -187,7 +189,7 @@ struct BareBullet::Impl {
     ~Impl() { DestroyWorld(); }
 
     void CreateWorld() {
-        config = std::make_unique<btDefaultCollisionConfiguration>();
+        config = std::make_unique<btDefaultCollisionConfiguration>(eng::physics::PoolSizes());
         dispatcher = std::make_unique<btCollisionDispatcher>(config.get());
         broadphase = std::make_unique<btDbvtBroadphase>();
         solver = std::make_unique<btSequentialImpulseConstraintSolver>();

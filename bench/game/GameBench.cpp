@@ -41,6 +41,8 @@
 #include "physics/PhysicsWorld.h"
 #include "platform/PointerInput.h"
 #include "platform/PrefsService.h"
+#include "render/Graphics.h"
+#include "support/JointProbe.h"
 
 extern char** environ;
 
@@ -85,7 +87,9 @@ struct LevelPlay {
     app::Replay replay;
     std::unique_ptr<eng::Engine> engine;
 
-    LevelPlay(const app::Replay& r, eng::physics::BulletTrace* trace) : replay(r) {
+    LevelPlay(const app::Replay& r, eng::physics::BulletTrace* trace, int substeps = 0,
+              int solverIterations = 0)
+        : replay(r) {
         app::Options options;
         options.headless = true;
         eng::EngineConfig config;
@@ -93,6 +97,8 @@ struct LevelPlay {
         engine = std::make_unique<eng::Engine>(config);
         // Recording starts before the services set up the layer matrix.
         if (trace) eng::PhysicsWorld::Current().bullet().SetTrace(trace);
+        if (substeps > 0)
+            eng::PhysicsWorld::Current().bullet().SetStepQuality(substeps, solverIterations);
         app::InstallServices(*engine, options);
         eng::prefs::SetInt("level", replay.level);
         eng::prefs::SetInt("failedLevel", replay.failedLevel);
@@ -189,6 +195,51 @@ void BM_Level(benchmark::State& state, const std::string& path) {
     state.counters["same_motion"] = sameMotion ? 1 : 0;
     state.counters["allocs_per_frame"] =
         steadyFrames ? static_cast<double>(allocations) / static_cast<double>(steadyFrames) : 0.0;
+}
+
+/// Every shipped level played with N physics substeps per fixed step and I solver iterations
+/// per substep: the frame cost against
+/// the ragdoll's worst joint stretch (the distance between the two ends of any joint, over
+/// the whole run and the panel after it). docs/performance.md keeps the decision these give.
+void BM_Substeps(benchmark::State& state) {
+    eng::log::SetEcho(false);
+    app::RegisterAllTypes();
+    const int substeps = static_cast<int>(state.range(0));
+    const int iterations = static_cast<int>(state.range(1));
+    double seconds = 0, worst = 0;
+    int64_t frames = 0, completed = 0, levels = 0;
+    for (auto _ : state) {
+        for (const std::string& path : ShippedReplays()) {
+            app::Replay replay;
+            std::string error;
+            if (!replay.Load(path, error)) continue;
+            LevelPlay play(replay, nullptr, substeps, iterations);
+            GameController* gc = Controller();
+            eng::Transform* root =
+                gc && gc->currLevelGO ? gc->currLevelGO->transform().Find("Ragdoll") : nullptr;
+            if (!root) continue;
+            testmain::JointProbe probe(*root);
+            auto t0 = Clock::now();
+            int64_t f = 0, panelAt = -1;
+            for (; f < 7200 && (panelAt < 0 || f < panelAt + 180); ++f) {
+                play.engine->Frame(replay.frameDelta);
+                if (root->gameObject().activeInHierarchy())
+                    worst = std::max(worst, static_cast<double>(probe.WorstSeparation()));
+                if (panelAt < 0 && PanelShown()) panelAt = f;
+            }
+            seconds += Since(t0);
+            frames += f;
+            ++levels;
+            if (Controller() && (Controller()->gameState == GAME_STATE::LEVEL_COMPLETE_PANEL ||
+                                 Controller()->gameState == GAME_STATE::LEVEL_BONUS))
+                ++completed;
+        }
+    }
+    const double runs = static_cast<double>(state.iterations());
+    state.counters["us_per_frame"] = seconds * 1e6 / static_cast<double>(std::max<int64_t>(1, frames));
+    state.counters["worst_joint_gap_cm"] = worst * 100.0;
+    state.counters["levels_completed"] = static_cast<double>(completed) / runs;
+    state.counters["levels"] = static_cast<double>(levels) / runs;
 }
 
 /// Loading "Main" again through the game's own reload, as Restart does.
@@ -291,6 +342,7 @@ void PlayLevelTenOffscreen(benchmark::State& state) {
         return;
     }
     std::vector<double> work, whole;
+    double draws = 0, shadowDraws = 0;
     for (auto _ : state) {
         app::Options options;
         options.offscreen = true;
@@ -313,6 +365,9 @@ void PlayLevelTenOffscreen(benchmark::State& state) {
             auto submitted = Clock::now();
             glFinish();
             auto drawn = Clock::now();
+            const eng::render::FrameStats& frameStats = eng::render::LastFrameStats();
+            draws += frameStats.drawCalls;
+            shadowDraws += frameStats.shadowDrawCalls;
             work.push_back(std::chrono::duration<double, std::milli>(submitted - start).count());
             whole.push_back(std::chrono::duration<double, std::milli>(drawn - start).count());
                 if (PanelShown()) break;
@@ -331,6 +386,9 @@ void PlayLevelTenOffscreen(benchmark::State& state) {
     report("work", work);
     report("frame", whole);
     state.counters["frames"] = static_cast<double>(work.size()) / state.iterations();
+    const double frames = std::max<double>(1.0, static_cast<double>(work.size()));
+    state.counters["draw_calls"] = draws / frames;
+    state.counters["shadow_draw_calls"] = shadowDraws / frames;
 }
 [[maybe_unused]] const bool kRegistered = [] {
     for (const std::string& path : ShippedReplays()) {
@@ -340,6 +398,16 @@ void PlayLevelTenOffscreen(benchmark::State& state) {
             ->Unit(benchmark::kMillisecond)
             ->Iterations(5);
     }
+    benchmark::RegisterBenchmark("BM_Substeps", BM_Substeps)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(1)
+        ->ArgNames({"substeps", "solver"})
+        ->Args({1, 10})
+        ->Args({1, 20})
+        ->Args({1, 30})
+        ->Args({2, 10})
+        ->Args({3, 10})
+        ->Args({4, 10});
     benchmark::RegisterBenchmark("BM_Reload", BM_Reload)->Unit(benchmark::kMillisecond)->Iterations(20);
     benchmark::RegisterBenchmark("BM_StartupToFirstLevelFrame", BM_StartupToFirstLevelFrame)
         ->Unit(benchmark::kMillisecond)

@@ -10,7 +10,20 @@
 
 #include <cstdint>
 
+#include <BulletCollision/CollisionDispatch/btDefaultCollisionConfiguration.h>
+
 namespace eng::physics {
+
+/// Pool sizes of a world's collision configuration. Bullet's defaults (4096 contact manifolds
+/// and as many pair algorithms, 4.4 MB made and cleared with every world) are sized for scenes
+/// far larger than a level, which keeps at most a few dozen of each; a pool that runs out
+/// takes further blocks through the allocator below, so the size is a memory choice only.
+inline btDefaultCollisionConstructionInfo PoolSizes() {
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = 256;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 256;
+    return info;
+}
 
 struct BulletMemoryStats {
     uint64_t requests = 0;        ///< blocks Bullet asked for

@@ -283,7 +283,7 @@ struct BulletWorld::Impl {
     ~Impl() { DestroyWorld(); }
 
     void CreateWorld() {
-        config = std::make_unique<btDefaultCollisionConfiguration>();
+        config = std::make_unique<btDefaultCollisionConfiguration>(physics::PoolSizes());
         dispatcher = std::make_unique<btCollisionDispatcher>(config.get());
         broadphase = std::make_unique<btDbvtBroadphase>();
         solver = std::make_unique<btSequentialImpulseConstraintSolver>();
@@ -1266,6 +1266,12 @@ void BulletWorld::SetGravity(const glm::vec3& g) {
 glm::vec3 BulletWorld::gravity() const {
     return impl_->settings.gravity;
 }
+void BulletWorld::SetStepQuality(int substeps, int solverIterations) {
+    impl_->settings.substeps = std::max(1, substeps);
+    impl_->settings.solverIterations = std::max(1, solverIterations);
+    if (impl_->world) impl_->world->getSolverInfo().m_numIterations = impl_->settings.solverIterations;
+}
+
 const WorldSettings& BulletWorld::settings() const {
     return impl_->settings;
 }

@@ -208,6 +208,9 @@ class BulletWorld {
     void SetGravity(const glm::vec3& g);
     glm::vec3 gravity() const;
     const WorldSettings& settings() const;
+    /// Substeps and solver iterations of later steps (at least 1 each): for weighing their
+    /// cost against joint stretch (bench/game); the game keeps WorldSettings' counts.
+    void SetStepQuality(int substeps, int solverIterations);
     /// One fixed step of dt seconds, in settings().substeps equal substeps.
     void Step(float dt);
     /// Rebuilds the Bullet world from the live objects in creation order, so that a scene

@@ -11,6 +11,7 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include "render/detail/Gl.h"
+#include "render/detail/ShadowBox.h"
 #include "render/detail/Shaders.h"
 
 namespace eng::render::detail {
@@ -319,7 +320,8 @@ void GlDevice::SyncTextures(const TextureStore& store) {
         glBindTexture(GL_TEXTURE_2D, g.id);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.width, t.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                     t.rgba.data());
+                     store.Decoded(i).rgba.data());
+        store.ReleasePixels(i);
         g.mipmapped = t.linearFilter;
         if (g.mipmapped) glGenerateMipmap(GL_TEXTURE_2D);
         g.version = t.version;
@@ -353,27 +355,12 @@ void GlDevice::ShadowPass(const FrameData& frame, FrameStats& stats, Mat4& light
             glDrawBuffers(1, &none);
         }
     }
-    // Fit a sphere around the part of the view frustum that gets shadows; a sphere keeps the
-    // map's size constant as the camera turns, and snapping to texels keeps edges still.
-    const float dist = std::min(frame.settings.shadowDistance, cam.farClip);
-    const Mat4 invView = glm::inverse(cam.view);
-    const float tanHalf = std::tan(cam.fieldOfView * 0.5f * math::kDeg2Rad);
-    Vec3 corners[8];
-    Vec3 centre(0.0f);
-    int k = 0;
-    for (float z : {cam.nearClip, dist})
-        for (float sx : {-1.0f, 1.0f})
-            for (float sy : {-1.0f, 1.0f}) {
-                Vec3 local(sx * tanHalf * cam.aspect * z, sy * tanHalf * z, -z);
-                corners[k] = Vec3(invView * Vec4(local, 1.0f));
-                centre += corners[k++];
-            }
-    centre /= 8.0f;
-    float radius = 0.0f;
-    for (const Vec3& c : corners) radius = std::max(radius, glm::length(c - centre));
-    radius = std::ceil(radius * 16.0f) / 16.0f;
-    const float backMargin = 100.0f;
-    const Vec3 dir = glm::normalize(frame.light.direction);
+    // Snapping the map to texels keeps shadow edges still as the camera moves.
+    const ShadowBox box = FitShadowBox(cam, frame.light.direction, frame.settings.shadowDistance);
+    const float radius = box.radius;
+    const float backMargin = box.backMargin;
+    const Vec3 centre = box.centre;
+    const Vec3 dir = box.direction;
     const Vec3 up = std::abs(dir.y) > 0.99f ? Vec3(0, 0, 1) : Vec3(0, 1, 0);
     const Mat4 view = glm::lookAt(centre - dir * (radius + backMargin), centre, up);
     Mat4 proj = glm::ortho(-radius, radius, -radius, radius, 0.0f, 2.0f * radius + backMargin);
@@ -417,7 +404,8 @@ void GlDevice::DrawBatches(const std::vector<DrawBatch>& batches, const FrameDat
     const Material* current = nullptr;
     for (const DrawBatch& b : batches) {
         SubMesh sm = b.mesh->GetSubMesh(b.subMesh);
-        if (sm.indexCount == 0 || !b.visible) continue;
+        const uint32_t shown = std::min(b.count, b.shown);
+        if (sm.indexCount == 0 || !b.visible || shown == 0) continue;
         const Material& m = *b.material;
         if (&m != current) {
             current = &m;
@@ -430,7 +418,7 @@ void GlDevice::DrawBatches(const std::vector<DrawBatch>& batches, const FrameDat
             glUniform2f(lit_.U("uSurface"), m.unlit ? 1.0f : 0.0f, m.smoothness);
             glActiveTexture(GL_TEXTURE0);
             glBindTexture(GL_TEXTURE_2D, TextureFor(m.mainTexture, store));
-            const bool linear = store.Resolve(m.mainTexture).linearFilter;
+            const bool linear = store.at(store.ResolveId(m.mainTexture)).linearFilter;
             glBindSampler(0, samplerRepeat_[linear ? 1 : 0]);
         }
         glUniform1f(lit_.U("uReceive"), b.receiveShadows ? 1.0f : 0.0f);
@@ -438,9 +426,9 @@ void GlDevice::DrawBatches(const std::vector<DrawBatch>& batches, const FrameDat
         glBindVertexArray(g.vao);
         BindInstances(b.firstMatrix);
         glDrawElementsInstanced(GL_TRIANGLES, sm.indexCount, GL_UNSIGNED_INT,
-                                Offset(sm.indexStart * sizeof(uint32_t)), b.count);
+                                Offset(sm.indexStart * sizeof(uint32_t)), shown);
         ++stats.drawCalls;
-        stats.instances += b.count;
+        stats.instances += shown;
     }
 }
 
@@ -561,7 +549,7 @@ void GlDevice::ScenePass(const FrameData& frame, const TextureStore& store,
             else
                 glDisable(GL_DEPTH_TEST);
             glBindTexture(GL_TEXTURE_2D, TextureFor(b.texture, store));
-            glBindSampler(0, samplerClamp_[store.Resolve(b.texture).linearFilter ? 1 : 0]);
+            glBindSampler(0, samplerClamp_[store.at(store.ResolveId(b.texture)).linearFilter ? 1 : 0]);
             glDrawElements(GL_TRIANGLES, b.indexCount, GL_UNSIGNED_INT,
                            Offset(b.firstIndex * sizeof(uint32_t)));
             ++stats.drawCalls;
@@ -629,7 +617,7 @@ void GlDevice::OverlayPasses(const FrameData& frame, const TextureStore& store, 
         glActiveTexture(GL_TEXTURE0);
         for (const Batch2D& b : frame.batches2D) {
             glBindTexture(GL_TEXTURE_2D, TextureFor(b.texture, store));
-            glBindSampler(0, samplerClamp_[store.Resolve(b.texture).linearFilter ? 1 : 0]);
+            glBindSampler(0, samplerClamp_[store.at(store.ResolveId(b.texture)).linearFilter ? 1 : 0]);
             glDrawElements(GL_TRIANGLES, b.indexCount, GL_UNSIGNED_INT,
                            Offset(b.firstIndex * sizeof(uint32_t)));
             ++stats.drawCalls;

@@ -5,12 +5,16 @@
 
 #include <fmt/format.h>
 
+#include <atomic>
 #include <climits>
 #include <cstring>
 
 namespace eng::render {
 
 namespace {
+
+std::atomic<int64_t> gDecoded{0};
+std::atomic<bool> gDecodeAtLoad{false};
 
 /// True for a PNG whose chunks all fit in the bytes there are. The decoder sizes its buffers by
 /// the lengths chunks claim; a small file claiming gigabytes would have it ask for them.
@@ -42,7 +46,11 @@ bool WellFormedPng(std::string_view bytes, std::string& error) {
 
 }  // namespace
 
-bool DecodeImage(std::string_view bytes, bool bottomFirst, DecodedImage& out, std::string& error) {
+int64_t ImagesDecoded() {
+    return gDecoded.load(std::memory_order_relaxed);
+}
+
+bool InspectImage(std::string_view bytes, int& width, int& height, std::string& error) {
     if (bytes.empty() || bytes.size() > static_cast<size_t>(INT_MAX)) {
         error = "not an image (empty or too large)";
         return false;
@@ -51,9 +59,8 @@ bool DecodeImage(std::string_view bytes, bool bottomFirst, DecodedImage& out, st
     // nothing here uses.
     if (!WellFormedPng(bytes, error)) return false;
     const auto* data = reinterpret_cast<const stbi_uc*>(bytes.data());
-    const int size = static_cast<int>(bytes.size());
     int w = 0, h = 0, n = 0;
-    if (!stbi_info_from_memory(data, size, &w, &h, &n)) {
+    if (!stbi_info_from_memory(data, static_cast<int>(bytes.size()), &w, &h, &n)) {
         error = fmt::format("not an image ({})", stbi_failure_reason());
         return false;
     }
@@ -63,6 +70,17 @@ bool DecodeImage(std::string_view bytes, bool bottomFirst, DecodedImage& out, st
                             kMaxImageSide, kMaxImagePixels / kMaxImageSide);
         return false;
     }
+    width = w;
+    height = h;
+    return true;
+}
+
+bool DecodeImage(std::string_view bytes, bool bottomFirst, DecodedImage& out, std::string& error) {
+    int w = 0, h = 0, n = 0;
+    if (!InspectImage(bytes, w, h, error)) return false;
+    const auto* data = reinterpret_cast<const stbi_uc*>(bytes.data());
+    const int size = static_cast<int>(bytes.size());
+    gDecoded.fetch_add(1, std::memory_order_relaxed);
     stbi_set_flip_vertically_on_load_thread(bottomFirst ? 1 : 0);
     stbi_uc* pixels = stbi_load_from_memory(data, size, &w, &h, &n, 4);
     stbi_set_flip_vertically_on_load_thread(0);
@@ -74,6 +92,19 @@ bool DecodeImage(std::string_view bytes, bool bottomFirst, DecodedImage& out, st
     out.height = h;
     out.rgba.assign(pixels, pixels + static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
     stbi_image_free(pixels);
+    return true;
+}
+
+void SetDecodeAtLoad(bool on) {
+    gDecodeAtLoad.store(on, std::memory_order_relaxed);
+}
+
+bool CheckImageAtLoad(std::string_view bytes, int& width, int& height, std::string& error) {
+    if (!gDecodeAtLoad.load(std::memory_order_relaxed)) return InspectImage(bytes, width, height, error);
+    DecodedImage image;
+    if (!DecodeImage(bytes, false, image, error)) return false;
+    width = image.width;
+    height = image.height;
     return true;
 }
 

@@ -23,4 +23,18 @@ struct DecodedImage {
 /// within the file) or whose size is outside the bounds.
 bool DecodeImage(std::string_view bytes, bool bottomFirst, DecodedImage& out, std::string& error);
 
+/// Images DecodeImage has decoded in this process (successful or not).
+int64_t ImagesDecoded();
+
+/// The checks of DecodeImage and the picture's size, without decoding a pixel: for images
+/// that are decoded only when first drawn.
+bool InspectImage(std::string_view bytes, int& width, int& height, std::string& error);
+
+/// Whether loading an image decodes it whole to prove its picture data. Off in play (an image
+/// is decoded when first drawn); the content check turns it on so a broken file fails there.
+void SetDecodeAtLoad(bool on);
+
+/// What a loader asks of an image: InspectImage, and with SetDecodeAtLoad(true) a whole decode.
+bool CheckImageAtLoad(std::string_view bytes, int& width, int& height, std::string& error);
+
 }  // namespace eng::render

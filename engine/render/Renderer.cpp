@@ -19,6 +19,7 @@
 #include "render/MeshRenderer.h"
 #include "render/detail/Backend.h"
 #include "render/detail/DebugLines.h"
+#include "render/detail/ShadowBox.h"
 #include "render/detail/TextureStore.h"
 
 namespace eng::render {
@@ -34,8 +35,7 @@ struct BatchKeyHash {
     size_t operator()(const BatchKey& k) const {
         size_t h = std::hash<const void*>()(k.mesh);
         h = h * 31 + std::hash<const void*>()(k.material);
-        h = h * 31 + static_cast<size_t>(k.subMesh) * 8 + (k.cast ? 4 : 0) + (k.receive ? 2 : 0) +
-            (k.visible ? 1 : 0);
+        h = h * 31 + static_cast<size_t>(k.subMesh) * 4 + (k.cast ? 2 : 0) + (k.receive ? 1 : 0);
         return h;
     }
 };
@@ -200,8 +200,10 @@ void Renderer::GatherScene() {
     }
 
     // Mesh renderers: identical (mesh, part, material, shadow flags) become one instanced
-    // batch; groups keep the order of their first object so frames are reproducible. The
-    // scratch space is kept between frames, so a steady scene allocates nothing here.
+    // batch, its instances inside the view first and the casters outside it after them (for
+    // the shadow map alone); groups keep the order of their first object so frames are
+    // reproducible. The scratch space is kept between frames, so a steady scene allocates
+    // nothing here.
     static std::vector<MeshRenderer*> renderers;
     engine.FindObjectsOfType(renderers);
     groups_.clear();
@@ -224,7 +226,10 @@ void Renderer::GatherScene() {
         for (int i = 0; i < 6; ++i) planes[i] = raw[i] / glm::length(Vec3(raw[i]));
     }
     const bool shadowsOn = frame_.light.valid && frame_.light.shadows;
-    const float shadowReach = settings.shadowDistance + 100.0f;  // the map's reach towards the sun
+    // Outside the view, only what can reach into the shadow map is kept.
+    detail::ShadowBox shadowBox;
+    if (cull && shadowsOn)
+        shadowBox = detail::FitShadowBox(frame_.camera, frame_.light.direction, settings.shadowDistance);
     for (MeshRenderer* r : renderers) {
         auto* mf = r->GetComponent<MeshFilter>();
         const Mesh* mesh = mf ? mf->sharedMesh.get() : nullptr;
@@ -242,7 +247,7 @@ void Renderer::GatherScene() {
                     break;
                 }
             if (!visible && (!r->castShadows || !shadowsOn ||
-                             glm::length(centre - frame_.camera.position) - radius > shadowReach))
+                             !detail::ShadowBoxReaches(shadowBox, centre, radius)))
                 continue;
         }
         const int parts = std::min<int>(mesh->subMeshCount(), r->sharedMaterials.size());
@@ -263,7 +268,7 @@ void Renderer::GatherScene() {
                 frame_.transparent.push_back(b);
                 continue;
             }
-            const BatchKey key{mesh, sub, mat, r->castShadows, r->receiveShadows, visible};
+            const BatchKey key{mesh, sub, mat, r->castShadows, r->receiveShadows};
             if (groups_.size() * 2 >= groupTable_.size()) {  // keep the table sparse
                 groupTable_.assign(groupTable_.size() * 2, UINT32_MAX);
                 for (uint32_t g = 0; g < groups_.size(); ++g) {
@@ -277,22 +282,28 @@ void Renderer::GatherScene() {
                 h = (h + 1) & (groupTable_.size() - 1);
             if (groupTable_[h] == UINT32_MAX) {
                 groupTable_[h] = static_cast<uint32_t>(groups_.size());
-                groups_.push_back({key, 0, 0});
+                groups_.push_back({key, 0, 0, 0, 0});
             }
-            ++groups_[groupTable_[h]].count;
-            items_.push_back({groupTable_[h], world});
+            Group& g = groups_[groupTable_[h]];
+            ++g.count;
+            if (visible) ++g.shown;
+            items_.push_back({groupTable_[h], visible, world});
         }
     }
     if (!groups_.empty()) {
         uint32_t offset = static_cast<uint32_t>(frame_.matrices.size());
         for (Group& g : groups_) {
             frame_.opaque.push_back({g.key.mesh, g.key.subMesh, g.key.material, offset, g.count,
-                                     g.key.cast, g.key.receive, 0.0f, g.key.visible});
+                                     g.key.cast, g.key.receive, 0.0f, g.shown > 0, g.shown});
             g.next = offset;
+            g.nextHidden = offset + g.shown;
             offset += g.count;
         }
         frame_.matrices.resize(offset);
-        for (const Item& i : items_) frame_.matrices[groups_[i.group].next++] = i.matrix;
+        for (const Item& i : items_) {
+            Group& g = groups_[i.group];
+            frame_.matrices[i.visible ? g.next++ : g.nextHidden++] = i.matrix;
+        }
     }
 
     // Explicit instanced draws.

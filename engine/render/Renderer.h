@@ -83,7 +83,7 @@ class Renderer : public Subsystem {
         const Mesh* mesh;
         int subMesh;
         const Material* material;
-        bool cast, receive, visible;
+        bool cast, receive;
         bool operator==(const BatchKey&) const = default;
     };
 
@@ -91,10 +91,12 @@ class Renderer : public Subsystem {
     struct Group {
         BatchKey key;
         uint32_t count;
-        uint32_t next;
+        uint32_t shown;  ///< of those, inside the view: they come first
+        uint32_t next, nextHidden;
     };
     struct Item {
         uint32_t group;
+        bool visible;
         Mat4 matrix;
     };
 

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include <fmt/format.h>
+
 #include "core/Files.h"
 #include "core/Log.h"
 #include "render/ImageDecode.h"
@@ -30,6 +32,19 @@ TextureId TextureStore::Create(int w, int h, const uint8_t* rgba, bool linear) {
     t.rgba.assign(static_cast<size_t>(w) * h * 4, 0);
     if (rgba) std::memcpy(t.rgba.data(), rgba, t.rgba.size());
     t.linearFilter = linear;
+    return Add(std::move(t));
+}
+
+TextureId TextureStore::CreateEncoded(std::string bytes, int w, int h, bool linear) {
+    TextureData t;
+    t.width = std::max(1, w);
+    t.height = std::max(1, h);
+    t.encoded = std::move(bytes);
+    t.linearFilter = linear;
+    return Add(std::move(t));
+}
+
+TextureId TextureStore::Add(TextureData t) {
     t.alive = true;
     t.version = 1;
     if (!free_.empty()) {
@@ -43,9 +58,36 @@ TextureId TextureStore::Create(int w, int h, const uint8_t* rgba, bool linear) {
     return static_cast<TextureId>(items_.size() - 1);
 }
 
+const TextureData& TextureStore::Decoded(size_t i) const {
+    TextureData& t = items_[i];
+    if (t.encoded.empty() || !t.rgba.empty()) return t;
+    DecodedImage image;
+    std::string error;
+    if (DecodeImage(t.encoded, /*bottomFirst=*/true, image, error) && image.width == t.width &&
+        image.height == t.height) {
+        t.rgba = std::move(image.rgba);
+    } else {
+        // The header was sound at load but the picture data is not: drawn transparent.
+        log::Error(fmt::format("texture {}: {}", i, error.empty() ? "its size changed" : error));
+        t.rgba.assign(static_cast<size_t>(t.width) * t.height * 4, 0);
+    }
+    ++decodes_;
+    return t;
+}
+
+void TextureStore::ReleasePixels(size_t i) const {
+    TextureData& t = items_[i];
+    if (t.encoded.empty()) return;
+    t.rgba.clear();
+    t.rgba.shrink_to_fit();
+}
+
 void TextureStore::Update(TextureId id, int x, int y, int w, int h, const uint8_t* rgba) {
     if (id == 0 || id >= items_.size() || !items_[id].alive || !rgba) return;
     TextureData& t = items_[id];
+    Decoded(id);
+    t.encoded.clear();  // no longer the file's picture: the pixels are all there is
+    t.encoded.shrink_to_fit();
     const int x0 = std::max(0, x), y0 = std::max(0, y);
     const int x1 = std::min(t.width, x + w), y1 = std::min(t.height, y + h);
     if (x0 >= x1 || y0 >= y1) return;
@@ -62,6 +104,8 @@ void TextureStore::Destroy(TextureId id) {
     items_[id].alive = false;
     items_[id].rgba.clear();
     items_[id].rgba.shrink_to_fit();
+    items_[id].encoded.clear();
+    items_[id].encoded.shrink_to_fit();
     ++items_[id].version;
     free_.push_back(id);
 }
@@ -71,7 +115,7 @@ TextureId TextureStore::ResolveId(TextureId id) const {
 }
 
 const TextureData& TextureStore::Resolve(TextureId id) const {
-    return items_[ResolveId(id)];
+    return Decoded(ResolveId(id));
 }
 
 }  // namespace eng::render::detail
@@ -102,9 +146,9 @@ void TextureSize(TextureId id, int& w, int& h) {
 
 bool TryLoadTextureFromMemory(std::string_view bytes, bool linearFilter, TextureId& out,
                               std::string& error) {
-    DecodedImage image;
-    if (!DecodeImage(bytes, /*bottomFirst=*/true, image, error)) return false;  // rows bottom up
-    out = CreateTexture(image.width, image.height, image.rgba.data(), linearFilter);
+    int w = 0, h = 0;
+    if (!CheckImageAtLoad(bytes, w, h, error)) return false;
+    out = Renderer::Get().textures().CreateEncoded(std::string(bytes), w, h, linearFilter);
     return true;
 }
 

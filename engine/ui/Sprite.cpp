@@ -10,12 +10,31 @@
 
 #include "content/Json.h"
 #include "core/Files.h"
+#include "core/Log.h"
 #include "render/ImageDecode.h"
 
 namespace eng::ui {
 
 SpriteAtlas::SpriteAtlas(int width, int height, std::vector<uint8_t> rgba)
     : width_(width), height_(height), pixels_(std::move(rgba)) {}
+
+const std::vector<uint8_t>& SpriteAtlas::pixels() const {
+    if (encoded_.empty()) return pixels_;
+    render::DecodedImage image;
+    std::string error;
+    if (render::DecodeImage(encoded_, /*bottomFirst=*/true, image, error) &&
+        image.width == width_ && image.height == height_) {
+        pixels_ = std::move(image.rgba);
+    } else {
+        // The header was sound when the index was read, the picture data is not: transparent.
+        log::Error(fmt::format("sprite atlas '{}': {}", imageName_,
+                               error.empty() ? "the image changed size" : error));
+        pixels_.assign(static_cast<size_t>(width_) * height_ * 4, 0);
+    }
+    encoded_.clear();
+    encoded_.shrink_to_fit();
+    return pixels_;
+}
 
 const Sprite& SpriteAtlas::AddRegion(std::string name, int x, int yFromTop, int w, int h,
                                      Vec4 border) {
@@ -94,14 +113,15 @@ void SpriteAtlas::ReadIndex(const nlohmann::json& doc, const ImageReader& readIm
     } catch (const std::exception& e) {
         throw fail(fmt::format("cannot read the image '{}': {}", imageName, e.what()));
     }
-    render::DecodedImage image;
+    int w = 0, h = 0;
     std::string error;
-    if (!render::DecodeImage(bytes, /*bottomFirst=*/true, image, error))
+    if (!render::CheckImageAtLoad(bytes, w, h, error))
         throw fail(fmt::format("cannot read the image '{}': {}", imageName, error));
-    const int w = image.width, h = image.height;
     width_ = w;
     height_ = h;
-    pixels_ = std::move(image.rgba);
+    pixels_.clear();
+    encoded_ = std::move(bytes);
+    imageName_ = name + ": " + imageName;
     sprites_.clear();
     sheet_.clear();
 

@@ -55,8 +55,12 @@ class SpriteAtlas {
 
     int width() const { return width_; }
     int height() const { return height_; }
-    /// RGBA8 straight alpha, rows bottom first (the texture layout of the renderer).
-    const std::vector<uint8_t>& pixels() const { return pixels_; }
+    /// RGBA8 straight alpha, rows bottom first (the texture layout of the renderer). An atlas
+    /// read from a file decodes its image here, on the first call (headless runs never ask).
+    const std::vector<uint8_t>& pixels() const;
+    /// The image file of an atlas read from one whose pixels nobody asked for yet, else empty:
+    /// a texture can be made from it without the atlas decoding a copy of its own.
+    const std::string& encodedImage() const { return encoded_; }
 
     /// Adds a region given in pixels from the image's top-left corner (as the index stores it).
     const Sprite& AddRegion(std::string name, int x, int yFromTop, int w, int h,
@@ -73,7 +77,10 @@ class SpriteAtlas {
 
   private:
     int width_ = 0, height_ = 0;
-    std::vector<uint8_t> pixels_;
+    // Decoding fills in the picture the atlas already stands for, behind const access.
+    mutable std::vector<uint8_t> pixels_;
+    mutable std::string encoded_;  ///< the image file until its pixels are first asked for
+    std::string imageName_;
     std::vector<std::unique_ptr<Sprite>> sprites_;
     std::vector<const Sprite*> sheet_;
 };

@@ -121,8 +121,13 @@ render::TextureId UiSystem::TextureOf(const SpriteAtlas* atlas) {
     if (!atlas) return render::kWhiteTexture;
     auto it = textures_.find(atlas);
     if (it != textures_.end()) return it->second;
-    render::TextureId id =
-        render::CreateTexture(atlas->width(), atlas->height(), atlas->pixels().data(), true);
+    // An atlas still holding its file hands the file on: the texture decodes it for its
+    // upload and lets the pixels go after it.
+    render::TextureId id = render::kWhiteTexture;
+    std::string error;
+    if (atlas->encodedImage().empty() ||
+        !render::TryLoadTextureFromMemory(atlas->encodedImage(), true, id, error))
+        id = render::CreateTexture(atlas->width(), atlas->height(), atlas->pixels().data(), true);
     textures_.emplace(atlas, id);
     return id;
 }

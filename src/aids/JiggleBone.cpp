@@ -1,6 +1,7 @@
 #include "aids/JiggleBone.h"
 
 #include "core/Transform.h"
+#include "render/Graphics.h"
 
 using namespace eng;
 
@@ -10,6 +11,8 @@ void JiggleBone::OnCreate() {
 }
 
 void JiggleBone::LateUpdate(float dt) {
+    // Secondary motion is for the eye: a run that draws nothing leaves the animated pose as is.
+    if (!render::FramesAreDrawn()) return;
     Transform& t = transform();
     animatedBoneWorldPosition = t.position();
     animatedBoneWorldRotation = t.rotation();

@@ -1,7 +1,8 @@
 // JiggleBone: secondary motion for a bone (an antenna, a flag, a tail). After the frame's
 // animation has posed the bone, it pulls the bone back towards the pose shown last frame, so
 // the bone trails its animated pose and catches up over a few frames, never straying more than
-// maxTranslation / maxRotationDegrees from it. World space, on its own transform only.
+// maxTranslation / maxRotationDegrees from it. World space, on its own transform only. Runs
+// that draw no frames (headless) skip it: the bone shows its animated pose.
 //
 // Something must pose the bone every frame (an Animator on it or above it): the lag is written
 // into the bone's own transform, so without a fresh pose it would carry over and add up.

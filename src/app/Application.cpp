@@ -320,6 +320,7 @@ int Run(const Options& optionsIn) {
     std::map<std::string, uint64_t> firstEndState;
     using clock = std::chrono::steady_clock;
     double frameSeconds = 0.0;
+    int64_t drawnFrames = 0, drawCalls = 0, shadowDrawCalls = 0;
     const double loadSecondsBefore = engine.time().loadSeconds;
     auto last = clock::now();
     // A level attempt ends the run, unless a screenshot of a later frame was asked for.
@@ -345,6 +346,12 @@ int Run(const Options& optionsIn) {
         engine.Frame(dt);
         frameSeconds += std::chrono::duration<double>(clock::now() - t0).count();
         ++total.frames;
+        const eng::render::Renderer& renderer = eng::render::Renderer::Get();
+        if (renderer.hasDevice() && renderer.stats().drawCalls > 0) {
+            ++drawnFrames;
+            drawCalls += renderer.stats().drawCalls;
+            shadowDrawCalls += renderer.stats().shadowDrawCalls;
+        }
     };
     // The attempt is over: keep its summary; false when it was the last one.
     auto endAttempt = [&]() {
@@ -486,6 +493,9 @@ int Run(const Options& optionsIn) {
     total.several = several;
     total.wallMs = (frameSeconds - (engine.time().loadSeconds - loadSecondsBefore)) * 1000.0;
     total.peakRssMb = PeakResidentMegabytes();
+    total.drawnFrames = drawnFrames;
+    total.drawCalls = drawCalls;
+    total.shadowDrawCalls = shadowDrawCalls;
 
     if (failure.empty() && !options.recordPath.empty()) {
         recorded.input = pointer.recording();

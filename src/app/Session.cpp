@@ -177,6 +177,10 @@ std::string RunReport::ToJson() const {
     j["frames"] = frames;
     j["wallMs"] = std::round(wallMs * 1000.0) / 1000.0;
     j["peakRssMb"] = std::round(peakRssMb * 10.0) / 10.0;
+    const double drawn = drawnFrames > 0 ? static_cast<double>(drawnFrames) : 1.0;
+    j["drawCallsPerFrame"] = std::round(static_cast<double>(drawCalls) * 100.0 / drawn) / 100.0;
+    j["shadowDrawCallsPerFrame"] =
+        std::round(static_cast<double>(shadowDrawCalls) * 100.0 / drawn) / 100.0;
     j["attempts"] = attempts;
     j["failedAttempts"] = failedAttempts;
     if (several) {

@@ -71,6 +71,9 @@ struct RunReport {
     int64_t frames = 0;   ///< frames simulated in the whole run
     double wallMs = 0.0;  ///< wall-clock milliseconds of those frames, scene loads excluded
     double peakRssMb = 0.0;  ///< the process's peak resident memory so far (0 where unknown)
+    /// Frames that reached a GPU (none headless), and their main-pass and shadow draw calls.
+    int64_t drawnFrames = 0;
+    int64_t drawCalls = 0, shadowDrawCalls = 0;
     int attempts = 1;
     std::vector<std::string> failedAttempts;  ///< replay files of attempts that did not complete
     /// Several attempts: every replay ended in the same state each time it was played.

@@ -95,11 +95,15 @@ TEST(Session, ReportIsOneJsonLineWithEveryField) {
     r.bonusIndex = 4;
     r.frames = 280;
     r.wallMs = 12.34567;
+    r.drawnFrames = 4;  // draw calls are given per drawn frame
+    r.drawCalls = 10;
+    r.shadowDrawCalls = 7;
     EXPECT_EQ(r.ToJson(),
               "{\"completed\":true,\"failed\":false,\"levelNumber\":3,\"levelIndex\":2,\"time\":4.568,"
               "\"taps\":5,\"coins\":57,\"state\":\"LEVEL_PLAYING\",\"holding\":\"Blue2\","
               "\"runners\":[],\"bonusIndex\":4,\"frames\":280,"
-              "\"wallMs\":12.346,\"peakRssMb\":0.0,\"attempts\":1,\"failedAttempts\":[]}");
+              "\"wallMs\":12.346,\"peakRssMb\":0.0,\"drawCallsPerFrame\":2.5,"
+              "\"shadowDrawCallsPerFrame\":1.75,\"attempts\":1,\"failedAttempts\":[]}");
 
     r.runners = {{"DANCE", 3, 0}, {"PLAY", 1, -1}};
     EXPECT_NE(r.ToJson().find("\"runners\":[{\"state\":\"DANCE\",\"surface\":3,\"rank\":0},"

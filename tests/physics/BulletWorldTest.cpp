@@ -1,6 +1,10 @@
 // The Bullet adapter on its own: ids, rebuilds, event order.
 #include <gtest/gtest.h>
 
+#include <set>
+#include <vector>
+
+#include "physics/BulletMemory.h"
 #include "physics/BulletWorld.h"
 
 namespace eng::physics {
@@ -101,6 +105,36 @@ TEST(BulletWorld, NewContactsComeInCreationOrderWithNormalsFromBToA) {
     }
     w.Step(0.02f);
     EXPECT_TRUE(w.NewContacts().empty()) << "still touching is not new";
+}
+
+// The collision pools are small; a world with more touching pairs than they hold takes the rest
+// from the allocator and simulates as before: every ball comes to rest on the floor and touches
+// it.
+TEST(BulletWorld, MoreContactsThanThePoolsHoldStillSimulate) {
+    BulletWorld w;
+    ColliderDesc floor;
+    floor.shape.halfExtents = {40, 0.5f, 40};
+    floor.pose.position = {0, -0.5f, 0};
+    floor.user = 1000;
+    w.CreateCollider(floor);
+    const int n = 2 * PoolSizes().m_defaultMaxPersistentManifoldPoolSize;
+    std::vector<BodyId> balls;
+    for (int i = 0; i < n; ++i) {
+        BodyDesc d;
+        d.pose.position = {(i % 32) * 1.5f - 24.0f, 0.6f, (i / 32) * 1.5f - 12.0f};
+        balls.push_back(w.CreateBody(d));
+        ColliderDesc c = Sphere(balls.back());
+        c.user = static_cast<uint64_t>(i);
+        w.CreateCollider(c);
+    }
+    std::set<uint64_t> touched;
+    for (int step = 0; step < 50; ++step) {
+        w.Step(0.02f);
+        for (const auto& e : w.NewContacts())
+            if (e.userA == 1000u) touched.insert(e.userB);
+    }
+    EXPECT_EQ(touched.size(), static_cast<size_t>(n));
+    for (BodyId b : balls) EXPECT_NEAR(w.BodyPose(b).position.y, 0.5f, 0.02f);
 }
 
 }  // namespace

@@ -7,12 +7,15 @@
 #include <stb/stb_image_write.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
 #include "content/Content.h"
+#include "core/Log.h"
 #include "core/TestWorld.h"
 #include "render/Camera.h"
+#include "render/ImageDecode.h"
 #include "render/InstancedField.h"
 #include "render/Light.h"
 #include "render/MeshFilter.h"
@@ -115,15 +118,78 @@ TEST_F(RenderTypes, MaterialAssetsLoadTheirTexture) {
     const auto* m = static_cast<const Material*>(asset->target());
     EXPECT_TRUE(m->unlit);
     ASSERT_NE(m->mainTexture, kWhiteTexture);
-    const auto& t = Renderer::Get().textures().Resolve(m->mainTexture);
+    // Without a GPU nothing is decoded until the pixels are asked for.
+    auto& store = Renderer::Get().textures();
+    const int decodesBefore = store.decodes();
+    EXPECT_EQ(store.at(m->mainTexture).width, 2);
+    EXPECT_TRUE(store.at(m->mainTexture).rgba.empty());
+    const auto& t = store.Resolve(m->mainTexture);
+    EXPECT_EQ(store.decodes(), decodesBefore + 1);
     EXPECT_EQ(t.width, 2);
+    ASSERT_EQ(t.rgba.size(), 8u);
     EXPECT_EQ(t.rgba[0], 255);
     EXPECT_EQ(t.rgba[6], 255);  // second pixel blue
+    store.Resolve(m->mainTexture);
+    EXPECT_EQ(store.decodes(), decodesBefore + 1);
+    // After an upload the pixels go; a new device gets them from the file again.
+    store.ReleasePixels(m->mainTexture);
+    EXPECT_TRUE(store.at(m->mainTexture).rgba.empty());
+    EXPECT_EQ(store.Decoded(m->mainTexture).rgba[6], 255);
+    EXPECT_EQ(store.decodes(), decodesBefore + 2);
+    // Drawn into, the texture is no longer its file's picture: its pixels stay.
+    const uint8_t green[4] = {0, 255, 0, 255};
+    UpdateTexture(m->mainTexture, 0, 0, 1, 1, green);
+    store.ReleasePixels(m->mainTexture);
+    ASSERT_EQ(store.at(m->mainTexture).rgba.size(), 8u);
+    EXPECT_EQ(store.at(m->mainTexture).rgba[1], 255);
+    EXPECT_EQ(store.at(m->mainTexture).rgba[6], 255);
     EXPECT_EQ(db.Load("materials/missing.material.json", &error), nullptr);
     EXPECT_NE(error.find(
                   "missing.material.json: /mainTexture: cannot load the image 'textures/none.png'"),
               std::string::npos)
         << error;
+}
+
+// A file whose header is sound loads; picture data found broken when first drawn draws the
+// texture transparent, at its size, and says so.
+TEST_F(RenderTypes, ATextureWhosePictureDataIsBrokenDrawsTransparent) {
+    fs::create_directories(root / "textures");
+    std::vector<uint8_t> px(16 * 16 * 4);
+    for (size_t i = 0; i < px.size(); ++i) px[i] = static_cast<uint8_t>(i * 37 + 11);
+    ASSERT_TRUE(stbi_write_png((root / "textures/broken.png").c_str(), 16, 16, 4, px.data(), 64));
+    std::string bytes;
+    {
+        std::ifstream in(root / "textures/broken.png", std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    const size_t idat = bytes.find("IDAT");
+    ASSERT_NE(idat, std::string::npos);
+    for (size_t i = idat + 4; i < idat + 14 && i + 12 < bytes.size(); ++i) bytes[i] = '\xff';
+    {
+        std::ofstream out(root / "textures/broken.png", std::ios::binary | std::ios::trunc);
+        out << bytes;
+    }
+    Write("materials/broken.material.json", R"({"mainTexture": "textures/broken.png"})");
+    TestWorld w;
+    content::AssetDatabase& db = content::Install(w.engine(), root.string());
+    std::string error;
+    const auto* asset = db.Load("materials/broken.material.json", &error);
+    ASSERT_NE(asset, nullptr) << error;
+    const auto* m = static_cast<const Material*>(asset->target());
+    log::ClearCaptured();
+    const auto& t = Renderer::Get().textures().Resolve(m->mainTexture);
+    ASSERT_EQ(t.rgba.size(), 16u * 16u * 4u);
+    EXPECT_TRUE(std::all_of(t.rgba.begin(), t.rgba.end(), [](uint8_t v) { return v == 0; }));
+    EXPECT_EQ(log::CountContaining("cannot decode the image"), 1);
+
+    // The content check decodes at load, so there the same file is refused, named.
+    fs::copy_file(root / "textures/broken.png", root / "textures/broken2.png");
+    Write("materials/broken2.material.json", R"({"mainTexture": "textures/broken2.png"})");
+    SetDecodeAtLoad(true);
+    EXPECT_EQ(db.Load("materials/broken2.material.json", &error), nullptr);
+    SetDecodeAtLoad(false);
+    EXPECT_NE(error.find("textures/broken2.png"), std::string::npos) << error;
+    EXPECT_NE(error.find("cannot decode the image"), std::string::npos) << error;
 }
 
 TEST_F(RenderTypes, InstancedFieldsComeFromFilesWithLowPolyParts) {

@@ -74,19 +74,40 @@ TEST_F(RendererCpu, ObjectsOutsideTheViewAreCulledButNearOnesStillCastShadows) {
     Object("Behind", cube, {red}, Vec3(0, 0, -20));
     Object("BehindNoShadow", cube, {blue}, Vec3(0, 0, -20)).castShadows = false;
     Object("FarBehind", cube, {red}, Vec3(0, 0, -5000));
+    // Near the camera, but its shadow falls far below the shadow map's square.
+    Object("BesideTheMap", cube, {red}, Vec3(0, 0, -150));
     Object("Edge", cube, {red}, Vec3(6.8f, 0, 10));  // pokes into the view (half width 6.5)
     renderer.BuildFrame();
     const auto& f = renderer.frameData();
-    ASSERT_EQ(f.opaque.size(), 2u);
+    // One batch: the two in the view drawn by both passes, then the caster behind for the
+    // shadow map alone.
+    ASSERT_EQ(f.opaque.size(), 1u);
     EXPECT_TRUE(f.opaque[0].visible);
-    EXPECT_EQ(f.opaque[0].count, 2u);  // InView and Edge
-    EXPECT_FALSE(f.opaque[1].visible);
-    EXPECT_EQ(f.opaque[1].count, 1u);  // Behind, for the shadow map only
-    EXPECT_EQ(f.matrices[f.opaque[1].firstMatrix][3].z, -20.0f);
+    EXPECT_EQ(f.opaque[0].count, 3u);
+    EXPECT_EQ(f.opaque[0].shown, 2u);
+    EXPECT_EQ(f.matrices[f.opaque[0].firstMatrix][3].z, 10.0f);
+    EXPECT_EQ(f.matrices[f.opaque[0].firstMatrix + 1][3].x, 6.8f);
+    EXPECT_EQ(f.matrices[f.opaque[0].firstMatrix + 2][3].z, -20.0f);
     // Without the sun's shadows nothing outside the view is kept.
     sun.GetComponent<Light>()->shadows = false;
     renderer.BuildFrame();
     ASSERT_EQ(renderer.frameData().opaque.size(), 1u);
+    EXPECT_EQ(renderer.frameData().opaque[0].count, 2u);
+    EXPECT_EQ(renderer.frameData().opaque[0].shown, 2u);
+}
+
+// Casters outside the view alone make a batch the main pass skips.
+TEST_F(RendererCpu, ABatchOfCastersOutsideTheViewIsForTheShadowMapOnly) {
+    GameObject& sun = world.Create("Sun");
+    sun.transform().SetRotation(math::Euler(50, 0, 0));
+    sun.AddComponent<Light>();
+    Object("Behind", cube, {blue}, Vec3(0, 0, -20));
+    renderer.BuildFrame();
+    const auto& f = renderer.frameData();
+    ASSERT_EQ(f.opaque.size(), 1u);
+    EXPECT_FALSE(f.opaque[0].visible);
+    EXPECT_EQ(f.opaque[0].count, 1u);
+    EXPECT_EQ(f.opaque[0].shown, 0u);
 }
 
 TEST_F(RendererCpu, SubMeshesTakeTheirSlotAndMissingSlotsAreNotDrawn) {

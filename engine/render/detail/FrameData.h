@@ -24,6 +24,9 @@ struct DrawBatch {
     bool receiveShadows = true;
     float sortDistance = 0.0f;  ///< transparent batches: distance to the camera
     bool visible = true;        ///< false: outside the view, drawn into the shadow map only
+    /// The main pass draws the first `shown` instances (all by default); the shadow pass draws
+    /// all `count`, the rest being casters outside the view.
+    uint32_t shown = UINT32_MAX;
 };
 
 struct ParticleInstance {

@@ -6,6 +6,7 @@
 #include "aids/JiggleBone.h"
 #include "core/TestWorld.h"
 #include "core/Transform.h"
+#include "render/Renderer.h"
 #include "support/AllocCounter.h"
 
 using namespace eng;
@@ -33,7 +34,10 @@ class Jiggle : public testing::Test {
         pose->localPosition = {0, 0.5f, 0};
         b.transform().SetLocalPosition(pose->localPosition);
         bone = b.AddComponent<JiggleBone>();
+        // These cases measure what is shown; without a device nothing would be.
+        render::Renderer::Get().gatherWithoutDevice = true;
     }
+    ~Jiggle() override { render::Renderer::Get().gatherWithoutDevice = false; }
     /// Where the animation puts the bone this frame (world).
     Vec3 Animated() const { return parent->transform().TransformPoint(pose->localPosition); }
     Quat AnimatedRotation() const { return parent->transform().rotation() * pose->localRotation; }
@@ -62,6 +66,14 @@ TEST_F(Jiggle, AStillPoseStaysPut) {
     EXPECT_LT(RotationLag(), 1e-3f);
     EXPECT_LT(glm::distance(bone->goalPosition, Animated()), 1e-5f);
     EXPECT_LT(math::Angle(bone->goalRotation, AnimatedRotation()), 1e-3f);
+}
+
+TEST_F(Jiggle, ARunThatDrawsNothingShowsTheAnimatedPose) {
+    render::Renderer::Get().gatherWithoutDevice = false;
+    w.Step(2);
+    parent->transform().SetPosition(parent->transform().position() + Vec3(1, 0, 0));
+    w.Step();
+    EXPECT_LT(PositionLag(), 1e-5f);
 }
 
 TEST_F(Jiggle, AOneUnitJumpShowsTheBoneAtItsLimitOnTheSideItCameFrom) {

@@ -13,6 +13,9 @@
 #include "player/FallWatch.h"
 #include "player/PlayerController.h"
 #include "render/Camera.h"
+#include "render/ImageDecode.h"
+#include "render/Renderer.h"
+#include "render/detail/TextureStore.h"
 #include "physics/SphereCollider.h"
 #include "player/MovingSaw.h"
 #include "player/Obstacle.h"
@@ -64,6 +67,29 @@ TEST_P(EveryLevel, TheRagdollHoldsTogetherThroughTheWholeRun) {
     ASSERT_GE(panelAt, 0) << "the replay no longer completes its level";
     run.Frames(180, measure);  // the panel's coin spread and idle time
     EXPECT_LT(worst, 0.05f) << "largest joint gap at frame " << worstFrame;
+}
+
+// Headless play draws nothing, so it decodes no image: not the textures of materials, not the
+// HUD's atlas, even where texts are fitted to their boxes.
+TEST(HeadlessPlay, DecodesNoImage) {
+    std::string level10;
+    for (const std::string& r : ShippedReplays())
+        if (ReplayName(r) == "level10") level10 = r;
+    ASSERT_FALSE(level10.empty());
+    const int64_t before = render::ImagesDecoded();
+    ShippedLevel run(level10);
+    ASSERT_GE(run.UntilPanel(7200), 0) << "the replay no longer completes its level";
+    EXPECT_EQ(render::ImagesDecoded(), before);
+    // Each texture's pixels are still there when asked for.
+    int64_t textures = 0;
+    const auto& store = render::Renderer::Get().textures();
+    for (size_t i = 1; i < store.size(); ++i)
+        if (store.at(i).alive && !store.at(i).encoded.empty()) {
+            ++textures;
+            EXPECT_EQ(store.Decoded(i).rgba.size(),
+                      static_cast<size_t>(store.at(i).width) * store.at(i).height * 4);
+        }
+    EXPECT_EQ(render::ImagesDecoded(), before + textures);
 }
 
 INSTANTIATE_TEST_SUITE_P(Shipped, EveryLevel, testing::ValuesIn(ShippedReplays()), Name);
