@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Scratch level generator (kept outside the repo): writes level templates and records."""
+"""Level generator: pieces, courses laid hop by hop, and the level template and record they
+make (docs/levels.md)."""
 import json, math, os, random
 
 LIGHT = {

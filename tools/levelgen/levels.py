@@ -1,3 +1,6 @@
+"""The shipped levels' layouts, one function per level, and ALL: the level list in play order.
+A level's number and file names come from its place in ALL (see build.py); the placements tuned
+for each layout (piece offsets, landing times, coins, gems) are in layout.json, by function name."""
 from gen import *
 
 
@@ -35,9 +38,9 @@ def start_turning(c, pos, launch, a1):
         c.start('Red1', 'red_half', pos, a1, turn=launch - a1)
 
 
-# 1: static pieces, two hops and the finish; a newcomer follows the hand.
+# static pieces, two hops and the finish; a newcomer follows the hand.
 def first_hop(th=70, off=(2.1, 2.2), ca=110, off3=(-2.3, 1.4), gap=1.3):
-    L = Level(1, 'meadow')
+    L = Level(0, 'meadow')
     c = Chain(L)
     c.start('Red1', 'red_static', (-1.5, 0), th)
     c.hop('Blue2', 'blue_static', off, ca)
@@ -47,9 +50,9 @@ def first_hop(th=70, off=(2.1, 2.2), ca=110, off3=(-2.3, 1.4), gap=1.3):
     return L
 
 
-# 2: both magnets in turn, a zigzag up to the left, starting on blue.
+# both magnets in turn, a zigzag up to the left, starting on blue.
 def zigzag(o2=(-2.3, 1.4), a2=70, o3=(2.3, 1.4), a3=110, o4=(-2.3, 1.4), a4=70, gap=0.7):
-    L = Level(2, 'lagoon')
+    L = Level(0, 'lagoon')
     c = Chain(L)
     c.start('Blue1', 'blue_static', (1.5, 0), 110)
     c.hop('Red2', 'red_static', o2, a2)
@@ -60,9 +63,9 @@ def zigzag(o2=(-2.3, 1.4), a2=70, o3=(2.3, 1.4), a3=110, o4=(-2.3, 1.4), a4=70, 
     return L
 
 
-# 3: rotators: one slow rotator to wait on.
+# rotators: one slow rotator to wait on.
 def slow_rotator(dur=5.0, lead=1.2, la=120):
-    L = Level(3, 'sunset')
+    L = Level(0, 'sunset')
     c = Chain(L)
     c.start('Red1', 'red_static', (0, 0), 75)
     c.hop('Blue2', 'blue_rotator', (1.0, 2.6), launch=la, lead=lead, duration=dur, rotation=90)
@@ -71,9 +74,9 @@ def slow_rotator(dur=5.0, lead=1.2, la=120):
     return L
 
 
-# 4: start on a rotator; two rotators turning opposite ways.
+# start on a rotator; two rotators turning opposite ways.
 def two_rotators(d1=5.0, l1=0.3, d3=4.0, l3=0.3):
-    L = Level(4, 'dusk')
+    L = Level(0, 'dusk')
     c = Chain(L)
     c.start('Red1', 'red_rotator', (0, 0), launch=70, lead=l1, duration=d1, rotation=-90)
     c.hop('Blue2', 'blue_static', std_off(70), 120)
@@ -83,9 +86,9 @@ def two_rotators(d1=5.0, l1=0.3, d3=4.0, l3=0.3):
     return L
 
 
-# 5: half-turns: pieces that turn the player round to face the next one; wait for the turn.
+# half-turns: pieces that turn the player round to face the next one; wait for the turn.
 def half_turns(hd=0.6, t2=-120, t3=130, t4=-70):
-    L = Level(5, 'meadow')
+    L = Level(0, 'meadow')
     c = Chain(L)
     c.start('Blue1', 'blue_static', (-2.0, 0), 30)
     c.hop('Red2', 'red_half', std_off(30), 180, turn=t2, duration=hd)
@@ -95,9 +98,9 @@ def half_turns(hd=0.6, t2=-120, t3=130, t4=-70):
     return L
 
 
-# 6: half-turns and rotators together; the first piece turns at once.
+# half-turns and rotators together; the first piece turns at once.
 def turns_and_rotators(sp=1.0, lead=0.3):
-    L = Level(6, 'lagoon')
+    L = Level(0, 'lagoon')
     c = Chain(L)
     c.start('Red1', 'red_half', (2.0, 0), 0, turn=110)
     c.hop('Blue2', 'blue_rotator', std_off(110), launch=60, lead=lead, duration=3.0 / sp, rotation=-90)
@@ -121,9 +124,9 @@ def saw_across(L, c, f=0.5, mount=0, shift=0.0):
     L.saw(top, mount=mount)
 
 
-# 7: moving saws: wait for the saw to pass.
+# moving saws: wait for the saw to pass.
 def moving_saws(fa=0.85, fb=0.25, sa=0.0, sb=0.0):
-    L = Level(7, 'sunset')
+    L = Level(0, 'sunset')
     c = Chain(L)
     c.start('Red1', 'red_static', (-1.8, 0), 40)
     c.hop('Blue2', 'blue_static', std_off(40), 120)
@@ -134,9 +137,9 @@ def moving_saws(fa=0.85, fb=0.25, sa=0.0, sb=0.0):
     return L
 
 
-# 8: saws and rotators; one saw slides sideways.
+# saws and rotators; one saw slides sideways.
 def saws_and_rotators(sp=1.0, lead=0.3):
-    L = Level(8, 'dusk')
+    L = Level(0, 'dusk')
     c = Chain(L)
     c.start('Blue1', 'blue_static', (1.5, 0), 120)
     b, _ = c.launch_body()
@@ -150,9 +153,9 @@ def saws_and_rotators(sp=1.0, lead=0.3):
     return L
 
 
-# 9: long swings: rotators with long arms carry the player round a wide circle.
+# long swings: rotators with long arms carry the player round a wide circle.
 def long_swings(sp=1.0, lead=0.3, a1=None):
-    L = Level(9, 'meadow')
+    L = Level(0, 'meadow')
     c = Chain(L)
     start_turning(c, (-1.5, 0), 60, a1)
     c.hop('Blue2', 'blue_rotator', (1.3, 2.4), launch=110, lead=lead, duration=3.0 / sp, rotation=-90, arm=1.6)
@@ -162,9 +165,9 @@ def long_swings(sp=1.0, lead=0.3, a1=None):
     return L
 
 
-# 10: rival runners race beside the course.
+# rival runners race beside the course.
 def race(sp=1.0, lead=0.3, a1=-40):
-    L = Level(10, 'lagoon')
+    L = Level(0, 'lagoon')
     c = Chain(L)
     # The start turns up to 50 degrees before the first hop can go.
     c.start('Red1', 'red_half', (-1.0, 0), a1, turn=50 - a1)
@@ -177,9 +180,9 @@ def race(sp=1.0, lead=0.3, a1=-40):
     return L
 
 
-# 11: gems beside the path, worth a riskier launch.
+# gems on the way, beside a saw.
 def gems(sp=1.0, lead=0.3, saw_dx=-1.5):
-    L = Level(11, 'sunset')
+    L = Level(0, 'sunset')
     c = Chain(L)
     c.start('Blue1', 'blue_static', (2.0, 0), 140)
     c.hop('Red2', 'red_rotator', std_off(140), launch=50, lead=lead, duration=3.0 / sp, rotation=-90)
@@ -192,9 +195,9 @@ def gems(sp=1.0, lead=0.3, saw_dx=-1.5):
     return L
 
 
-# 12: the bonus finale: the finish flings the player onto a staircase of multipliers.
+# the bonus finale: the finish flings the player onto a staircase of multipliers.
 def bonus_finale(sp=1.0, lead=0.3, a1=None):
-    L = Level(12, 'dusk')
+    L = Level(0, 'dusk')
     c = Chain(L)
     start_turning(c, (-1.5, 0), 60, a1)
     c.hop('Blue2', 'blue_rotator', std_off(60), launch=130, lead=lead, duration=2.5 / sp, rotation=90)
@@ -207,9 +210,9 @@ def bonus_finale(sp=1.0, lead=0.3, a1=None):
     return L
 
 
-# 13: a finale behind gates, with a race.
+# a finale behind an x2 gate, with gems and a race.
 def gated_finale(sp=1.0, lead=0.3):
-    L = Level(13, 'meadow')
+    L = Level(0, 'meadow')
     c = Chain(L)
     c.start('Blue1', 'blue_half', (1.5, 0), 0, turn=130)
     c.hop('Red2', 'red_rotator', std_off(130), launch=60, lead=lead, duration=2.0 / sp, rotation=-90)
@@ -226,9 +229,9 @@ def gated_finale(sp=1.0, lead=0.3):
     return L
 
 
-# 14: long swings over saws, gems, and a finale.
+# long swings over saws, a gem, and a finale; the start hangs from a long arm.
 def swings_over_saws(sp=1.0, lead=0.3, arm1=None):
-    L = Level(14, 'lagoon')
+    L = Level(0, 'lagoon')
     c = Chain(L)
     c.start('Red1', 'red_rotator', (-1.0, 0), launch=60, lead=lead, duration=2.5 / sp, rotation=90,
             **({'arm': arm1} if arm1 else {}))
@@ -245,9 +248,9 @@ def swings_over_saws(sp=1.0, lead=0.3, arm1=None):
     return L
 
 
-# 15: everything at once, against the fastest runners.
+# everything at once, beside the highest race.
 def everything(sp=1.0, lead=0.3):
-    L = Level(15, 'sunset')
+    L = Level(0, 'sunset')
     c = Chain(L)
     c.start('Blue1', 'blue_rotator', (1.0, 0), launch=140, lead=lead, duration=2.0 / sp, rotation=90)
     c.hop('Red2', 'red_rotator', std_off(140), launch=60, lead=lead, duration=2.0 / sp, rotation=-90)
@@ -267,4 +270,6 @@ def everything(sp=1.0, lead=0.3):
     return L
 
 
-ALL = [first_hop, zigzag, half_turns, slow_rotator, two_rotators, turns_and_rotators, moving_saws, saws_and_rotators, race, long_swings, gems, bonus_finale, gated_finale, everything, swings_over_saws]
+ALL = [first_hop, zigzag, half_turns, slow_rotator, two_rotators, turns_and_rotators, moving_saws,
+       saws_and_rotators, race, long_swings, gems, bonus_finale, gated_finale, everything,
+       swings_over_saws]
