@@ -22,6 +22,8 @@ const Vec3 kWorldUp(0.0f, 1.0f, 0.0f);
 constexpr float kPressSpeed = 10.0f;
 /// Radius of the sphere swept ahead for obstacles.
 constexpr float kObstacleProbeRadius = 1.0f;
+/// Speed (units per second) away from the surface above which a runner is still lifting off.
+constexpr float kRisingSpeed = 1.0f;
 
 uint32_t SurfaceMask() {
     static const uint32_t mask = eng::layers::GetMask({"Surface"});
@@ -107,7 +109,11 @@ void NPCController::Update(float dt) {
     // Ground, along last frame's up axis.
     float groundDistance = 0.0f;
     if (eng::physics::Raycast(p, -myNormal, hit, eng::physics::kInfinity, SurfaceMask())) {
-        if (!jumpLock) isGrounded = hit.distance <= halfHeight + deltaGround;
+        // The lift-off lock ends before a jump has climbed through the ground tolerance; a
+        // runner still rising is in the air, or the press would pull it back onto the hurdle.
+        const bool rising =
+            glm::dot(Need(rb.get(), "Rigidbody").velocity(), myNormal) > kRisingSpeed;
+        if (!jumpLock) isGrounded = !rising && hit.distance <= halfHeight + deltaGround;
         surfaceNormal = hit.normal;
         groundDistance = hit.distance;
     } else {

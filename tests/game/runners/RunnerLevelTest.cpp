@@ -128,3 +128,30 @@ TEST(RunnerLevel, ASteadyFrameOfTheRaceAllocatesNothing) {
     EXPECT_EQ(worst, 0u) << "frame " << worstFrame;
     EXPECT_GT(measured, 60) << "measured while the race is on";
 }
+
+// A race starts at the first tap, on any frame of the physics step's cycle (six frames to five
+// steps). A runner's jump must clear the first hurdle whichever: its lift-off lock ends before
+// it has climbed out of the ground tolerance, and a runner still rising is not grounded again.
+TEST(RunnerLevel, EveryRaceIsRunWhicheverFrameTheFirstTapFallsOn) {
+    eng::log::SetEcho(false);
+    for (int level : {8, 12, 13}) {
+        for (int phase = 0; phase < 6; ++phase) {
+            app::Options options;
+            options.headless = true;
+            options.reportJson = true;
+            options.level = level;
+            options.frames = 720;
+            options.taps = {(64.0f + static_cast<float>(phase)) / 60.0f};
+            testing::internal::CaptureStdout();
+            ASSERT_EQ(app::Run(options), 0);
+            const std::string out = testing::internal::GetCapturedStdout();
+            std::string last = out.substr(out.find_last_of('{', out.rfind("\"completed\"")));
+            auto report = nlohmann::json::parse(last.substr(0, last.find('\n')));
+            const auto& runners = report.at("runners");
+            ASSERT_EQ(runners.size(), 3u) << "level " << level + 1;
+            for (const auto& r : runners)
+                EXPECT_NE(r.at("state"), "DEATH")
+                    << "level " << level + 1 << ", first tap on frame " << 64 + phase;
+        }
+    }
+}
