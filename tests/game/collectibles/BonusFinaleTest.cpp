@@ -86,7 +86,7 @@ TEST(BonusFinale, EveryShippedReplayStoresTheRewardOfTheStepItReaches) {
         EXPECT_EQ(p.report.bonusIndex, p.landingStep);
         if (p.report.bonusIndex > 0) ++withBonus;
     }
-    EXPECT_GE(withBonus, 1);
+    EXPECT_GE(withBonus, 4) << "bonus finales reached in the shipped replays";
 }
 
 TEST(BonusFinale, LevelThirteensGateDoublesTheMultiplierAndItsGemsArePickedUp) {
