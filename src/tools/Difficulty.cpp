@@ -14,6 +14,7 @@
 
 #include "app/Session.h"
 #include "content/AssetDatabase.h"
+#include "tools/ReadToEnd.h"
 #include "tools/TrialRunner.h"
 
 namespace tools {
@@ -188,14 +189,7 @@ bool MeasureInChild(const DifficultyOptions& options, int index, LevelDifficulty
         _exit(done == line.size() && count > 0 ? 0 : 1);
     }
     close(fds[1]);
-    std::string text;
-    char buffer[4096];
-    for (;;) {
-        ssize_t n = read(fds[0], buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        text.append(buffer, static_cast<size_t>(n));
-    }
+    const std::string text = ReadToEnd(fds[0]);
     close(fds[0]);
     int status = 0;
     waitpid(pid, &status, 0);

@@ -10,6 +10,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "tools/ReadToEnd.h"
+
 namespace tools {
 
 bool ParseReport(const std::string& line, app::RunReport& r) {
@@ -67,14 +69,7 @@ bool PlayBack(const std::string& self, const std::string& replayPath, const std:
         _exit(127);
     }
     close(fds[1]);
-    std::string text;
-    char buffer[4096];
-    for (;;) {
-        ssize_t n = read(fds[0], buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        text.append(buffer, static_cast<size_t>(n));
-    }
+    std::string text = ReadToEnd(fds[0]);
     close(fds[0]);
     int status = 0;
     waitpid(pid, &status, 0);
