@@ -5,7 +5,7 @@
 
 #include <btBulletDynamicsCommon.h>
 
-#include "physics/BulletMemory.h"
+#include "physics/BulletCalls.h"
 
 #include <algorithm>
 #include <cmath>
@@ -25,9 +25,8 @@ using Kind = eng::physics::TraceOp::Kind;
 
 constexpr int kLayers = 32;
 
-btVector3 Bt(const glm::vec3& v) { return btVector3(v.x, v.y, v.z); }
-btQuaternion Bt(const glm::quat& q) { return btQuaternion(q.x, q.y, q.z, q.w); }
-btTransform Bt(const Pose& p) { return btTransform(Bt(p.rotation), Bt(p.position)); }
+using eng::physics::bullet::Bt;
+namespace bullet = eng::physics::bullet;
 
 // What each Bullet object's user pointer holds, for the pair filter and the queries.
 struct Tag {
@@ -157,11 +156,8 @@ struct BareBullet::Impl {
     uint32_t rows[kLayers];
     PairFilter filter;
     btEmptyShape emptyShape;
-    std::unique_ptr<btDefaultCollisionConfiguration> config;
-    std::unique_ptr<btCollisionDispatcher> dispatcher;
-    std::unique_ptr<btDbvtBroadphase> broadphase;
-    std::unique_ptr<btSequentialImpulseConstraintSolver> solver;
-    std::unique_ptr<btDiscreteDynamicsWorld> world;
+    bullet::WorldParts parts;
+    btDiscreteDynamicsWorld* world = nullptr;  // the world of `parts`
     std::vector<Body> bodies;
     std::vector<Coll> colls;
     std::vector<Joint> joints;
@@ -189,16 +185,8 @@ struct BareBullet::Impl {
     ~Impl() { DestroyWorld(); }
 
     void CreateWorld() {
-        config = std::make_unique<btDefaultCollisionConfiguration>(eng::physics::PoolSizes());
-        dispatcher = std::make_unique<btCollisionDispatcher>(config.get());
-        broadphase = std::make_unique<btDbvtBroadphase>();
-        solver = std::make_unique<btSequentialImpulseConstraintSolver>();
-        world = std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), broadphase.get(),
-                                                          solver.get(), config.get());
-        world->setGravity(Bt(settings.gravity));
-        world->getSolverInfo().m_numIterations = settings.solverIterations;
-        world->getPairCache()->setOverlapFilterCallback(&filter);
-        world->setForceUpdateAllAabbs(false);
+        parts.Create(settings, &filter);
+        world = parts.world.get();
     }
     void DestroyWorld() {
         if (!world) return;
@@ -209,11 +197,8 @@ struct BareBullet::Impl {
         for (Body& b : bodies)
             if (b.live && b.inWorld) world->removeRigidBody(b.rb.get());
         for (Body& b : bodies) b.inWorld = false;
-        world.reset();
-        solver.reset();
-        broadphase.reset();
-        dispatcher.reset();
-        config.reset();
+        parts.Release();
+        world = nullptr;
     }
 
     void AddBody(Body& b) {
@@ -228,99 +213,27 @@ struct BareBullet::Impl {
         world->addCollisionObject(c.object.get(), -1, -1);
         if (c.body == 0) c.object->setActivationState(ISLAND_SLEEPING);
     }
-    // A moved object's broad-phase box is updated when it changed: touching a static one's
-    // moves it between Bullet's trees for nothing.
-    bool UpdateAabb(btCollisionObject* o) {
-        btBroadphaseProxy* p = o->getBroadphaseHandle();
-        if (!p) return false;
-        btVector3 lo, hi;
-        o->getCollisionShape()->getAabb(o->getWorldTransform(), lo, hi);
-        const btVector3 margin(gContactBreakingThreshold, gContactBreakingThreshold,
-                               gContactBreakingThreshold);
-        lo -= margin;
-        hi += margin;
-        if (lo == p->m_aabbMin && hi == p->m_aabbMax) return false;
-        world->updateSingleAabb(o);
-        return true;
-    }
-    // A static object whose box moved joins Bullet's moving objects for good (kinematic flag,
-    // never deactivated): updated within every step, it stays in the broad phase's tree of
-    // moving objects instead of being taken out of the static tree, inserted among the moving
-    // ones and moved back (allocating each time) whenever it moves.
-    static void KeepAmongMoving(btCollisionObject* o) {
-        if (!o->isStaticObject()) return;
-        o->setCollisionFlags((o->getCollisionFlags() & ~btCollisionObject::CF_STATIC_OBJECT) |
-                             btCollisionObject::CF_KINEMATIC_OBJECT);
-        o->forceActivationState(DISABLE_DEACTIVATION);
-    }
+    bool UpdateAabb(btCollisionObject* o) { return bullet::UpdateAabbIfChanged(*world, o); }
     void Refresh(btCollisionObject* o) {
         if (o->getBroadphaseHandle()) world->refreshBroadphaseProxy(o);
     }
 
-    void ApplyMass(Body& b) {
-        btRigidBody& rb = *b.rb;
-        int flags = rb.getCollisionFlags() &
-                    ~(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT);
-        if (b.kinematic) {
-            rb.setMassProps(0, btVector3(0, 0, 0));
-            rb.setCollisionFlags(flags | btCollisionObject::CF_KINEMATIC_OBJECT);
-        } else {
-            float m = std::max(b.mass, 1e-4f);
-            btVector3 inertia(0, 0, 0);
-            if (b.parts.empty())
-                inertia.setValue(0.1f * m, 0.1f * m, 0.1f * m);
-            else
-                rb.getCollisionShape()->calculateLocalInertia(m, inertia);
-            rb.setMassProps(m, inertia);
-            rb.setCollisionFlags(flags);
-        }
-        rb.updateInertiaTensor();
-    }
-    void ApplyGravity(Body& b) {
-        btRigidBody& rb = *b.rb;
-        if (b.useGravity) {
-            rb.setFlags(rb.getFlags() & ~BT_DISABLE_WORLD_GRAVITY);
-            rb.setGravity(Bt(settings.gravity));
-        } else {
-            rb.setFlags(rb.getFlags() | BT_DISABLE_WORLD_GRAVITY);
-            rb.setGravity(btVector3(0, 0, 0));
-        }
-    }
-    void ApplyConstraints(Body& b) {
-        btRigidBody& rb = *b.rb;
-        const uint32_t c = b.constraints;
-        rb.setLinearFactor(btVector3((c & 2) ? 0 : 1, (c & 4) ? 0 : 1, (c & 8) ? 0 : 1));
-        rb.setAngularFactor(btVector3((c & 16) ? 0 : 1, (c & 32) ? 0 : 1, (c & 64) ? 0 : 1));
-        int f = rb.getFlags();
-        if (c & (16 | 32 | 64))
-            f &= ~BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY;
-        else
-            f |= BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY;
-        rb.setFlags(f);
-        rb.setLinearVelocity(rb.getLinearVelocity() * rb.getLinearFactor());
-        rb.setAngularVelocity(rb.getAngularVelocity() * rb.getAngularFactor());
-    }
+    void ApplyMass(Body& b) { bullet::ApplyMass(*b.rb, b.kinematic, b.mass, !b.parts.empty()); }
+    void ApplyGravity(Body& b) { bullet::ApplyGravity(*b.rb, b.useGravity, settings.gravity); }
+    void ApplyConstraints(Body& b) { bullet::ApplyFreezes(*b.rb, b.constraints); }
     void ApplyKinematicState(Body& b) {
         btRigidBody& rb = *b.rb;
         ApplyMass(b);
         b.tag.dynamic = !b.kinematic;
         for (uint32_t t : b.triggers) colls[t].tag.dynamic = !b.kinematic;
         if (b.kinematic) {
-            rb.setLinearVelocity(btVector3(0, 0, 0));
-            rb.setAngularVelocity(btVector3(0, 0, 0));
-            rb.clearForces();
-            rb.setInterpolationWorldTransform(rb.getWorldTransform());
-            rb.setInterpolationLinearVelocity(btVector3(0, 0, 0));
-            rb.setInterpolationAngularVelocity(btVector3(0, 0, 0));
-            rb.forceActivationState(DISABLE_DEACTIVATION);
+            bullet::HaltForKinematic(rb);
             b.force = b.torque = b.angularAcceleration = glm::vec3(0.0f);
             b.hasForces = false;
         } else {
             b.hasTarget = false;
             ApplyGravity(b);
-            rb.forceActivationState(ACTIVE_TAG);
-            rb.setDeactivationTime(0);
-            rb.activate(true);
+            bullet::WakeDynamic(rb);
         }
     }
     void ShapeChanged(Body& b) {
@@ -369,9 +282,9 @@ struct BareBullet::Impl {
     }
     void WakeOnMovedStatics() {
         if (movedStatics.empty()) return;
-        int n = dispatcher->getNumManifolds();
+        int n = parts.dispatcher->getNumManifolds();
         for (int i = 0; i < n; ++i) {
-            btPersistentManifold* m = dispatcher->getManifoldByIndexInternal(i);
+            btPersistentManifold* m = parts.dispatcher->getManifoldByIndexInternal(i);
             auto* ta = static_cast<const Tag*>(m->getBody0()->getUserPointer());
             auto* tb = static_cast<const Tag*>(m->getBody1()->getUserPointer());
             if (!ta || !tb) continue;
@@ -480,13 +393,6 @@ struct BareBullet::Impl {
         }
         created.emplace_back(Kind::CreateCollider, op.collider);
     }
-    btTransform FrameAlong(const glm::vec3& anchor, const glm::vec3& axis) {
-        btVector3 x = Bt(glm::normalize(axis));
-        btVector3 unitX(1, 0, 0);
-        btQuaternion q = shortestArcQuatNormalize2(unitX, x);
-        if (x.dot(btVector3(1, 0, 0)) < -0.9999f) q = btQuaternion(btVector3(0, 1, 0), SIMD_PI);
-        return btTransform(q, Bt(anchor));
-    }
     void AddJoint(uint32_t id, uint32_t a, uint32_t b, btTypedConstraint* c) {
         Joint& j = joints[id];
         j.live = true;
@@ -519,7 +425,7 @@ struct BareBullet::Impl {
         const auto& d = trace.cones[op.index];
         Body& a = bodies[d.body.index];
         Body* b = d.connected.index ? &bodies[d.connected.index] : nullptr;
-        btTransform frameA = FrameAlong(d.anchor, d.twistAxis);
+        btTransform frameA = bullet::FrameAlong(d.anchor, d.twistAxis);
         btConeTwistConstraint* c;
         if (b)
             c = new btConeTwistConstraint(*a.rb, *b->rb, frameA,
@@ -748,7 +654,7 @@ struct BareBullet::Impl {
                     c.pose = op.pose;
                     static_cast<btSphereShape*>(c.shape.get())->setUnscaledRadius(std::max(shape.radius, 1e-4f));
                     c.object->setWorldTransform(CollWorld(c));
-                    if (UpdateAabb(c.object.get()) && c.body == 0) KeepAmongMoving(c.object.get());
+                    if (UpdateAabb(c.object.get()) && c.body == 0) bullet::KeepAmongMoving(c.object.get());
                     break;
                 }
                 c.desc = trace.shapes[op.index];
@@ -779,7 +685,7 @@ struct BareBullet::Impl {
                 c.pose = op.pose;
                 if (c.object) {
                     c.object->setWorldTransform(CollWorld(c));
-                    if (UpdateAabb(c.object.get()) && c.body == 0) KeepAmongMoving(c.object.get());
+                    if (UpdateAabb(c.object.get()) && c.body == 0) bullet::KeepAmongMoving(c.object.get());
                     if (c.body == 0 && !c.moved) {
                         c.moved = true;
                         movedStatics.push_back(op.collider);

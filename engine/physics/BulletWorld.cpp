@@ -1,4 +1,4 @@
-// The Bullet adapter. Bullet types stay in this file.
+// The Bullet adapter. Bullet types stay in this file and in the calls it shares (BulletCalls.h).
 #include "physics/BulletWorld.h"
 
 #include <btBulletDynamicsCommon.h>
@@ -8,6 +8,7 @@
 #include <functional>
 #include <limits>
 
+#include "physics/BulletCalls.h"
 #include "physics/BulletMemory.h"
 #include "physics/BulletTrace.h"
 #include "physics/ShapeMath.h"
@@ -18,20 +19,13 @@ namespace {
 constexpr float kBigDistance = 1.0e6f;
 constexpr int kLayers = 32;
 
-btVector3 Bt(const glm::vec3& v) {
-    return btVector3(v.x, v.y, v.z);
-}
+using bullet::Bt;
+
 glm::vec3 Glm(const btVector3& v) {
     return glm::vec3(v.x(), v.y(), v.z());
 }
-btQuaternion Bt(const glm::quat& q) {
-    return btQuaternion(q.x, q.y, q.z, q.w);
-}
 glm::quat Glm(const btQuaternion& q) {
     return glm::quat(q.w(), q.x(), q.y(), q.z());
-}
-btTransform Bt(const Pose& p) {
-    return btTransform(Bt(p.rotation), Bt(p.position));
 }
 Pose Glm(const btTransform& t) {
     return Pose{Glm(t.getOrigin()), Glm(t.getRotation())};
@@ -226,11 +220,9 @@ struct BulletWorld::Impl {
     PairFilter filter;
     btEmptyShape emptyShape;
 
-    std::unique_ptr<btDefaultCollisionConfiguration> config;
-    std::unique_ptr<btCollisionDispatcher> dispatcher;
-    std::unique_ptr<btDbvtBroadphase> broadphase;
-    std::unique_ptr<btSequentialImpulseConstraintSolver> solver;
-    std::unique_ptr<btDiscreteDynamicsWorld> world;
+    bullet::WorldParts parts;
+    // The world of `parts`, named for the many calls on it.
+    btDiscreteDynamicsWorld* world = nullptr;
 
     Slots<BodyRec> bodies;
     Slots<ColliderRec> colliders;
@@ -283,16 +275,8 @@ struct BulletWorld::Impl {
     ~Impl() { DestroyWorld(); }
 
     void CreateWorld() {
-        config = std::make_unique<btDefaultCollisionConfiguration>(physics::PoolSizes());
-        dispatcher = std::make_unique<btCollisionDispatcher>(config.get());
-        broadphase = std::make_unique<btDbvtBroadphase>();
-        solver = std::make_unique<btSequentialImpulseConstraintSolver>();
-        world = std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), broadphase.get(),
-                                                          solver.get(), config.get());
-        world->setGravity(Bt(settings.gravity));
-        world->getSolverInfo().m_numIterations = settings.solverIterations;
-        world->getPairCache()->setOverlapFilterCallback(&filter);
-        world->setForceUpdateAllAabbs(false);
+        parts.Create(settings, &filter);
+        world = parts.world.get();
     }
 
     void DestroyWorld() {
@@ -303,11 +287,8 @@ struct BulletWorld::Impl {
             if (c->live && c->object) world->removeCollisionObject(c->object.get());
         for (auto& b : bodies.items)
             if (b->live && b->rb) RemoveBodyFromWorld(*b);
-        world.reset();
-        solver.reset();
-        broadphase.reset();
-        dispatcher.reset();
-        config.reset();
+        parts.Release();
+        world = nullptr;
     }
 
     BodyRec* Body(BodyId id) const { return bodies.Get(id.index, id.generation); }
@@ -331,9 +312,9 @@ struct BulletWorld::Impl {
     // Bodies resting on a static collider that moved would sleep on in mid-air: wake them.
     void WakeOnMovedStatics() {
         if (movedStatics.empty()) return;
-        int n = dispatcher->getNumManifolds();
+        int n = parts.dispatcher->getNumManifolds();
         for (int i = 0; i < n; ++i) {
-            btPersistentManifold* m = dispatcher->getManifoldByIndexInternal(i);
+            btPersistentManifold* m = parts.dispatcher->getManifoldByIndexInternal(i);
             auto* ra = static_cast<const ObjRec*>(m->getBody0()->getUserPointer());
             auto* rb = static_cast<const ObjRec*>(m->getBody1()->getUserPointer());
             if (!ra || !rb) continue;
@@ -371,33 +352,7 @@ struct BulletWorld::Impl {
         if (c.body == 0) c.object->setActivationState(ISLAND_SLEEPING);
     }
 
-    // Tells the broad phase about a moved object only when its box changed. Bullet keeps
-    // static objects in a tree of their own; any update takes one out of it and inserts it
-    // again among the moving ones (allocating), and a moment later back: for an object that
-    // turns in place, such as a spinning round trigger, that is all cost and no change.
-    bool UpdateAabb(btCollisionObject* o) {
-        btBroadphaseProxy* p = o->getBroadphaseHandle();
-        if (!p) return false;
-        btVector3 lo, hi;
-        o->getCollisionShape()->getAabb(o->getWorldTransform(), lo, hi);
-        const btVector3 margin(gContactBreakingThreshold, gContactBreakingThreshold,
-                               gContactBreakingThreshold);
-        lo -= margin;
-        hi += margin;
-        if (lo == p->m_aabbMin && hi == p->m_aabbMax) return false;
-        world->updateSingleAabb(o);
-        return true;
-    }
-    // A static object whose box moved joins Bullet's moving objects for good (kinematic flag,
-    // never deactivated): updated within every step, it stays in the broad phase's tree of
-    // moving objects instead of being taken out of the static tree, inserted among the moving
-    // ones and moved back (allocating each time) whenever it moves.
-    static void KeepAmongMoving(btCollisionObject* o) {
-        if (!o->isStaticObject()) return;
-        o->setCollisionFlags((o->getCollisionFlags() & ~btCollisionObject::CF_STATIC_OBJECT) |
-                             btCollisionObject::CF_KINEMATIC_OBJECT);
-        o->forceActivationState(DISABLE_DEACTIVATION);
-    }
+    bool UpdateAabb(btCollisionObject* o) { return bullet::UpdateAabbIfChanged(*world, o); }
 
     void Refresh(btCollisionObject* o) {
         if (o->getBroadphaseHandle()) world->refreshBroadphaseProxy(o);
@@ -407,59 +362,9 @@ struct BulletWorld::Impl {
         for (uint32_t t : b.triggers) Refresh(ColliderAt(t).object.get());
     }
 
-    void ApplyMass(BodyRec& b) {
-        btRigidBody& rb = *b.rb;
-        int flags = rb.getCollisionFlags() &
-                    ~(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT);
-        if (b.kinematic) {
-            rb.setMassProps(0, btVector3(0, 0, 0));
-            rb.setCollisionFlags(flags | btCollisionObject::CF_KINEMATIC_OBJECT);
-        } else {
-            float m = std::max(b.mass, 1e-4f);
-            btVector3 inertia(0, 0, 0);
-            if (b.parts.empty())
-                inertia.setValue(0.1f * m, 0.1f * m, 0.1f * m);
-            else
-                rb.getCollisionShape()->calculateLocalInertia(m, inertia);
-            rb.setMassProps(m, inertia);
-            rb.setCollisionFlags(flags);
-        }
-        rb.updateInertiaTensor();
-    }
-
-    void ApplyGravity(BodyRec& b) {
-        btRigidBody& rb = *b.rb;
-        if (b.useGravity) {
-            rb.setFlags(rb.getFlags() & ~BT_DISABLE_WORLD_GRAVITY);
-            rb.setGravity(Bt(settings.gravity));
-        } else {
-            rb.setFlags(rb.getFlags() | BT_DISABLE_WORLD_GRAVITY);
-            rb.setGravity(btVector3(0, 0, 0));
-        }
-    }
-
-    static glm::vec3 LinearFactor(uint32_t c) {
-        return glm::vec3((c & kFreezePositionX) ? 0 : 1, (c & kFreezePositionY) ? 0 : 1,
-                         (c & kFreezePositionZ) ? 0 : 1);
-    }
-    static glm::vec3 AngularFactor(uint32_t c) {
-        return glm::vec3((c & kFreezeRotationX) ? 0 : 1, (c & kFreezeRotationY) ? 0 : 1,
-                         (c & kFreezeRotationZ) ? 0 : 1);
-    }
-
-    void ApplyConstraints(BodyRec& b) {
-        btRigidBody& rb = *b.rb;
-        rb.setLinearFactor(Bt(LinearFactor(b.constraints)));
-        rb.setAngularFactor(Bt(AngularFactor(b.constraints)));
-        int f = rb.getFlags();
-        if (b.constraints & (kFreezeRotationX | kFreezeRotationY | kFreezeRotationZ))
-            f &= ~BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY;
-        else
-            f |= BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY;
-        rb.setFlags(f);
-        rb.setLinearVelocity(rb.getLinearVelocity() * rb.getLinearFactor());
-        rb.setAngularVelocity(rb.getAngularVelocity() * rb.getAngularFactor());
-    }
+    void ApplyMass(BodyRec& b) { bullet::ApplyMass(*b.rb, b.kinematic, b.mass, !b.parts.empty()); }
+    void ApplyGravity(BodyRec& b) { bullet::ApplyGravity(*b.rb, b.useGravity, settings.gravity); }
+    void ApplyConstraints(BodyRec& b) { bullet::ApplyFreezes(*b.rb, b.constraints); }
 
     void ApplyKinematicState(BodyRec& b) {
         btRigidBody& rb = *b.rb;
@@ -467,21 +372,13 @@ struct BulletWorld::Impl {
         b.rec.dynamic = !b.kinematic;
         for (uint32_t t : b.triggers) ColliderAt(t).rec.dynamic = !b.kinematic;
         if (b.kinematic) {
-            rb.setLinearVelocity(btVector3(0, 0, 0));
-            rb.setAngularVelocity(btVector3(0, 0, 0));
-            rb.clearForces();
-            rb.setInterpolationWorldTransform(rb.getWorldTransform());
-            rb.setInterpolationLinearVelocity(btVector3(0, 0, 0));
-            rb.setInterpolationAngularVelocity(btVector3(0, 0, 0));
-            rb.forceActivationState(DISABLE_DEACTIVATION);
+            bullet::HaltForKinematic(rb);
             b.force = b.torque = b.angularAcceleration = glm::vec3(0.0f);
             b.hasForces = false;
         } else {
             b.hasTarget = false;
             ApplyGravity(b);
-            rb.forceActivationState(ACTIVE_TAG);
-            rb.setDeactivationTime(0);
-            rb.activate(true);
+            bullet::WakeDynamic(rb);
         }
     }
 
@@ -598,9 +495,9 @@ struct BulletWorld::Impl {
 void BulletWorld::Impl::CollectContacts() {
     // Pass 1: one small key per touching point, sorted; only new pairs read the points again.
     raw.clear();
-    int n = dispatcher->getNumManifolds();
+    int n = parts.dispatcher->getNumManifolds();
     for (int i = 0; i < n; ++i) {
-        btPersistentManifold* m = dispatcher->getManifoldByIndexInternal(i);
+        btPersistentManifold* m = parts.dispatcher->getManifoldByIndexInternal(i);
         int count = m->getNumContacts();
         if (count == 0) continue;
         auto* ra = static_cast<const ObjRec*>(m->getBody0()->getUserPointer());
@@ -673,7 +570,7 @@ void BulletWorld::Impl::CollectContacts() {
                 e.pointCount = static_cast<uint32_t>(end - i);
                 for (size_t k = i; k < end; ++k) {
                     const btManifoldPoint& p =
-                        dispatcher->getManifoldByIndexInternal(static_cast<int>(raw[k].manifold))
+                        parts.dispatcher->getManifoldByIndexInternal(static_cast<int>(raw[k].manifold))
                             ->getContactPoint(raw[k].point);
                     ContactPointData d;
                     d.point = Glm((p.getPositionWorldOnA() + p.getPositionWorldOnB()) * 0.5f);
@@ -1075,7 +972,7 @@ void BulletWorld::SetColliderShape(ColliderId id, const ShapeDesc& shape, const 
         c->pose = pose;
         static_cast<btSphereShape*>(c->shape.get())->setUnscaledRadius(std::max(shape.radius, 1e-4f));
         c->object->setWorldTransform(w.ColliderWorld(*c));
-        if (w.UpdateAabb(c->object.get()) && c->body == 0) Impl::KeepAmongMoving(c->object.get());
+        if (w.UpdateAabb(c->object.get()) && c->body == 0) bullet::KeepAmongMoving(c->object.get());
         return;
     }
     c->desc = shape;
@@ -1109,7 +1006,7 @@ void BulletWorld::SetColliderPose(ColliderId id, const Pose& pose) {
     c->pose = pose;
     if (c->object) {
         c->object->setWorldTransform(w.ColliderWorld(*c));
-        if (w.UpdateAabb(c->object.get()) && c->body == 0) Impl::KeepAmongMoving(c->object.get());
+        if (w.UpdateAabb(c->object.get()) && c->body == 0) bullet::KeepAmongMoving(c->object.get());
         if (c->body == 0 && !c->moved) {
             c->moved = true;
             w.movedStatics.push_back(id.index);
@@ -1141,17 +1038,6 @@ Pose BulletWorld::ColliderWorldPose(ColliderId id) const {
     ColliderRec* c = impl_->Collider(id);
     return c ? Glm(impl_->ColliderWorld(*c)) : Pose{};
 }
-
-namespace {
-// A frame at `anchor` whose X axis is `axis` (Bullet's cone-twist axis).
-btTransform FrameAlong(const glm::vec3& anchor, const glm::vec3& axis) {
-    btVector3 x = Bt(glm::normalize(axis));
-    btVector3 unitX(1, 0, 0);
-    btQuaternion q = shortestArcQuatNormalize2(unitX, x);
-    if (x.dot(btVector3(1, 0, 0)) < -0.9999f) q = btQuaternion(btVector3(0, 1, 0), SIMD_PI);
-    return btTransform(q, Bt(anchor));
-}
-}  // namespace
 
 JointId BulletWorld::CreateHinge(const HingeDesc& d) {
     Impl& w = *impl_;
@@ -1187,7 +1073,7 @@ JointId BulletWorld::CreateConeTwist(const ConeTwistDesc& d) {
     BodyRec* a = w.Body(d.body);
     BodyRec* b = d.connected ? w.Body(d.connected) : nullptr;
     if (!a || (d.connected && !b) || a == b) return {};
-    btTransform frameA = FrameAlong(d.anchor, d.twistAxis);
+    btTransform frameA = bullet::FrameAlong(d.anchor, d.twistAxis);
     std::unique_ptr<btConeTwistConstraint> c;
     if (b) {
         btTransform frameB =
@@ -1477,7 +1363,7 @@ bool BulletWorld::Raycast(const glm::vec3& origin, const glm::vec3& direction, f
     v.radius = 0.0f;
     v.best = dist;
     SetupRay(v, v.dir, dist);
-    w.broadphase->rayTest(Bt(origin), Bt(origin + v.dir * dist), v);
+    w.parts.broadphase->rayTest(Bt(origin), Bt(origin + v.dir * dist), v);
     if (v.bestSlot == 0) return false;
     const ColliderRec& c = w.ColliderAt(v.bestSlot);
     hit.collider = w.IdOf(v.bestSlot);
@@ -1513,7 +1399,7 @@ bool BulletWorld::SphereCast(const glm::vec3& origin, float radius, const glm::v
     v.best = dist;
     SetupRay(v, v.dir, dist);
     btVector3 ext(radius, radius, radius);
-    w.broadphase->rayTest(Bt(origin), Bt(origin + v.dir * dist), v, -ext, ext);
+    w.parts.broadphase->rayTest(Bt(origin), Bt(origin + v.dir * dist), v, -ext, ext);
     if (v.bestSlot == 0) return false;
     const ColliderRec& c = w.ColliderAt(v.bestSlot);
     glm::vec3 centre = origin + v.dir * v.best;
@@ -1571,7 +1457,7 @@ void BulletWorld::OverlapSphere(const glm::vec3& center, float radius, const Que
     v.radius = radius;
     v.out = &w.overlapScratch;
     btVector3 ext(radius, radius, radius);
-    w.broadphase->aabbTest(Bt(center) - ext, Bt(center) + ext, v);
+    w.parts.broadphase->aabbTest(Bt(center) - ext, Bt(center) + ext, v);
     std::sort(w.overlapScratch.begin(), w.overlapScratch.end(),
               [](const auto& a, const auto& b) { return a.first < b.first; });
     for (const auto& e : w.overlapScratch) out.push_back(e.second);
