@@ -109,12 +109,15 @@ void Engine::Frame(float dt) {
     for (auto& s : subsystems_)
         Guarded(nullptr, "AfterLateUpdate", [&] { s->AfterLateUpdate(dt); });
 
+    EndFrame();
+}
+
+void Engine::EndFrame() {
     FlushDestroys();
     if (hasPendingLoad_) PerformPendingLoad();
     Compact(updaters_, updaterHoles_);
     Compact(physicsSteppers_, stepperHoles_);
     Compact(lateUpdaters_, lateHoles_);
-
     for (auto& s : subsystems_) Guarded(nullptr, "Render", [&] { s->Render(); });
 }
 
@@ -135,12 +138,7 @@ void Engine::PausedFrame(float dt) {
         if (c && c->live_ && c->started_ && (c->type_->hooks & kHookWhilePaused))
             Guarded(c, "LateUpdate", [&] { c->LateUpdate(dt); });
     }
-    FlushDestroys();
-    if (hasPendingLoad_) PerformPendingLoad();
-    Compact(updaters_, updaterHoles_);
-    Compact(physicsSteppers_, stepperHoles_);
-    Compact(lateUpdaters_, lateHoles_);
-    for (auto& s : subsystems_) Guarded(nullptr, "Render", [&] { s->Render(); });
+    EndFrame();
 }
 
 void Engine::NotifyAppQuit() {

@@ -243,6 +243,8 @@ private:
         return v;
     }
     void PausedFrame(float dt);
+    /// The end of every frame, paused or not: destroys, a pending load, list compaction, render.
+    void EndFrame();
     void CreateComponent(Component& c);
     void UpdateLive(Component& c);
     void QueueStart(Component& c);
