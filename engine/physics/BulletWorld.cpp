@@ -256,6 +256,19 @@ struct BulletWorld::Impl {
         if (op) op->collider = c.traceId;
         return op;
     }
+    /// A new joint in the trace: its description, with the bodies named by their trace ids.
+    template <class Desc>
+    void RecordJoint(TraceOp::Kind kind, JointId id, const BodyRec& a, const BodyRec* b,
+                     const Desc& d, std::vector<Desc> BulletTrace::*list) {
+        TraceOp* op = Record(kind);
+        if (!op) return;
+        joints.items[id.index]->traceId = op->joint = ++trace->jointCount;
+        op->index = static_cast<uint32_t>((trace->*list).size());
+        Desc copy = d;
+        copy.body = BodyId{a.traceId, 0};
+        copy.connected = BodyId{b ? b->traceId : 0, 0};
+        (trace->*list).push_back(copy);
+    }
 
     explicit Impl(const WorldSettings& s) : settings(s) {
         std::fill(std::begin(rows), std::end(rows), 0xffffffffu);
@@ -1057,14 +1070,7 @@ JointId BulletWorld::CreateHinge(const HingeDesc& d) {
     }
     if (d.useLimits) h->setLimit(glm::radians(d.minAngle), glm::radians(d.maxAngle));
     JointId id = w.AddJoint(*a, b, d.body, d.connected, std::move(h));
-    if (TraceOp* op = w.Record(TraceOp::Kind::CreateHinge)) {
-        w.joints.items[id.index]->traceId = op->joint = ++w.trace->jointCount;
-        op->index = static_cast<uint32_t>(w.trace->hinges.size());
-        HingeDesc copy = d;
-        copy.body = BodyId{a->traceId, 0};
-        copy.connected = BodyId{b ? b->traceId : 0, 0};
-        w.trace->hinges.push_back(copy);
-    }
+    w.RecordJoint(TraceOp::Kind::CreateHinge, id, *a, b, d, &BulletTrace::hinges);
     return id;
 }
 
@@ -1084,14 +1090,7 @@ JointId BulletWorld::CreateConeTwist(const ConeTwistDesc& d) {
     }
     c->setLimit(glm::radians(d.swing1), glm::radians(d.swing2), glm::radians(d.twist));
     JointId id = w.AddJoint(*a, b, d.body, d.connected, std::move(c));
-    if (TraceOp* op = w.Record(TraceOp::Kind::CreateConeTwist)) {
-        w.joints.items[id.index]->traceId = op->joint = ++w.trace->jointCount;
-        op->index = static_cast<uint32_t>(w.trace->cones.size());
-        ConeTwistDesc copy = d;
-        copy.body = BodyId{a->traceId, 0};
-        copy.connected = BodyId{b ? b->traceId : 0, 0};
-        w.trace->cones.push_back(copy);
-    }
+    w.RecordJoint(TraceOp::Kind::CreateConeTwist, id, *a, b, d, &BulletTrace::cones);
     return id;
 }
 
