@@ -61,14 +61,8 @@ int DrawerBatches(const PropScene& s) {
     return n;
 }
 
-// One headless frame: the drawer rewrites its matrices and queues its draws, the renderer
-// gathers them into batches (the CPU half of a frame, without GL).
-void BM_PropDrawerMultiFrame(benchmark::State& state) {
-    TestWorld world;
-    PropScene scene(world, static_cast<int>(state.range(0)));
-    auto& r = render::Renderer::Get();
-    r.gatherWithoutDevice = true;
-    world.Step(2);
+// One frame per iteration; built with allocation counting, the allocations per frame too.
+void StepEachIteration(benchmark::State& state, TestWorld& world) {
 #ifdef MH_COUNT_ALLOCATIONS
     mh::AllocCounter count;
 #endif
@@ -77,6 +71,17 @@ void BM_PropDrawerMultiFrame(benchmark::State& state) {
     state.counters["allocs/frame"] =
         static_cast<double>(count.allocations()) / static_cast<double>(state.iterations());
 #endif
+}
+
+// One headless frame: the drawer rewrites its matrices and queues its draws, the renderer
+// gathers them into batches (the CPU half of a frame, without GL).
+void BM_PropDrawerMultiFrame(benchmark::State& state) {
+    TestWorld world;
+    PropScene scene(world, static_cast<int>(state.range(0)));
+    auto& r = render::Renderer::Get();
+    r.gatherWithoutDevice = true;
+    world.Step(2);
+    StepEachIteration(state, world);
     state.counters["props"] = static_cast<double>(state.range(0));
     state.counters["draw_calls"] = DrawerBatches(scene);
 }
@@ -143,6 +148,7 @@ class Pose : public Component {
 // Jiggle bones on parents that move and turn every frame: the after-update cost of one bone.
 void BM_JiggleBoneLateUpdate(benchmark::State& state) {
     TestWorld world;
+    render::Renderer::Get().gatherWithoutDevice = true;  // bones move only in drawn frames
     const int n = static_cast<int>(state.range(0));
     std::vector<Transform*> parents;
     std::vector<JiggleBone*> bones;
@@ -181,6 +187,7 @@ BENCHMARK(BM_JiggleBoneLateUpdate)->Arg(1)->Arg(100)->Arg(1000)->Unit(benchmark:
 // per-hook dispatch included).
 void BM_JiggleBoneFrame(benchmark::State& state) {
     TestWorld world;
+    render::Renderer::Get().gatherWithoutDevice = true;  // bones move only in drawn frames
     const int n = static_cast<int>(state.range(0));
     for (int i = 0; i < n; ++i) {
         GameObject& p = world.Create("Head");
@@ -190,14 +197,7 @@ void BM_JiggleBoneFrame(benchmark::State& state) {
         b.AddComponent<JiggleBone>();
     }
     world.Step();
-#ifdef MH_COUNT_ALLOCATIONS
-    mh::AllocCounter count;
-#endif
-    for (auto _ : state) world.Step();
-#ifdef MH_COUNT_ALLOCATIONS
-    state.counters["allocs/frame"] =
-        static_cast<double>(count.allocations()) / static_cast<double>(state.iterations());
-#endif
+    StepEachIteration(state, world);
     state.counters["per_bone"] = benchmark::Counter(
         static_cast<double>(state.iterations()) * n, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
