@@ -33,7 +33,7 @@ shot_until_filled() {  # window image
 }
 
 wait_window() {
-    for _ in $(seq 50); do
+    for _ in $(seq 150); do
         wid=$(xdotool search --name "Magnet Hop" 2>/dev/null | head -1 || true)
         [[ -n $wid ]] && return 0
         sleep 0.2
@@ -55,8 +55,13 @@ wait "$game" || true
 "$bin" --prefs "$out/prefs.json" >"$out/window.log" 2>&1 &
 game=$!
 wait_window
-xdotool windowmove "$wid" 0 0
-xdotool windowsize "$wid" 700 500
+# A window still being set up may take its own size back: ask again until it keeps ours.
+for _ in $(seq 20); do
+    xdotool windowmove "$wid" 0 0
+    xdotool windowsize "$wid" 700 500
+    sleep 0.5
+    [[ $(xdotool getwindowgeometry "$wid" | awk '/Geometry/ {print $2}') == 700x500 ]] && break
+done
 shot_until_filled "$wid" "$out/resized.png"
 read -r w h <<<"$(identify -format '%w %h' "$out/resized.png")"
 [[ "$w $h" == "700 500" ]] || { echo "the window is ${w}x${h} after a resize to 700x500" >&2; exit 1; }
