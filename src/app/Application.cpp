@@ -1,4 +1,5 @@
 #include "app/Application.h"
+#include "app/FrameTimes.h"
 
 #include <algorithm>
 #include <chrono>
@@ -341,10 +342,14 @@ int Run(const Options& optionsIn) {
         eng::render::Renderer::Get().Open(shot);
         shotOpened = true;
     };
+    FrameTimes frameTimes;
     auto timedFrame = [&](float dt) {
+        const double loadSecondsAtStart = engine.time().loadSeconds;
+        frameTimes.Begin();
         auto t0 = clock::now();
         engine.Frame(dt);
         frameSeconds += std::chrono::duration<double>(clock::now() - t0).count();
+        frameTimes.End(engine.time().loadSeconds - loadSecondsAtStart);
         ++total.frames;
         const eng::render::Renderer& renderer = eng::render::Renderer::Get();
         if (renderer.hasDevice() && renderer.stats().drawCalls > 0) {
@@ -364,6 +369,11 @@ int Run(const Options& optionsIn) {
         a.time = r.time;
         a.frames = watch.frames();
         a.endState = SceneFingerprint();
+        const FrameTimes::Summary span = frameTimes.Span();
+        frameTimes.Mark();
+        a.worstFrameMs = span.worstMs;
+        a.medianFrameMs = span.medianMs;
+        a.worstFrame = span.worstFrame;
         if (!a.completed) total.failedAttempts.push_back(a.replay.empty() ? "taps" : a.replay);
         auto [it, fresh] = firstEndState.emplace(a.replay, a.endState);
         if (!fresh && it->second != a.endState) total.sameEndState = false;
@@ -492,6 +502,10 @@ int Run(const Options& optionsIn) {
     total.attempts = static_cast<int>(total.runs.size());
     total.several = several;
     total.wallMs = (frameSeconds - (engine.time().loadSeconds - loadSecondsBefore)) * 1000.0;
+    const FrameTimes::Summary all = frameTimes.All();
+    total.worstFrameMs = all.worstMs;
+    total.medianFrameMs = all.medianMs;
+    total.worstFrame = all.worstFrame;
     total.peakRssMb = PeakResidentMegabytes();
     total.drawnFrames = drawnFrames;
     total.drawCalls = drawCalls;

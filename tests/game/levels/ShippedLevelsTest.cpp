@@ -140,7 +140,7 @@ TEST(Falls, TheCameraStaysOverTheCourseAndTheCatcherEndsTheFallInSight) {
     ShippedLevel run(level6, /*withTaps=*/false);
     input::InputScript taps;  // launched into nothing: the second tap comes too early
     taps.Tap(60, {540, 960}, 1);
-    taps.Tap(90, {540, 960}, 1);
+    taps.Tap(84, {540, 960}, 1);
     input::PointerInput::Get().Play(taps, true);
     auto watches = FindObjectsOfType<FallWatch>();
     ASSERT_EQ(watches.size(), 1u);
