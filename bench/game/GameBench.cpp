@@ -194,6 +194,9 @@ void BM_Level(benchmark::State& state, const std::string& path) {
     state.counters["game_to_bare"] = (gameSeconds / static_cast<double>(steps)) /
                                      (bareSeconds / (static_cast<double>(levelSteps) * iterations));
     state.counters["same_motion"] = sameMotion ? 1 : 0;
+    // The low bits of the level's end state (BulletWorld::StateHash): equal across builds when a
+    // change left the physics bit for bit as it was.
+    state.counters["state_hash"] = static_cast<double>(rec.gameHash & 0xffffffu);
     state.counters["allocs_per_frame"] =
         steadyFrames ? static_cast<double>(allocations) / static_cast<double>(steadyFrames) : 0.0;
 }

@@ -607,6 +607,11 @@ size_t Engine::NextTypeQuery() {
     return next++;
 }
 
+size_t Engine::NextSubsystemSlot() {
+    static size_t next = 0;
+    return next++;
+}
+
 void Engine::CollectOfType(size_t query, Predicate isT, std::vector<Component*>& out) {
     out.clear();
     if (query >= typeQueries_.size()) typeQueries_.resize(query + 1);

@@ -1,16 +1,27 @@
 #include "core/Transform.h"
 
+#include <algorithm>
+
 #include "core/Engine.h"
 #include "core/GameObject.h"
 #include "core/Log.h"
 
 namespace eng {
 
+namespace {
+// Stamps of changes, increasing over the process: a transform's version is the latest stamp on
+// it and its ancestors.
+uint64_t gChangeStamp = 1;
+}  // namespace
+
+Transform::Transform() : stamp_(++gChangeStamp) {}
+
 Transform::Transform(const Transform& o)
     : Component(o),
       localPosition_(o.localPosition_),
       localRotation_(o.localRotation_),
-      localScale_(o.localScale_) {}
+      localScale_(o.localScale_),
+      stamp_(++gChangeStamp) {}
 
 const Mat4& Transform::localToWorldMatrix() const {
     if (dirty_) {
@@ -23,14 +34,15 @@ const Mat4& Transform::localToWorldMatrix() const {
             worldRotation_ = localRotation_;
         }
         dirty_ = false;
-        ++version_;
     }
     return world_;
 }
 
 uint64_t Transform::version() const {
-    localToWorldMatrix();
-    return version_;
+    // No matrix is made for it: the sync of every body and collider asks each step.
+    uint64_t v = stamp_;
+    for (const Transform* t = parent_; t; t = t->parent_) v = std::max(v, t->stamp_);
+    return v;
 }
 
 Vec3 Transform::position() const { return Vec3(localToWorldMatrix()[3]); }
@@ -63,16 +75,19 @@ void Transform::SetPositionAndRotation(const Vec3& p, const Quat& q) {
 
 void Transform::SetLocalPosition(const Vec3& p) {
     localPosition_ = p;
+    stamp_ = ++gChangeStamp;
     MarkDirty();
 }
 
 void Transform::SetLocalRotation(const Quat& q) {
     localRotation_ = glm::normalize(q);
+    stamp_ = ++gChangeStamp;
     MarkDirty();
 }
 
 void Transform::SetLocalScale(const Vec3& s) {
     localScale_ = s;
+    stamp_ = ++gChangeStamp;
     MarkDirty();
 }
 
@@ -194,6 +209,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
                                 : worldPos;
     }
     // The new parent may be dirty while this subtree is clean: mark it all.
+    stamp_ = ++gChangeStamp;
     ForceDirtySubtree();
     go.RefreshActive(parent ? parent->gameObject().activeInHierarchy() : true);
 }

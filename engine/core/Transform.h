@@ -12,7 +12,7 @@ namespace eng {
 
 class Transform : public Component {
 public:
-    Transform() = default;
+    Transform();
     Transform(const Transform& o);
     ~Transform() override = default;
 
@@ -69,7 +69,8 @@ public:
     int GetSiblingIndex() const;
     void SetSiblingIndex(int index);
 
-    /// Bumped on every change of this transform or an ancestor (cheap change detection).
+    /// Grows with every change of this transform or an ancestor (cheap change detection: a walk
+    /// up the parents, no matrix).
     uint64_t version() const;
 
 protected:
@@ -92,7 +93,7 @@ private:
     mutable Mat4 world_{1.0f};
     mutable Quat worldRotation_{1, 0, 0, 0};
     mutable bool dirty_ = true;
-    mutable uint64_t version_ = 1;
+    uint64_t stamp_ = 1;  // when the local pose or the parent last changed
 };
 
 }  // namespace eng
