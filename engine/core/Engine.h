@@ -119,6 +119,13 @@ public:
         subsystems_.push_back(std::move(s));
         return ref;
     }
+    /// Whether this engine's frames are drawn. The renderer answers once it exists (a device, or
+    /// asked to gather frames without one); before that frames count as drawn. Modules below the
+    /// renderer ask it to skip what only the eye would see (particles) in headless runs.
+    bool framesDrawn() const { return framesDrawnQuery_ ? framesDrawnQuery_() : true; }
+    void SetFramesDrawnQuery(bool (*query)()) { framesDrawnQuery_ = query; }
+    bool (*framesDrawnQuery() const)() { return framesDrawnQuery_; }
+
     /// The subsystem of exactly type S, or null. A lookup by a number per type, not a hash:
     /// services are asked for many times a frame.
     template <class S>
@@ -286,6 +293,7 @@ private:
 
     std::vector<std::unique_ptr<Subsystem>> subsystems_;
     std::vector<Subsystem*> subsystemBySlot_;
+    bool (*framesDrawnQuery_)() = nullptr;
 
     uint64_t serial_ = 0;
     int batchDepth_ = 0;

@@ -250,6 +250,9 @@ int Run(const Options& optionsIn) {
     const bool windowed = InstallServices(engine, options);
     const bool shotOnly = ScreenshotOnly(options);
     const eng::render::DisplayConfig display = DisplayFor(options);
+    // A run that ends in a screenshot draws only its last frame, but shows the effects of the
+    // frames before it: they are simulated as if drawn.
+    if (shotOnly) engine.SetFramesDrawnQuery([] { return true; });
 
     eng::PrefsStore& prefs = eng::prefs::Store();
     // Every attempt starts from the stored values the run started with, and its own progress.
