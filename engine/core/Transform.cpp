@@ -34,8 +34,18 @@ const Mat4& Transform::localToWorldMatrix() const {
             worldRotation_ = localRotation_;
         }
         dirty_ = false;
+        inverseStale_ = true;
     }
     return world_;
+}
+
+const Mat4& Transform::worldToLocalMatrix() const {
+    const Mat4& world = localToWorldMatrix();
+    if (inverseStale_) {
+        worldInverse_ = glm::inverse(world);
+        inverseStale_ = false;
+    }
+    return worldInverse_;
 }
 
 uint64_t Transform::version() const {
@@ -58,7 +68,7 @@ Vec3 Transform::lossyScale() const {
 
 void Transform::SetPosition(const Vec3& p) {
     if (parent_) {
-        SetLocalPosition(Vec3(glm::inverse(parent_->localToWorldMatrix()) * Vec4(p, 1.0f)));
+        SetLocalPosition(Vec3(parent_->worldToLocalMatrix() * Vec4(p, 1.0f)));
     } else {
         SetLocalPosition(p);
     }
@@ -96,7 +106,7 @@ Vec3 Transform::TransformPoint(const Vec3& p) const {
 }
 
 Vec3 Transform::InverseTransformPoint(const Vec3& p) const {
-    return Vec3(glm::inverse(localToWorldMatrix()) * Vec4(p, 1.0f));
+    return Vec3(worldToLocalMatrix() * Vec4(p, 1.0f));
 }
 
 void Transform::LookAt(const Vec3& target, const Vec3& worldUp) {
@@ -204,7 +214,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
                            safeDiv(worldScale.z, ps.z));
         localRotation_ =
             glm::normalize(parent ? glm::inverse(parent->rotation()) * worldRot : worldRot);
-        localPosition_ = parent ? Vec3(glm::inverse(parent->localToWorldMatrix()) *
+        localPosition_ = parent ? Vec3(parent->worldToLocalMatrix() *
                                        Vec4(worldPos, 1.0f))
                                 : worldPos;
     }

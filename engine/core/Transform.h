@@ -42,7 +42,9 @@ public:
     Vec3 forward() const { return rotation() * Vec3(0, 0, 1); }
 
     const Mat4& localToWorldMatrix() const;
-    Mat4 worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
+    /// The inverse of localToWorldMatrix, kept until the world pose changes: children placed in
+    /// world space each step (bodies under a moving parent) share one inversion.
+    const Mat4& worldToLocalMatrix() const;
     Vec3 TransformPoint(const Vec3& p) const;
     Vec3 InverseTransformPoint(const Vec3& p) const;
     Vec3 TransformDirection(const Vec3& d) const { return rotation() * d; }
@@ -93,6 +95,8 @@ private:
     mutable Mat4 world_{1.0f};
     mutable Quat worldRotation_{1, 0, 0, 0};
     mutable bool dirty_ = true;
+    mutable Mat4 worldInverse_{1.0f};
+    mutable bool inverseStale_ = true;
     uint64_t stamp_ = 1;  // when the local pose or the parent last changed
 };
 

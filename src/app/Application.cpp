@@ -123,7 +123,10 @@ bool InstallServices(eng::Engine& engine, const Options& options) {
     const bool playerRun = !IsDeveloperRun(options);
     std::string prefsPath = options.prefsPath;
     if (prefsPath.empty() && playerRun) prefsPath = eng::PrefsStore::DefaultPath();
-    eng::prefs::Install(engine, std::make_unique<eng::PrefsStore>(prefsPath));
+    auto prefs = std::make_unique<eng::PrefsStore>(prefsPath);
+    // The durable save runs beside the frames, never inside one (the finish saves).
+    prefs->WriteInBackground();
+    eng::prefs::Install(engine, std::move(prefs));
     std::string analyticsPath = options.analyticsPath;
     if (analyticsPath.empty() && playerRun) analyticsPath = eng::sdk::AnalyticsLog::DefaultPath();
     eng::sdk::Install(engine, {analyticsPath, MH_VERSION});
