@@ -296,6 +296,16 @@ void UiSystem::PollInput() {
     }
 }
 
+void UiSystem::SceneLoaded(Scene&) {
+    // The new scene's layout belongs to its load, not to its first frame.
+    if (render::FramesAreDrawn()) return;
+    layoutStale_ = false;
+    const render::ScreenSize screen = render::Screen();
+    laidOutWidth_ = screen.width;
+    laidOutHeight_ = screen.height;
+    Layout();
+}
+
 void UiSystem::SceneUnloading(Scene&) {
     layoutStale_ = true;
     canvases_.clear();

@@ -67,6 +67,7 @@ class UiSystem : public Subsystem {
 
     void PollInput() override;
     void SceneUnloading(Scene& scene) override;
+    void SceneLoaded(Scene& scene) override;
 
   private:
     struct Hit {

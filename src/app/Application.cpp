@@ -1,5 +1,6 @@
 #include "app/Application.h"
 #include "app/FrameTimes.h"
+#include "core/Files.h"
 
 #include <algorithm>
 #include <chrono>
@@ -521,6 +522,11 @@ int Run(const Options& optionsIn) {
         recorded.input = pointer.recording();
         std::string error;
         if (!recorded.Save(options.recordPath, error)) failure = "recording: " + error;
+    }
+    if (failure.empty() && !options.frameTimesPath.empty()) {
+        std::string error;
+        if (!eng::files::WriteFileAtomic(options.frameTimesPath, frameTimes.Lines(), &error))
+            failure = "frame times: " + error;
     }
     if (failure.empty() && !options.screenshot.empty() &&
         !eng::render::SaveScreenshot(options.screenshot))

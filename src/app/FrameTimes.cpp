@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include <fmt/format.h>
+
 namespace app {
 
 namespace {
@@ -54,6 +56,17 @@ FrameTimes::Summary FrameTimes::Span() const {
 
 void FrameTimes::Mark() {
     spanStart_ = ms_.size();
+    spanStarts_.push_back(spanStart_);
+}
+
+std::string FrameTimes::Lines() const {
+    std::string out;
+    size_t span = 0;
+    for (size_t i = 0; i < ms_.size(); ++i) {
+        while (span + 1 < spanStarts_.size() && spanStarts_[span + 1] <= i) ++span;
+        out += fmt::format("{} {} {:.4f}\n", span, i - spanStarts_[span], ms_[i]);
+    }
+    return out;
 }
 
 FrameTimes::Summary FrameTimes::All() const {

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace app {
@@ -29,10 +30,13 @@ class FrameTimes {
     void Mark();
     /// Every frame so far.
     Summary All() const;
+    /// Every frame as text, a line each: attempt (from 0), frame within it, milliseconds.
+    std::string Lines() const;
 
   private:
     static Summary Of(const std::vector<float>& ms, size_t from);
     std::vector<float> ms_;
+    std::vector<size_t> spanStarts_{0};
     size_t spanStart_ = 0;
     int64_t begin_ = 0;  // nanoseconds of thread CPU time at Begin
 };
