@@ -130,7 +130,9 @@ bool InstallServices(eng::Engine& engine, const Options& options) {
     eng::prefs::Install(engine, std::move(prefs));
     std::string analyticsPath = options.analyticsPath;
     if (analyticsPath.empty() && playerRun) analyticsPath = eng::sdk::AnalyticsLog::DefaultPath();
-    eng::sdk::Install(engine, {analyticsPath, MH_VERSION});
+    // The game's record keeps a few events in memory (the file has them all), each reusing
+    // the room of one dropped before it: recording the finish allocates nothing.
+    eng::sdk::Install(engine, {analyticsPath, MH_VERSION, 32});
     eng::content::Install(engine, options.assetRoot.empty() ? DefaultAssetRoot() : options.assetRoot);
     eng::vcam::Install(engine);
     SetUpLayerCollisions();
