@@ -4,6 +4,12 @@
 // progress. MH_KILL_TRIALS sets the number of kills (default 150; the long form runs 1000).
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <nlohmann/json.hpp>
@@ -68,6 +74,23 @@ class SaveKillTest : public ::testing::Test {
   protected:
     mh::TempDir dir;
     std::string save = dir / "prefs.json";
+    /// True while some process holds the save's lock (the test takes it for a moment if not).
+    bool SaveIsHeld() const {
+        const int fd = ::open((save + ".lock").c_str(), O_RDWR | O_CLOEXEC);
+        if (fd < 0) return false;
+        const bool held = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+        ::close(fd);  // releases it if this test took it
+        return held;
+    }
+    /// Polls `done` for up to ten seconds.
+    template <class F>
+    static bool WaitFor(F done) {
+        for (int i = 0; i < 10000; ++i) {
+            if (done()) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return false;
+    }
     /// One attempt at the level the save chooses, with the taps that clear it.
     std::vector<std::string> Attempt(const Save& from) const {
         return {"--headless", "--prefs", save, "--taps", TapsOf(from.level), "--frames", "3000"};
@@ -139,9 +162,17 @@ TEST_F(SaveKillTest, TwoCopiesPlayingOnOneSaveNeverLoseProgress) {
         SCOPED_TRACE(round);
         const Save from = ReadSave(save);
         if (from.level >= 10) return;
-        // Both clear the same level at about the same moment and save at once.
+        // Both play the same level at once. An attempt is over in a few milliseconds, so the
+        // first is held still once it holds the save, until the second has opened it too.
         mh::Child a(Attempt(from), dir.path());
+        ASSERT_TRUE(WaitFor([&] { return SaveIsHeld(); })) << "the first copy never took the save";
+        a.Signal(SIGSTOP);
         mh::Child b(Attempt(from), dir.path());
+        const bool bothOpen = WaitFor([&] {
+            return b.err().find("Another copy of the game is using") != std::string::npos;
+        });
+        a.Signal(SIGCONT);
+        EXPECT_TRUE(bothOpen) << b.err();
         EXPECT_EQ(a.Wait(), 0) << a.err();
         EXPECT_EQ(b.Wait(), 0) << b.err();
         const std::string said = a.err() + b.err();
