@@ -27,6 +27,8 @@ void AttemptWatch::Start(const GameController& gc) {
     started_ = true;
     report_.levelNumber = game::SaturatingAdd(gc.currLevelIndex, 1);
     report_.levelIndex = gc.normLevelIndex;
+    player_ = FindPlayer();
+    report_.playerAlive = static_cast<bool>(player_);
 }
 
 void AttemptWatch::AfterFrame(float dt) {
@@ -53,6 +55,10 @@ void AttemptWatch::AfterFrame(float dt) {
     report_.coins = gc->coins + gc->currLevelCoins;
     report_.bonusIndex = gc->shownBonusIndex;
     report_.state = GameStateName(s);
+    // Every death switches the ragdoll off (a hazard, the catcher, the time-out); a bonus
+    // flight only disables the controller, which is no death.
+    if (report_.playerAlive && (!player_ || !player_->gameObject().activeInHierarchy()))
+        report_.playerAlive = false;
     finished_ = s == GAME_STATE::LEVEL_FAILED_PANEL ||
                 (s == GAME_STATE::LEVEL_COMPLETE_PANEL && gc->pendingClearedPanels == 0);
 }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/Session.h"
+#include "core/Handle.h"
 
 class GameController;
 class PlayerController;
@@ -32,6 +33,8 @@ public:
 
 private:
     bool started_ = false, ended_ = false, finished_ = false;
+    /// The level's player as built: once it is switched off or gone, it was killed.
+    eng::Ref<PlayerController> player_;
     float elapsed_ = 0.0f;
     int64_t frames_ = 0;
     RunReport report_;

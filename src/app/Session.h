@@ -68,6 +68,8 @@ struct RunReport {
     std::string holding;  ///< name of the piece the ragdoll hangs on at the end ("" otherwise)
     std::vector<RunnerReport> runners;  ///< the level's runners, in scene order
     int bonusIndex = 0;   ///< the bonus index the cleared panel was shown with (0: no bonus)
+    /// False once the player was killed, at any moment of the attempt (a win included).
+    bool playerAlive = true;
     int64_t frames = 0;   ///< frames simulated in the whole run
     double wallMs = 0.0;  ///< wall-clock milliseconds of those frames, scene loads excluded
     double peakRssMb = 0.0;  ///< the process's peak resident memory so far (0 where unknown)
