@@ -122,6 +122,7 @@ void GameController::OnLevelEnd() {
 
 bool GameController::LevelFinished() const {
     return gameState == GAME_STATE::LEVEL_BONUS || gameState == GAME_STATE::LEVEL_COMPLETE ||
+           gameState == GAME_STATE::LEVEL_COMPLETE_CHECK ||
            gameState == GAME_STATE::LEVEL_COMPLETE_PANEL;
 }
 

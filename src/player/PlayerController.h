@@ -101,6 +101,12 @@ class PlayerController : public eng::Component {
     void Stick(const eng::Collision& collision, eng::Transform& magnet);
     void Finish(const eng::Collision& collision, eng::Transform& magnet);
     void SetTargetConnector(const eng::Collision& collision, eng::Transform& magnet);
+    /// Decides, at the finish's contact, whether the alignment must go round the finish.
+    void PlanFinishDetour(const eng::Collision& collision);
+    /// The pose of the alignment onto the finish, `t` seconds after the arrival, when it goes
+    /// round the finish's solid (see Finish).
+    void DetourPose(float t, const eng::Vec3& goal, const eng::Quat& target, eng::Vec3& position,
+                    eng::Quat& rotation) const;
 
     // Exact sums of the step lengths behind timeCounter and alignDeltaTime: float sums of
     // 0.02 drift below whole seconds (fifty steps add up to 0.9999996), which would put the
@@ -108,4 +114,11 @@ class PlayerController : public eng::Component {
     double timeExact_ = 0.0;
     double alignExact_ = 0.0;
     std::vector<eng::Collider*> found_;
+    // Reached from below or beside, the finish's solid lies between the body and its resting
+    // place: the body then settles along a path in front of the finish (towards the camera),
+    // from this pose, this far out.
+    bool detour_ = false;
+    eng::Vec3 detourFrom_{0.0f};
+    eng::Quat detourFromRotation_{1.0f, 0.0f, 0.0f, 0.0f};
+    eng::Vec3 detourOut_{0.0f};
 };
