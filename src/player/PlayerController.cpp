@@ -134,6 +134,10 @@ void PlayerController::PhysicsStep(float dt) {
         return;
     }
 
+    // At rest on the finish nothing carries the body or pulls it any more; taking its pose over
+    // again each step would only let rounding creep in.
+    if (gameController->LevelFinished()) return;
+
     // Hanging on a moving piece, the body is carried by the scene graph, and so are its limbs;
     // taken over as a jump, that carry implies no velocity that would drag the limbs twice.
     if (rb->isKinematic) MoveBodyTo(transform().position(), transform().rotation());

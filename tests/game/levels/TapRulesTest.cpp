@@ -72,14 +72,16 @@ TEST(TapRules, ContinueAnswersAtOnceAndIsNeverShownEnabledBeforeItIs) {
     ASSERT_NE(buttonObject, nullptr);
     auto& button = *buttonObject->GetComponent<ui::Button>();
     auto& look = *buttonObject->GetComponent<ui::Image>();
-    // While the coins spread, the button is off and looks it, from its first frame on.
+    // While the panel arrives, the button is off and looks it, from its first frame on; once
+    // the panel is there it takes taps, coins still flying or not.
     int disabledFrames = 0;
     for (int i = 0; i < 150 && !button.IsInteractable(); ++i) {
         EXPECT_NE(look.tint(), button.normalColor) << "frame " << i;
         ++disabledFrames;
         run.Frames(1);
     }
-    EXPECT_GT(disabledFrames, 30);
+    EXPECT_GT(disabledFrames, 10);
+    EXPECT_LE(disabledFrames, 21) << "usable 0.3 s after the panel opens";
     ASSERT_TRUE(button.IsInteractable());
     run.Frames(10);
 
