@@ -239,6 +239,14 @@ void PlayerController::MoveBodyTo(const Vec3& position, const Quat& rotation) {
 void PlayerController::OnPointerDown(eng::Vec2 position) {
     (void)position;
     if (!activeMagnet || gameController->gameState != GAME_STATE::LEVEL_PLAYING) return;
+    // Caught a moment ago and still on its way to the connector, the body would leave askew
+    // from wherever it is (rapid taps in flight sent it straight back to the piece it came
+    // from): the alignment is finished at once, and the launch goes the way the piece sends it.
+    if (aligning) {
+        alignDeltaTime = 1.0f;
+        alignExact_ = 1.0;
+        Align();
+    }
     RagdollRoot().SetParent(nullptr, true);
     eng::Rigidbody& body = *rb;
     body.SetKinematic(false);
