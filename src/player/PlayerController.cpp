@@ -37,6 +37,10 @@ constexpr float kSearchRadius = 2.0f;
 constexpr float kPull = 2.5f;
 /// How far below the lowest piece the ragdoll may drop before the attempt counts as lost.
 constexpr float kFallBelowCourse = 6.0f;
+/// A flight that drops this far below its top, this fast (units per second), is a fall: it is
+/// heard. No hop of a shipped level comes down faster than 3 units per second.
+constexpr float kFallDrop = 1.5f;
+constexpr float kFallSpeed = 4.0f;
 /// The alignment around the finish, in seconds from the arrival: out in front of it until the
 /// first, across to the resting place from the second to the third, back in by the fourth.
 /// Quick, like a hop onto the finish: done before a bonus finale flings the ragdoll on (0.2 s),
@@ -99,6 +103,7 @@ bool PlayerController::AttemptIsLost() {
     if (s == GAME_STATE::LEVEL_PLAYING && !activeMagnet && !timerActive) {
         Reset(timeCounter, timeExact_);
         timerActive = true;
+        flightTop_ = transform().position().y;
     }
     return false;
 }
@@ -166,6 +171,7 @@ void PlayerController::PhysicsStep(float dt) {
 
     const Vec3 centre = m.position() - kSearchBack * m.forward();
     const uint32_t mask = layer >= 0 ? (1u << layer) : 0u;
+    if (timerActive) WatchForFall();
     if (eng::physics::OverlapSphere(centre, kSearchRadius, found_, mask) == 0) return;
     Transform* nearest = FindNearestObj(m, found_);
     found_.clear();  // no collider pointers kept past the step
@@ -175,6 +181,13 @@ void PlayerController::PhysicsStep(float dt) {
     // On the piece's origin itself there is no direction to pull in (and no finite pull).
     if (!(d2 > 0.0f)) return;
     body.AddForce(kPull * d / d2, eng::ForceMode::VelocityChange);
+}
+
+void PlayerController::WatchForFall() {
+    const Vec3 at = rb->position();
+    flightTop_ = std::max(flightTop_, at.y);
+    if (rb->velocity().y > -kFallSpeed || at.y > flightTop_ - kFallDrop) return;
+    if (GameFeedback* feedback = gameController->GetComponent<GameFeedback>()) feedback->Fell();
 }
 
 void PlayerController::Align() {
@@ -267,6 +280,7 @@ void PlayerController::OnPointerDown(eng::Vec2 position) {
     Reset(timeCounter, timeExact_);
     activeMagnet.reset();
     timerActive = true;
+    flightTop_ = transform().position().y;
     if (GameFeedback* feedback = gameController->GetComponent<GameFeedback>()) feedback->Launched();
 }
 

@@ -98,6 +98,8 @@ class PlayerController : public eng::Component {
     /// nothing brings the ragdoll back, so the attempt fails. Also starts the flight clock
     /// whenever the ragdoll holds nothing during play, tap or not.
     bool AttemptIsLost();
+    /// In flight: dropping fast, well below the flight's top, is a fall, and heard.
+    void WatchForFall();
     void Stick(const eng::Collision& collision, eng::Transform& magnet);
     void Finish(const eng::Collision& collision, eng::Transform& magnet);
     void SetTargetConnector(const eng::Collision& collision, eng::Transform& magnet);
@@ -114,6 +116,8 @@ class PlayerController : public eng::Component {
     double timeExact_ = 0.0;
     double alignExact_ = 0.0;
     std::vector<eng::Collider*> found_;
+    // The flight's highest point, for telling a hop from a drop (the fall sound).
+    float flightTop_ = 0.0f;
     // Reached from below or beside, the finish's solid lies between the body and its resting
     // place: the body then settles along a path in front of the finish (towards the camera),
     // from this pose, this far out.
