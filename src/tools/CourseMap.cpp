@@ -216,6 +216,11 @@ Drawing MapOverlay(const MapData& data, const MapFrame& frame) {
             d.Ring(s, dotR * 1.25f, lineW + 2.0f, kInk);
             d.Ring(s, dotR * 1.25f, lineW, kWhite);
         }
+        if (trace.bonusLanding) {
+            const Vec2 s = frame.ToPixel(*trace.bonusLanding);
+            d.Ring(s, dotR * 1.25f, lineW + 2.0f, kInk);
+            d.Ring(s, dotR * 1.25f, lineW, kWhite);
+        }
         for (const PathHold& h : trace.hops) {
             const Vec2 p = frame.ToPixel(h.head);
             d.Disc(p, dotR + 1.5f, kInk);

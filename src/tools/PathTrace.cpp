@@ -62,6 +62,7 @@ std::string ToJson(const PathTrace& t) {
     nlohmann::json hops = nlohmann::json::array();
     for (const PathHold& h : t.hops) hops.push_back(HoldJson(h));
     j["hops"] = std::move(hops);
+    j["bonusLanding"] = t.bonusLanding ? Point(*t.bonusLanding) : nlohmann::json();
     return j.dump() + "\n";
 }
 
@@ -79,6 +80,7 @@ bool FromJson(const std::string& text, PathTrace& t) {
         for (const auto& p : j.at("head")) t.head.push_back(PointOf(p));
         if (!j.at("start").is_null()) t.start = HoldOf(j.at("start"));
         for (const auto& h : j.at("hops")) t.hops.push_back(HoldOf(h));
+        if (!j.at("bonusLanding").is_null()) t.bonusLanding = PointOf(j.at("bonusLanding"));
     } catch (const nlohmann::json::exception&) {
         return false;
     }
@@ -147,6 +149,14 @@ PathTrace Trace(int index, const std::string& assetRoot, int64_t maxFrames) {
         }
         holding = now;
         const eng::Vec3 p = head->position();
+        // A finale's way ends on the step it lands on: what the ragdoll does after that, until
+        // the panel, is no part of the course.
+        if (t.bonusLanding) continue;
+        if (state == GAME_STATE::LEVEL_COMPLETE) {
+            t.bonusLanding = p;
+            t.head.push_back(p);
+            continue;
+        }
         if (settling != kNone) {
             t.hops[static_cast<size_t>(settling)].head = p;
             if (!player->aligning) settling = kNone;

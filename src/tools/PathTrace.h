@@ -39,6 +39,9 @@ struct PathTrace {
     std::optional<PathHold> start;
     /// The landings of hops 1, 2, ...: hops[k - 1] ends hop k.
     std::vector<PathHold> hops;
+    /// Where the head was when the ragdoll, flung by a finale, landed on a step (the path
+    /// ends there).
+    std::optional<eng::Vec3> bonusLanding;
 };
 
 /// The replay among `assetRoot`'s levels/replays/*.replay.json (by file name) that starts at
