@@ -165,19 +165,6 @@ Color HeatColor(int count, int most) {
 
 namespace {
 
-/// The width of a line of text at an em size, with the UI font.
-float TextWidth(const std::string& text, float size) {
-    eng::ui::FontAtlas& font = eng::ui::UiSystem::Get().font();
-    std::vector<eng::ui::TextItem> items;
-    eng::ui::ParseRichText(text, items);
-    eng::ui::TextStyle style;
-    style.fontSize = size;
-    style.wordWrap = false;
-    eng::ui::TextLayoutResult r;
-    eng::ui::LayoutText(font, items, style, eng::ui::Rect{0, 0, 8192, 8192}, 1.0f, nullptr, r);
-    return r.preferredSize.x;
-}
-
 /// The em size at which `text` fits `room` pixels, `size` at most.
 float Fit(const std::string& text, float size, float room) {
     const float w = TextWidth(text, size);

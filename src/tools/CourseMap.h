@@ -93,8 +93,7 @@ struct MapData {
 /// The colour a spot of `count` failures is drawn in, out of `most` in the largest.
 eng::Color HeatColor(int count, int most);
 
-/// The path line, landing dots, heat spots and legend over a picture framed by `frame`. Texts
-/// are measured with the current engine's UI font.
+/// The path line, landing dots, heat spots and legend over a picture framed by `frame`.
 Drawing MapOverlay(const MapData& data, const MapFrame& frame);
 
 /// Brings level `data.trace.levelIndex` up offscreen, frames its course and the data's points,

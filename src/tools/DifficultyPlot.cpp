@@ -23,12 +23,6 @@ const Color kMeant(0.93f, 0.58f, 0.05f, 1.0f);
 const Color kBroken(0.85f, 0.12f, 0.15f, 1.0f);
 const Color kOk(0.15f, 0.58f, 0.30f, 1.0f);
 
-/// A width of text set in the chart's bold face, near enough to lay a row out: its glyphs
-/// average six tenths of an em.
-float Estimate(const std::string& text, float size) {
-    return static_cast<float>(text.size()) * size * 0.68f;
-}
-
 /// A step of 1, 2 or 5 times a power of ten that splits `range` into at most `most` parts.
 double NiceStep(double range, int most) {
     const double raw = range / most;
@@ -96,17 +90,17 @@ Drawing PlotDifficulty(const PlotInput& input) {
     // Sized down together when the row would run past the plot's right edge.
     float ks = 14.0f;
     {
-        float need = 2.0f * 32.0f + 4.0f * 22.0f + Estimate("clear rate", ks) + Estimate("median time (s)", ks);
+        float need = 2.0f * 32.0f + 4.0f * 22.0f + TextWidth("clear rate", ks) + TextWidth("median time (s)", ks);
         if (rule)
-            need += 24.0f + 2.0f * 22.0f + 3.0f * 22.0f + Estimate(bandWord, ks) + Estimate("dip meant", ks) +
-                    Estimate("dip against the rule", ks);
+            need += 24.0f + 2.0f * 22.0f + 3.0f * 22.0f + TextWidth(bandWord, ks) + TextWidth("dip meant", ks) +
+                    TextWidth("dip against the rule", ks);
         const float room = f.right + 60.0f - f.left;
         if (need > room) ks *= room / need;
     }
     float x = f.left;
     auto key = [&](const std::string& text, const Color& color) {
         d.Text(Vec2(x, keyY), text, ks, color, TextAlignment::Left);
-        x += Estimate(text, ks) + 22.0f;
+        x += TextWidth(text, ks) + 22.0f;
     };
     d.Line(Vec2(x, keyY), Vec2(x + 26.0f, keyY), 3.0f, kRate);
     d.Disc(Vec2(x + 13.0f, keyY), 4.5f, kRate);
@@ -202,7 +196,9 @@ Drawing PlotDifficulty(const PlotInput& input) {
         std::string why = fmt::format("dip +{:.0f}", rise * 100.0);
         if (!small) why += ", too big";
         else if (!listed) why += ", not meant";
-        d.Text(p + Vec2(0.0f, 16.0f), why, 13.0f, c, TextAlignment::Bottom, 2.0f, kPaper);
+        // Above the band, where nothing else is drawn.
+        const float y = std::max(p.y + 16.0f, f.RateY(rates[static_cast<size_t>(i - 1)] + input.rule.maxDip) + 4.0f);
+        d.Text(Vec2(p.x, y), why, 13.0f, c, TextAlignment::Bottom, 2.0f, kPaper);
     }
 
     if (input.wholeList) {

@@ -145,6 +145,26 @@ eng::ui::Rect AnchoredRect(Vec2 at, TextAlignment anchor) {
 
 }  // namespace
 
+float TextWidth(const std::string& text, float size) {
+    // A face of its own: charts are laid out before (or without) any engine.
+    static std::unique_ptr<eng::ui::FontAtlas> face = []() -> std::unique_ptr<eng::ui::FontAtlas> {
+        try {
+            return std::make_unique<eng::ui::FontAtlas>(eng::ui::FontAtlas::DefaultFontPath());
+        } catch (const std::exception&) {
+            return nullptr;
+        }
+    }();
+    if (!face) return static_cast<float>(text.size()) * size * 0.62f;
+    std::vector<eng::ui::TextItem> items;
+    eng::ui::ParseRichText(text, items);
+    eng::ui::TextStyle style;
+    style.fontSize = size;
+    style.wordWrap = false;
+    eng::ui::TextLayoutResult r;
+    eng::ui::LayoutText(*face, items, style, eng::ui::Rect{0, 0, 8192, 8192}, 1.0f, nullptr, r);
+    return r.preferredSize.x;
+}
+
 void SubmitDrawing(const Drawing& drawing) {
     eng::ui::UiSystem& ui = eng::ui::UiSystem::Get();
     eng::ui::FontAtlas& font = ui.font();

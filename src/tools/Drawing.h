@@ -47,6 +47,10 @@ struct Drawing {
               float outlineWidth = 0.0f, const eng::Color& outlineColor = {0, 0, 0, 1});
 };
 
+/// The width in pixels of one line of text at an em size, in the face texts are drawn with
+/// (measured without an engine; estimated when the face cannot be opened).
+float TextWidth(const std::string& text, float size);
+
 /// Queues the drawing on this frame's 2D pass (call from an overlay pass; the UI system must
 /// exist already, see ui::UiSystem::Get).
 void SubmitDrawing(const Drawing& drawing);

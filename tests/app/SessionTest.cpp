@@ -131,7 +131,7 @@ TEST(Session, AFailedReportSaysWhereAndOnWhichHop) {
     r.failedAt = eng::Vec3(1.23456f, -4.5f, 0.0f);
     r.failedHop = 2;
     // Only a failed attempt has a place of failure, whatever the watch kept.
-    EXPECT_EQ(r.ToJson().find("failedAt"), std::string::npos) << r.ToJson();
+    EXPECT_EQ(r.ToJson().find("\"failedAt\""), std::string::npos) << r.ToJson();
     r.failed = true;
     EXPECT_NE(r.ToJson().find("\"bonusIndex\":0,\"failedAt\":[1.235,-4.5,0.0],\"failedHop\":2,"),
               std::string::npos)

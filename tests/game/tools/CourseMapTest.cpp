@@ -320,4 +320,14 @@ TEST_F(MapFixture, TheCommandDrawsTheMapOrSaysInOneLineWhyNot) {
     Image map;
     ASSERT_TRUE(map.Load(Out("map.png")));
     EXPECT_EQ(map.w, 300);
+
+    // The map's trials are difficulty's: the same clear count for the same level, count and seed.
+    const mh::Result table = Binary({"difficulty", "--assets", Root(), "--level", "0", "--trials", "6",
+                                     "--jobs", "2", "--json"});
+    ASSERT_EQ(table.code, 0) << table.err;
+    const int cleared = nlohmann::json::parse(table.out).at("levels").at(0).at("cleared").get<int>();
+    const mh::Result drawn = Binary({"map", "--assets", Root(), "--level", "0", "--out", Out("again.png"),
+                                     "--trials", "6", "--jobs", "2"});
+    EXPECT_NE(drawn.out.find(std::to_string(cleared) + " of 6 trials cleared"), std::string::npos)
+        << drawn.out << table.out;
 }
