@@ -44,7 +44,9 @@ using eng::ui::TextAlignment;
 namespace {
 
 /// The legend's em size for a picture this wide.
-float FontSize(int width) { return std::clamp(static_cast<float>(width) / 32.0f, 11.0f, 36.0f); }
+float FontSize(int width) {
+    return std::clamp(static_cast<float>(width) / 32.0f, 11.0f, 36.0f);
+}
 
 /// The course area's margin inside the picture, pixels.
 float Margin(int width, int areaHeight) {
@@ -52,8 +54,8 @@ float Margin(int width, int areaHeight) {
 }
 
 int ClampSide(double v) {
-    return static_cast<int>(std::clamp(std::lround(v), static_cast<long>(kMapMinSide),
-                                       static_cast<long>(kMapMaxSide)));
+    return static_cast<int>(
+        std::clamp(std::lround(v), static_cast<long>(kMapMinSide), static_cast<long>(kMapMaxSide)));
 }
 
 }  // namespace
@@ -68,7 +70,9 @@ Vec2 MapFrame::viewCentre() const {
     return Vec2(centre.x, centre.y - static_cast<float>(legend) * 0.5f * unitsPerPixel);
 }
 
-int LegendHeight(int width) { return static_cast<int>(std::lround(FontSize(width) * 4.9f)); }
+int LegendHeight(int width) {
+    return static_cast<int>(std::lround(FontSize(width) * 4.9f));
+}
 
 MapFrame FrameCourse(const Box2& course, int width, int height) {
     Box2 box = course;
@@ -81,12 +85,14 @@ MapFrame FrameCourse(const Box2& course, int width, int height) {
     // neither a sliver nor a banner.
     if (height <= 0) {
         const double area = width * (0.9 * aspect + 0.1);
-        height = ClampSide(std::clamp<double>(area + LegendHeight(width), width * 0.6, width * 3.0));
+        height =
+            ClampSide(std::clamp<double>(area + LegendHeight(width), width * 0.6, width * 3.0));
     } else if (width <= 0) {
         width = ClampSide(height * 0.6);
         for (int i = 0; i < 3; ++i) {
             const double area = height - LegendHeight(width);
-            width = ClampSide(std::clamp<double>(area * 0.9 / aspect + 0.1 * width, height / 3.0, height * 1.6));
+            width = ClampSide(
+                std::clamp<double>(area * 0.9 / aspect + 0.1 * width, height / 3.0, height * 1.6));
         }
     }
     MapFrame f;
@@ -155,8 +161,10 @@ std::vector<HeatSpot> GroupFailures(const std::vector<Vec3>& points, float radiu
 }
 
 Color HeatColor(int count, int most) {
-    const float t = most > 1 ? std::clamp(static_cast<float>(count - 1) / static_cast<float>(most - 1), 0.0f, 1.0f)
-                             : 1.0f;
+    const float t =
+        most > 1
+            ? std::clamp(static_cast<float>(count - 1) / static_cast<float>(most - 1), 0.0f, 1.0f)
+            : 1.0f;
     // Few failures warm yellow, the most a deep red: the eye finds the worst spot first.
     const Vec3 a(1.00f, 0.86f, 0.22f), b(1.00f, 0.48f, 0.08f), c(0.78f, 0.04f, 0.16f);
     const Vec3 rgb = t < 0.5f ? glm::mix(a, b, t * 2.0f) : glm::mix(b, c, (t - 0.5f) * 2.0f);
@@ -176,7 +184,9 @@ const Color kWhite(1.0f, 1.0f, 1.0f, 1.0f);
 const Color kPath(1.0f, 1.0f, 1.0f, 1.0f);
 const Color kMuted(0.78f, 0.80f, 0.86f, 1.0f);
 
-std::string Percent(double rate) { return fmt::format("{:.0f}%", rate * 100.0); }
+std::string Percent(double rate) {
+    return fmt::format("{:.0f}%", rate * 100.0);
+}
 
 }  // namespace
 
@@ -224,7 +234,9 @@ Drawing MapOverlay(const MapData& data, const MapFrame& frame) {
     const int most = spots.empty() ? 0 : spots.front().count;
     // The largest last, on top.
     for (auto it = spots.rbegin(); it != spots.rend(); ++it) {
-        const float r = spotR * (0.75f + 0.6f * std::sqrt(static_cast<float>(it->count) / static_cast<float>(most)));
+        const float r =
+            spotR *
+            (0.75f + 0.6f * std::sqrt(static_cast<float>(it->count) / static_cast<float>(most)));
         const Vec2 p = inside(frame.ToPixel(it->at), r);
         d.Disc(p, r, Color(Vec3(HeatColor(it->count, most)), 0.78f));
         d.Ring(p, r + 0.75f, 1.5f, Color(Vec3(kInk), 0.6f));
@@ -238,15 +250,16 @@ Drawing MapOverlay(const MapData& data, const MapFrame& frame) {
         for (size_t i = 0; i < trace.hops.size(); ++i) {
             const Vec2 p = frame.ToPixel(trace.hops[i].head);
             const bool left = p.x > W - 3.0f * size;
-            d.Text(p + Vec2(left ? -dotR - 2.0f : dotR + 2.0f, dotR * 0.6f), std::to_string(i + 1), size,
-                   kWhite, left ? TextAlignment::BottomRight : TextAlignment::BottomLeft,
+            d.Text(p + Vec2(left ? -dotR - 2.0f : dotR + 2.0f, dotR * 0.6f), std::to_string(i + 1),
+                   size, kWhite, left ? TextAlignment::BottomRight : TextAlignment::BottomLeft,
                    std::max(1.5f, F * 0.1f), kInk);
         }
         if (!trace.head.empty()) {
             const Vec2 p = frame.ToPixel(trace.head.front());
             const bool left = p.x > W - 5.0f * size;
-            d.Text(p + Vec2(left ? -dotR * 1.6f : dotR * 1.6f, -dotR * 0.8f), "start", size * 0.8f, kWhite,
-                   left ? TextAlignment::TopRight : TextAlignment::TopLeft, std::max(1.5f, F * 0.1f), kInk);
+            d.Text(p + Vec2(left ? -dotR * 1.6f : dotR * 1.6f, -dotR * 0.8f), "start", size * 0.8f,
+                   kWhite, left ? TextAlignment::TopRight : TextAlignment::TopLeft,
+                   std::max(1.5f, F * 0.1f), kInk);
         }
     }
 
@@ -256,13 +269,14 @@ Drawing MapOverlay(const MapData& data, const MapFrame& frame) {
     d.Rect(Vec2(0.0f), Vec2(W, L), Color(0.09f, 0.09f, 0.12f, 0.92f));
     const float row1 = L - F * 0.95f, row2 = L - F * 2.35f, row3 = L - F * 3.8f;
     const LevelDifficulty& m = data.measured;
-    const std::string title = fmt::format("Level {}  (list entry {})", trace.levelNumber, trace.levelIndex);
+    const std::string title =
+        fmt::format("Level {}  (list entry {})", trace.levelNumber, trace.levelIndex);
     const std::string runs =
         data.trialsAsked > 0 ? fmt::format("{} trials, seed {}", m.trials, data.seed) : "no trials";
     const float runsSize = Fit(runs, F * 0.8f, W * 0.4f);
     d.Text(Vec2(W - pad, row1), runs, runsSize, kMuted, TextAlignment::Right);
-    d.Text(Vec2(pad, row1), title, Fit(title, F, W - 3.0f * pad - TextWidth(runs, runsSize)), kWhite,
-           TextAlignment::Left);
+    d.Text(Vec2(pad, row1), title, Fit(title, F, W - 3.0f * pad - TextWidth(runs, runsSize)),
+           kWhite, TextAlignment::Left);
 
     std::string facts;
     if (data.trialsAsked > 0) {
@@ -280,24 +294,29 @@ Drawing MapOverlay(const MapData& data, const MapFrame& frame) {
         facts += fmt::format("  ·  {} died or fell", failed);
         if (hanging > 0) facts += fmt::format("  ·  {} left hanging", hanging);
         if (!byHop.empty()) {
-            auto worst = std::max_element(byHop.begin(), byHop.end(),
-                                          [](const auto& a, const auto& b) { return a.second < b.second; });
-            facts += worst->first == 0 ? fmt::format("  ·  most before the first hop ({})", worst->second)
-                                       : fmt::format("  ·  most on hop {} ({})", worst->first, worst->second);
+            auto worst =
+                std::max_element(byHop.begin(), byHop.end(),
+                                 [](const auto& a, const auto& b) { return a.second < b.second; });
+            facts += worst->first == 0
+                         ? fmt::format("  ·  most before the first hop ({})", worst->second)
+                         : fmt::format("  ·  most on hop {} ({})", worst->first, worst->second);
         }
     } else {
         facts = "no trials played: --trials 0";
     }
-    d.Text(Vec2(pad, row2), facts, Fit(facts, F * 0.8f, W - 2.0f * pad), kWhite, TextAlignment::Left);
+    d.Text(Vec2(pad, row2), facts, Fit(facts, F * 0.8f, W - 2.0f * pad), kWhite,
+           TextAlignment::Left);
 
     // The key: path, landings, heat.
     const float keySize = F * 0.72f;
     std::vector<std::string> words;
-    std::string pathWord = !trace.played ? "no replay shipped"
+    std::string pathWord = !trace.played     ? "no replay shipped"
                            : trace.completed ? "replay path"
                                              : "replay path (ends in " + trace.endState + ")";
     const std::string hopWord = "landing of hop N";
-    const std::string heatWord = most > 0 ? "failures there" : data.trialsAsked > 0 ? "no failures" : "no heat";
+    const std::string heatWord = most > 0               ? "failures there"
+                                 : data.trialsAsked > 0 ? "no failures"
+                                                        : "no heat";
     // Shrink the whole row together when it does not fit.
     const float sampleW = F * 1.6f;
     const int rampCount = most >= 3 ? 3 : most;
@@ -321,8 +340,10 @@ Drawing MapOverlay(const MapData& data, const MapFrame& frame) {
     d.Text(Vec2(x, row3), hopWord, ks, kWhite, TextAlignment::Left);
     x += TextWidth(hopWord, ks) + big;
     std::vector<int> ramp;
-    if (most >= 3) ramp = {1, (most + 1) / 2, most};
-    else for (int c = 1; c <= most; ++c) ramp.push_back(c);
+    if (most >= 3)
+        ramp = {1, (most + 1) / 2, most};
+    else
+        for (int c = 1; c <= most; ++c) ramp.push_back(c);
     const float rr = F * 0.42f * k;
     for (int c : ramp) {
         d.Disc(Vec2(x + rr, row3), rr, Color(Vec3(HeatColor(c, most)), 0.9f));
@@ -384,7 +405,8 @@ Box2 CourseBox(float& nearestZ) {
         const eng::Transform& t = saw->transform();
         Box2 b = ObjectBox(t);
         Vec3 slide(0.0f, -MovingSaw::kSlide, 0.0f);
-        if (const eng::Transform* p = t.parent()) slide = Vec3(p->localToWorldMatrix() * eng::Vec4(slide, 0.0f));
+        if (const eng::Transform* p = t.parent())
+            slide = Vec3(p->localToWorldMatrix() * eng::Vec4(slide, 0.0f));
         box.Add(b);
         box.Add(b.min + Vec2(slide));
         box.Add(b.max + Vec2(slide));
@@ -403,7 +425,8 @@ Box2 CourseBox(float& nearestZ) {
 
 /// The HUD and the panels belong to play, not to a map of the course.
 void HideInterface() {
-    for (eng::ui::Canvas* c : eng::FindObjectsOfType<eng::ui::Canvas>()) c->gameObject().SetActive(false);
+    for (eng::ui::Canvas* c : eng::FindObjectsOfType<eng::ui::Canvas>())
+        c->gameObject().SetActive(false);
 }
 
 void PlaceCamera(const MapFrame& frame, float nearestZ) {
@@ -424,7 +447,8 @@ void PlaceCamera(const MapFrame& frame, float nearestZ) {
 
 }  // namespace
 
-bool RenderMap(const MapData& data, const MapOptions& options, MapFrame& frame, std::string& error) {
+bool RenderMap(const MapData& data, const MapOptions& options, MapFrame& frame,
+               std::string& error) {
     app::Options o;
     o.level = data.trace.levelIndex >= 0 ? data.trace.levelIndex : options.level;
     o.assetRoot = options.assetRoot;
@@ -481,9 +505,11 @@ int Map(const MapOptions& options, std::ostream& out, std::ostream& progress) {
         out << "map: --trials " << options.trials << ": expected 0 to 100000\n";
         return 2;
     }
-    for (auto [name, v] : {std::pair{"--width", options.width}, std::pair{"--height", options.height}})
+    for (auto [name, v] :
+         {std::pair{"--width", options.width}, std::pair{"--height", options.height}})
         if (v != 0 && (v < kMapMinSide || v > kMapMaxSide)) {
-            out << fmt::format("map: {} {}: expected {} to {} pixels\n", name, v, kMapMinSide, kMapMaxSide);
+            out << fmt::format("map: {} {}: expected {} to {} pixels\n", name, v, kMapMinSide,
+                               kMapMaxSide);
             return 2;
         }
     if (!IsDrawingPath(options.out) || options.out.size() < 4 ||
@@ -501,20 +527,23 @@ int Map(const MapOptions& options, std::ostream& out, std::ostream& progress) {
     data.seed = options.seed;
     progress << fmt::format("map: starting level list entry {}\n", options.level) << std::flush;
     if (std::string why; !TraceLevel(options.level, options.assetRoot, data.trace, why)) {
-        out << fmt::format("map: level list entry {} could not be played: {}\n", options.level, why);
+        out << fmt::format("map: level list entry {} could not be played: {}\n", options.level,
+                           why);
         return 1;
     }
     const PathTrace& trace = data.trace;
     if (options.level >= trace.levelCount) {
-        out << fmt::format("map: --level {}: the level list has {} entries (0 to {})\n", options.level,
-                           trace.levelCount, trace.levelCount - 1);
+        out << fmt::format("map: --level {}: the level list has {} entries (0 to {})\n",
+                           options.level, trace.levelCount, trace.levelCount - 1);
         return 2;
     }
     if (trace.played)
-        progress << fmt::format("map: level {}: replay {}: {} hops, {}\n", trace.levelNumber, trace.replay,
-                                trace.hops.size(), trace.completed ? "completes" : "ends in " + trace.endState);
+        progress << fmt::format("map: level {}: replay {}: {} hops, {}\n", trace.levelNumber,
+                                trace.replay, trace.hops.size(),
+                                trace.completed ? "completes" : "ends in " + trace.endState);
     else
-        progress << fmt::format("map: level {}: no replay shipped, no path to draw\n", trace.levelNumber);
+        progress << fmt::format("map: level {}: no replay shipped, no path to draw\n",
+                                trace.levelNumber);
 
     if (options.trials > 0) {
         progress << fmt::format("map: level {}: playing {} trials (seed {})\n", trace.levelNumber,
@@ -528,7 +557,8 @@ int Map(const MapOptions& options, std::ostream& out, std::ostream& progress) {
         d.assetRoot = options.assetRoot;
         int count = 0;
         if (!MeasureLevelInChild(d, options.level, true, data.measured, count, progress)) {
-            out << fmt::format("map: the trials of level list entry {} could not be played\n", options.level);
+            out << fmt::format("map: the trials of level list entry {} could not be played\n",
+                               options.level);
             return 1;
         }
     }
@@ -540,11 +570,13 @@ int Map(const MapOptions& options, std::ostream& out, std::ostream& progress) {
         out << "map: " << why << "\n";
         return 1;
     }
-    out << fmt::format("map: wrote {} ({}x{}) in {:.1f} s\n", options.out, frame.width, frame.height, seconds());
+    out << fmt::format("map: wrote {} ({}x{}) in {:.1f} s\n", options.out, frame.width,
+                       frame.height, seconds());
     out << fmt::format("level {} (list entry {}): ", trace.levelNumber, trace.levelIndex);
     if (options.trials > 0)
-        out << fmt::format("{} of {} trials cleared ({:.0f}%), {} died or fell", data.measured.cleared,
-                           data.measured.trials, data.measured.clearRate() * 100.0, failed);
+        out << fmt::format("{} of {} trials cleared ({:.0f}%), {} died or fell",
+                           data.measured.cleared, data.measured.trials,
+                           data.measured.clearRate() * 100.0, failed);
     else
         out << "no trials";
     if (trace.played) out << fmt::format("; replay path: {} hops", trace.hops.size());

@@ -18,13 +18,13 @@
 namespace tools {
 
 struct MapOptions {
-    int level = -1;         ///< the level list entry, from 0 (required)
-    std::string out;        ///< the PNG to write (required)
-    int trials = 40;        ///< difficulty trials whose failures make the heat (0: none)
-    uint32_t seed = 1;      ///< draws the trials' tap patterns, as `difficulty --seed`
+    int level = -1;             ///< the level list entry, from 0 (required)
+    std::string out;            ///< the PNG to write (required)
+    int trials = 40;            ///< difficulty trials whose failures make the heat (0: none)
+    uint32_t seed = 1;          ///< draws the trials' tap patterns, as `difficulty --seed`
     int width = 0, height = 0;  ///< pixels; 0: from the course's shape (720 wide by default)
-    int jobs = 0;           ///< trials at once (0: one per core)
-    std::string assetRoot;  ///< empty: the shipped assets
+    int jobs = 0;               ///< trials at once (0: one per core)
+    std::string assetRoot;      ///< empty: the shipped assets
 };
 
 /// The smallest and largest picture side accepted, pixels.

@@ -78,22 +78,25 @@ Drawing PlotDifficulty(const PlotInput& input) {
 
     // Title, what was measured, the verdict.
     const float titleY = H - 26.0f;
-    d.Text(Vec2(f.left, titleY), "Difficulty along the level list", 22.0f, kInk, TextAlignment::Left);
+    d.Text(Vec2(f.left, titleY), "Difficulty along the level list", 22.0f, kInk,
+           TextAlignment::Left);
     d.Text(Vec2(f.right, titleY),
            fmt::format("{} trials per level, seed {}", input.trials, input.seed), 15.0f, kInk,
            TextAlignment::Right);
 
     // The key, one row under the title.
     const float keyY = H - 58.0f;
-    const std::string bandWord = fmt::format("small-dip band (+{:.0f} points)", input.rule.maxDip * 100.0);
+    const std::string bandWord =
+        fmt::format("small-dip band (+{:.0f} points)", input.rule.maxDip * 100.0);
     const bool rule = input.wholeList && f.count >= 2;
     // Sized down together when the row would run past the plot's right edge.
     float ks = 14.0f;
     {
-        float need = 2.0f * 32.0f + 4.0f * 22.0f + TextWidth("clear rate", ks) + TextWidth("median time (s)", ks);
+        float need = 2.0f * 32.0f + 4.0f * 22.0f + TextWidth("clear rate", ks) +
+                     TextWidth("median time (s)", ks);
         if (rule)
-            need += 24.0f + 2.0f * 22.0f + 3.0f * 22.0f + TextWidth(bandWord, ks) + TextWidth("dip meant", ks) +
-                    TextWidth("dip against the rule", ks);
+            need += 24.0f + 2.0f * 22.0f + 3.0f * 22.0f + TextWidth(bandWord, ks) +
+                    TextWidth("dip meant", ks) + TextWidth("dip against the rule", ks);
         const float room = f.right + 60.0f - f.left;
         if (need > room) ks *= room / need;
     }
@@ -143,7 +146,8 @@ Drawing PlotDifficulty(const PlotInput& input) {
         const int shown = input.levels[static_cast<size_t>(i)].index + 1;
         if (i % every != 0 && i + 1 != f.count) continue;
         d.Line(Vec2(f.X(i), f.bottom), Vec2(f.X(i), f.bottom - 5.0f), 1.5f, kInk);
-        d.Text(Vec2(f.X(i), f.bottom - 9.0f), std::to_string(shown), 14.0f, kInk, TextAlignment::Top);
+        d.Text(Vec2(f.X(i), f.bottom - 9.0f), std::to_string(shown), 14.0f, kInk,
+               TextAlignment::Top);
     }
     d.Text(Vec2((f.left + f.right) * 0.5f, 14.0f), "level", 14.0f, kInk, TextAlignment::Bottom);
 
@@ -177,7 +181,8 @@ Drawing PlotDifficulty(const PlotInput& input) {
 
     // Clear rate, on top.
     std::vector<Vec2> points;
-    for (int i = 0; i < f.count; ++i) points.push_back(Vec2(f.X(i), f.RateY(rates[static_cast<size_t>(i)])));
+    for (int i = 0; i < f.count; ++i)
+        points.push_back(Vec2(f.X(i), f.RateY(rates[static_cast<size_t>(i)])));
     if (points.size() >= 2) d.Polyline(points, 3.0f, kRate);
     for (const Vec2& p : points) d.Disc(p, 5.0f, kRate);
 
@@ -194,10 +199,13 @@ Drawing PlotDifficulty(const PlotInput& input) {
         const Vec2 p = points[static_cast<size_t>(i)];
         d.Ring(p, 11.0f, 3.0f, c);
         std::string why = fmt::format("dip +{:.0f}", rise * 100.0);
-        if (!small) why += ", too big";
-        else if (!listed) why += ", not meant";
+        if (!small)
+            why += ", too big";
+        else if (!listed)
+            why += ", not meant";
         // Above the band, where nothing else is drawn.
-        const float y = std::max(p.y + 16.0f, f.RateY(rates[static_cast<size_t>(i - 1)] + input.rule.maxDip) + 4.0f);
+        const float y = std::max(
+            p.y + 16.0f, f.RateY(rates[static_cast<size_t>(i - 1)] + input.rule.maxDip) + 4.0f);
         d.Text(Vec2(p.x, y), why, 13.0f, c, TextAlignment::Bottom, 2.0f, kPaper);
     }
 
@@ -205,9 +213,11 @@ Drawing PlotDifficulty(const PlotInput& input) {
         std::string line = "curve: ok";
         if (!verdict.ok) {
             line = "curve broken: " + verdict.problems.front();
-            if (verdict.problems.size() > 1) line += fmt::format(" (and {} more)", verdict.problems.size() - 1);
+            if (verdict.problems.size() > 1)
+                line += fmt::format(" (and {} more)", verdict.problems.size() - 1);
         }
-        d.Text(Vec2(f.left, H - 88.0f), line, 14.0f, verdict.ok ? kOk : kBroken, TextAlignment::Left);
+        d.Text(Vec2(f.left, H - 88.0f), line, 14.0f, verdict.ok ? kOk : kBroken,
+               TextAlignment::Left);
     }
     return d;
 }

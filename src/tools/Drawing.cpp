@@ -58,8 +58,8 @@ void Drawing::Rect(Vec2 min, Vec2 max, const Color& color) {
     shapes.push_back(std::move(s));
 }
 
-void Drawing::Text(Vec2 at, std::string text, float size, const Color& color,
-                   TextAlignment anchor, float outlineWidth, const Color& outlineColor) {
+void Drawing::Text(Vec2 at, std::string text, float size, const Color& color, TextAlignment anchor,
+                   float outlineWidth, const Color& outlineColor) {
     Shape s;
     s.kind = Shape::Kind::Text;
     s.points = {at};
@@ -127,18 +127,32 @@ eng::ui::Rect AnchoredRect(Vec2 at, TextAlignment anchor) {
     constexpr float kBox = 8192.0f;
     float x = at.x - kBox * 0.5f, y = at.y - kBox * 0.5f;
     switch (anchor) {
-        case TextAlignment::TopLeft: case TextAlignment::Left: case TextAlignment::BottomLeft:
-            x = at.x; break;
-        case TextAlignment::TopRight: case TextAlignment::Right: case TextAlignment::BottomRight:
-            x = at.x - kBox; break;
-        default: break;
+        case TextAlignment::TopLeft:
+        case TextAlignment::Left:
+        case TextAlignment::BottomLeft:
+            x = at.x;
+            break;
+        case TextAlignment::TopRight:
+        case TextAlignment::Right:
+        case TextAlignment::BottomRight:
+            x = at.x - kBox;
+            break;
+        default:
+            break;
     }
     switch (anchor) {
-        case TextAlignment::TopLeft: case TextAlignment::Top: case TextAlignment::TopRight:
-            y = at.y - kBox; break;
-        case TextAlignment::BottomLeft: case TextAlignment::Bottom: case TextAlignment::BottomRight:
-            y = at.y; break;
-        default: break;
+        case TextAlignment::TopLeft:
+        case TextAlignment::Top:
+        case TextAlignment::TopRight:
+            y = at.y - kBox;
+            break;
+        case TextAlignment::BottomLeft:
+        case TextAlignment::Bottom:
+        case TextAlignment::BottomRight:
+            y = at.y;
+            break;
+        default:
+            break;
     }
     return eng::ui::Rect{x, y, kBox, kBox};
 }
@@ -193,9 +207,15 @@ void SubmitDrawing(const Drawing& drawing) {
     size_t text = 0;
     for (const Drawing::Shape& s : drawing.shapes) {
         switch (s.kind) {
-            case Drawing::Shape::Kind::Polyline: AddPolyline(list, s.points, s.size, s.color); break;
-            case Drawing::Shape::Kind::Disc: AddDisc(list, s.points[0], s.radius, s.color); break;
-            case Drawing::Shape::Kind::Ring: AddRing(list, s.points[0], s.radius, s.size, s.color); break;
+            case Drawing::Shape::Kind::Polyline:
+                AddPolyline(list, s.points, s.size, s.color);
+                break;
+            case Drawing::Shape::Kind::Disc:
+                AddDisc(list, s.points[0], s.radius, s.color);
+                break;
+            case Drawing::Shape::Kind::Ring:
+                AddRing(list, s.points[0], s.radius, s.size, s.color);
+                break;
             case Drawing::Shape::Kind::Rect:
                 list.AddQuad(eng::render::kWhiteTexture, s.points[0], s.points[1], Vec2(0.5f),
                              Vec2(0.5f), s.color);
@@ -219,7 +239,9 @@ void SubmitDrawing(const Drawing& drawing) {
 namespace {
 
 std::string SvgColor(const Color& c) {
-    auto byte = [](float v) { return static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
+    auto byte = [](float v) {
+        return static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+    };
     return fmt::format("#{:02x}{:02x}{:02x}", byte(c.r), byte(c.g), byte(c.b));
 }
 
@@ -231,11 +253,20 @@ std::string Escape(const std::string& text) {
     std::string out;
     for (char ch : text) {
         switch (ch) {
-            case '&': out += "&amp;"; break;
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
-            case '"': out += "&quot;"; break;
-            default: out += ch;
+            case '&':
+                out += "&amp;";
+                break;
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
+            case '"':
+                out += "&quot;";
+                break;
+            default:
+                out += ch;
         }
     }
     return out;
@@ -248,7 +279,8 @@ std::string DrawingToSvg(const Drawing& d) {
     auto X = [](float x) { return fmt::format("{:.1f}", x); };
     auto Y = [h](float y) { return fmt::format("{:.1f}", h - y); };
     std::string out = fmt::format(
-        "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"{0}\" height=\"{1}\" viewBox=\"0 0 {0} {1}\" "
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"{0}\" height=\"{1}\" viewBox=\"0 0 {0} "
+        "{1}\" "
         "font-family=\"DejaVu Sans, sans-serif\" font-weight=\"bold\">\n",
         d.width, d.height);
     for (const Drawing::Shape& s : d.shapes) {
@@ -287,23 +319,38 @@ std::string DrawingToSvg(const Drawing& d) {
                 const char* anchor = "middle";
                 const char* baseline = "central";
                 switch (s.anchor) {
-                    case TextAlignment::TopLeft: case TextAlignment::Left: case TextAlignment::BottomLeft:
-                        anchor = "start"; break;
-                    case TextAlignment::TopRight: case TextAlignment::Right: case TextAlignment::BottomRight:
-                        anchor = "end"; break;
-                    default: break;
+                    case TextAlignment::TopLeft:
+                    case TextAlignment::Left:
+                    case TextAlignment::BottomLeft:
+                        anchor = "start";
+                        break;
+                    case TextAlignment::TopRight:
+                    case TextAlignment::Right:
+                    case TextAlignment::BottomRight:
+                        anchor = "end";
+                        break;
+                    default:
+                        break;
                 }
                 switch (s.anchor) {
-                    case TextAlignment::TopLeft: case TextAlignment::Top: case TextAlignment::TopRight:
-                        baseline = "hanging"; break;
-                    case TextAlignment::BottomLeft: case TextAlignment::Bottom: case TextAlignment::BottomRight:
-                        baseline = "text-after-edge"; break;
-                    default: break;
+                    case TextAlignment::TopLeft:
+                    case TextAlignment::Top:
+                    case TextAlignment::TopRight:
+                        baseline = "hanging";
+                        break;
+                    case TextAlignment::BottomLeft:
+                    case TextAlignment::Bottom:
+                    case TextAlignment::BottomRight:
+                        baseline = "text-after-edge";
+                        break;
+                    default:
+                        break;
                 }
                 std::string outline;
                 if (s.outlineWidth > 0.0f)
                     outline = fmt::format(
-                        " stroke=\"{}\" stroke-width=\"{:.1f}\" paint-order=\"stroke\" stroke-linejoin=\"round\"",
+                        " stroke=\"{}\" stroke-width=\"{:.1f}\" paint-order=\"stroke\" "
+                        "stroke-linejoin=\"round\"",
                         SvgColor(s.outlineColor), s.outlineWidth * 2.0f);
                 out += fmt::format(
                     "<text x=\"{}\" y=\"{}\" font-size=\"{:.1f}\" text-anchor=\"{}\" "
@@ -344,7 +391,8 @@ bool EndsWith(const std::string& s, const char* suffix) {
     const std::string x(suffix);
     if (s.size() < x.size()) return false;
     for (size_t i = 0; i < x.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(s[s.size() - x.size() + i])) != x[i]) return false;
+        if (std::tolower(static_cast<unsigned char>(s[s.size() - x.size() + i])) != x[i])
+            return false;
     return true;
 }
 }  // namespace
@@ -354,7 +402,8 @@ bool IsDrawingPath(const std::string& path) {
 }
 
 bool WriteDrawing(const Drawing& drawing, const std::string& path, std::string& error) {
-    if (EndsWith(path, ".svg")) return eng::files::WriteFileAtomic(path, DrawingToSvg(drawing), &error);
+    if (EndsWith(path, ".svg"))
+        return eng::files::WriteFileAtomic(path, DrawingToSvg(drawing), &error);
     return WriteDrawingPng(drawing, path, error);
 }
 
@@ -382,7 +431,8 @@ bool CanWrite(const std::string& path, std::string& error) {
         return false;
     }
     if (access(dir.c_str(), W_OK | X_OK) != 0) {
-        error = fmt::format("cannot write '{}': the folder '{}' is not writable", path, dir.string());
+        error =
+            fmt::format("cannot write '{}': the folder '{}' is not writable", path, dir.string());
         return false;
     }
     return true;

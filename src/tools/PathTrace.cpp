@@ -27,7 +27,9 @@ bool Finished(GAME_STATE s) {
            s == GAME_STATE::LEVEL_COMPLETE_PANEL;
 }
 
-nlohmann::json Point(const eng::Vec3& p) { return {p.x, p.y, p.z}; }
+nlohmann::json Point(const eng::Vec3& p) {
+    return {p.x, p.y, p.z};
+}
 
 eng::Vec3 PointOf(const nlohmann::json& j) {
     return eng::Vec3(j.at(0).get<float>(), j.at(1).get<float>(), j.at(2).get<float>());
@@ -118,7 +120,8 @@ PathTrace Trace(int index, const std::string& assetRoot, int64_t maxFrames) {
         h.frame = frame;
         h.finish = Finished(state);
         if (!h.finish)
-            if (Stickable* piece = player->currStickable.get()) h.piece = piece->gameObject().Path();
+            if (Stickable* piece = player->currStickable.get())
+                h.piece = piece->gameObject().Path();
         return h;
     };
     // A hold's dot is where the head comes to rest on the piece, once the magnet has drawn the
@@ -173,8 +176,8 @@ PathTrace Trace(int index, const std::string& assetRoot, int64_t maxFrames) {
 
 std::string FindLevelReplay(const std::string& assetRoot, int index, app::Replay& replay) {
     namespace fs = std::filesystem;
-    const fs::path dir = fs::path(assetRoot.empty() ? app::DefaultAssetRoot() : assetRoot) /
-                         "levels" / "replays";
+    const fs::path dir =
+        fs::path(assetRoot.empty() ? app::DefaultAssetRoot() : assetRoot) / "levels" / "replays";
     std::vector<std::string> files;
     std::error_code ec;
     for (auto it = fs::directory_iterator(dir, ec); !ec && it != fs::directory_iterator();

@@ -17,8 +17,8 @@ namespace tools {
 /// connector (world space).
 struct PathHold {
     eng::Vec3 head{0.0f};
-    int64_t frame = 0;       ///< when the magnet took hold, frames since "Main" came up
-    std::string piece;       ///< the piece's object path ("" for the finish)
+    int64_t frame = 0;  ///< when the magnet took hold, frames since "Main" came up
+    std::string piece;  ///< the piece's object path ("" for the finish)
     bool finish = false;
 };
 

@@ -29,10 +29,13 @@ class MapFixture : public ::testing::Test {
         root_ = *dir_ / "assets";
         fs::copy(std::string(MH_SOURCE_DIR) + "/assets", root_, fs::copy_options::recursive);
         const std::string fixtures = std::string(MH_SOURCE_DIR) + "/tests/fixtures/maps/";
-        for (const auto& e : fs::directory_iterator(root_ + "/levels/replays")) fs::remove(e.path());
-        fs::copy_file(fixtures + "map_fixture.prefab.json", root_ + "/prefabs/levels/map_fixture.prefab.json");
+        for (const auto& e : fs::directory_iterator(root_ + "/levels/replays"))
+            fs::remove(e.path());
+        fs::copy_file(fixtures + "map_fixture.prefab.json",
+                      root_ + "/prefabs/levels/map_fixture.prefab.json");
         fs::copy_file(fixtures + "map_fixture.json", root_ + "/levels/map_fixture.json");
-        fs::copy_file(fixtures + "map_fixture.replay.json", root_ + "/levels/replays/map_fixture.replay.json");
+        fs::copy_file(fixtures + "map_fixture.replay.json",
+                      root_ + "/levels/replays/map_fixture.replay.json");
         const std::string main = root_ + "/scenes/Main.scene.json";
         nlohmann::json scene = nlohmann::json::parse(mh::ReadText(main));
         std::function<void(nlohmann::json&)> walk = [&](nlohmann::json& j) {
@@ -103,15 +106,15 @@ TEST(CourseMap, TheCourseFillsTheAreaAboveTheLegendCentredAndWhole) {
         int width, height;
         int wantWidth, wantHeight;  ///< 0: not fixed by the row
     } rows[] = {
-        {{-3, -1}, {3, 12}, 0, 0, 720, 0},        // a tall course: the height follows it
+        {{-3, -1}, {3, 12}, 0, 0, 720, 0},  // a tall course: the height follows it
         {{-3, -1}, {3, 12}, 400, 0, 400, 0},
         {{-3, -1}, {3, 12}, 0, 900, 0, 900},      // the width follows a given height
         {{-10, 0}, {10, 4}, 600, 800, 600, 800},  // both given: the course fits inside
         {{2, 2}, {2, 2}, 0, 0, 720, 0},           // a single point still gets a scale
     };
     for (const Row& r : rows) {
-        SCOPED_TRACE(testing::Message() << r.width << "x" << r.height << " course " << r.min.x << ","
-                                        << r.min.y << " to " << r.max.x << "," << r.max.y);
+        SCOPED_TRACE(testing::Message() << r.width << "x" << r.height << " course " << r.min.x
+                                        << "," << r.min.y << " to " << r.max.x << "," << r.max.y);
         tools::Box2 box;
         box.Add(r.min);
         box.Add(r.max);
@@ -135,7 +138,8 @@ TEST(CourseMap, TheCourseFillsTheAreaAboveTheLegendCentredAndWhole) {
         EXPECT_NEAR(lo.y + hi.y, static_cast<float>(f.legend + f.height), 0.5f);
         if (r.min != r.max) {
             const float marginX = lo.x, marginY = lo.y - static_cast<float>(f.legend);
-            EXPECT_NEAR(std::min(marginX, marginY), 0.05f * std::min(f.width, f.height - f.legend), 1.0f);
+            EXPECT_NEAR(std::min(marginX, marginY), 0.05f * std::min(f.width, f.height - f.legend),
+                        1.0f);
         }
         // The camera looks at the middle of the whole picture.
         const Vec2 mid = f.ToPixel(Vec3(f.viewCentre(), 0));
@@ -153,11 +157,14 @@ TEST(CourseMap, FailuresNearEachOtherMakeOneSpotTheLargestFirst) {
     } rows[] = {
         {"none", {}, {}},
         {"one", {{1, 1, 0}}, {1}},
-        {"a cluster and a stray", {{0, 0, 0}, {0.2f, 0.1f, 0}, {5, 5, 0}, {-0.1f, 0.2f, 0}}, {3, 1}},
+        {"a cluster and a stray",
+         {{0, 0, 0}, {0.2f, 0.1f, 0}, {5, 5, 0}, {-0.1f, 0.2f, 0}},
+         {3, 1}},
         {"depth does not separate", {{0, 0, 0}, {0, 0, 9}}, {2}},
         {"a chain merges spot by spot", {{0, 0, 0}, {0.6f, 0, 0}, {1.2f, 0, 0}}, {3}},
         {"merged spots farther apart than the radius stay two",
-         {{0, 0, 0}, {0.8f, 0, 0}, {1.6f, 0, 0}, {2.4f, 0, 0}}, {2, 2}},
+         {{0, 0, 0}, {0.8f, 0, 0}, {1.6f, 0, 0}, {2.4f, 0, 0}},
+         {2, 2}},
         {"far apart stay apart", {{0, 0, 0}, {3, 0, 0}, {6, 0, 0}, {6.1f, 0, 0}}, {2, 1, 1}},
     };
     for (const Row& r : rows) {
@@ -196,15 +203,17 @@ TEST_F(MapFixture, PathAndHeatLandWhereTheReplayAndAFailingTapPatternPutThem) {
     ASSERT_GT(trace.head.size(), 50u);
 
     // A tap too early for the second hop flies into a saw: the report says where and when.
-    mh::Result run = Binary({"--headless", "--assets", Root(), "--level", "0", "--taps", "0.983,1.5",
-                             "--report", "json"});
+    mh::Result run = Binary({"--headless", "--assets", Root(), "--level", "0", "--taps",
+                             "0.983,1.5", "--report", "json"});
     ASSERT_EQ(run.code, 0) << run.err;
     app::RunReport report;
     ASSERT_TRUE(tools::ParseReport(run.out.substr(run.out.rfind('{')), report)) << run.out;
     ASSERT_TRUE(report.failed);
     ASSERT_TRUE(report.hasFailedAt) << run.out;
     EXPECT_EQ(report.failedHop, 2);  // it left the start and Blue2
-    EXPECT_LT(std::min(ToSlide(Vec2(report.failedAt), kSaws[0]), ToSlide(Vec2(report.failedAt), kSaws[1])), 1.6f)
+    EXPECT_LT(std::min(ToSlide(Vec2(report.failedAt), kSaws[0]),
+                       ToSlide(Vec2(report.failedAt), kSaws[1])),
+              1.6f)
         << report.failedAt.x << "," << report.failedAt.y;
 
     // The same course drawn twice, with and without the path and the heat of three such failures.
@@ -212,7 +221,8 @@ TEST_F(MapFixture, PathAndHeatLandWhereTheReplayAndAFailingTapPatternPutThem) {
     with.trace = trace;
     with.trialsAsked = 3;
     with.measured.trials = 3;
-    for (int i = 0; i < 3; ++i) with.measured.ends.push_back({false, true, report.failedAt, report.failedHop});
+    for (int i = 0; i < 3; ++i)
+        with.measured.ends.push_back({false, true, report.failedAt, report.failedHop});
     tools::MapData without = with;
     without.trace.played = false;  // framed the same, not drawn
     for (tools::TrialEnd& e : without.measured.ends) e.failed = false;
@@ -236,9 +246,11 @@ TEST_F(MapFixture, PathAndHeatLandWhereTheReplayAndAFailingTapPatternPutThem) {
     ASSERT_EQ(map.h, frame.height);
 
     // The course under the projection: each piece's own colour where the projection puts it.
-    const eng::Vec3 blue = plain.At(frame.ToPixel(Vec3(kBlue2, 0)) + Vec2(0, 0.6f / frame.unitsPerPixel));
+    const eng::Vec3 blue =
+        plain.At(frame.ToPixel(Vec3(kBlue2, 0)) + Vec2(0, 0.6f / frame.unitsPerPixel));
     EXPECT_GT(blue.z, blue.x + 0.3f) << "Blue2's rim " << blue.x << "," << blue.y << "," << blue.z;
-    const eng::Vec3 red = plain.At(frame.ToPixel(Vec3(kRed3, 0)) + Vec2(0.6f / frame.unitsPerPixel, 0));
+    const eng::Vec3 red =
+        plain.At(frame.ToPixel(Vec3(kRed3, 0)) + Vec2(0.6f / frame.unitsPerPixel, 0));
     EXPECT_GT(red.x, red.z + 0.3f) << "Red3's frame " << red.x << "," << red.y << "," << red.z;
 
     // The heat: a spot of the heat colour over the course, centred on the failure, with its
@@ -278,7 +290,8 @@ TEST_F(MapFixture, PathAndHeatLandWhereTheReplayAndAFailingTapPatternPutThem) {
         for (int x = 4; x < frame.width - 4; x += 9) {
             const Vec2 p(x + 0.5f, y + 0.5f);
             float nearest = glm::distance(p, spot) - 2.0f * r;
-            for (const Vec3& h : trace.head) nearest = std::min(nearest, glm::distance(p, frame.ToPixel(h)) - 50.0f);
+            for (const Vec3& h : trace.head)
+                nearest = std::min(nearest, glm::distance(p, frame.ToPixel(h)) - 50.0f);
             if (nearest < 0.0f) continue;
             ++far;
             if (Off(map.At(p), plain.At(p)) < 1.5f / 255.0f) ++same;
@@ -295,14 +308,32 @@ TEST_F(MapFixture, TheCommandDrawsTheMapOrSaysInOneLineWhyNot) {
         int code;
         const char* says;  ///< the one line on stdout contains this
     } rows[] = {
-        {"a map", {"--level", "0", "--out", Out("map.png"), "--trials", "6", "--jobs", "2", "--width", "300"}, 0,
+        {"a map",
+         {"--level", "0", "--out", Out("map.png"), "--trials", "6", "--jobs", "2", "--width",
+          "300"},
+         0,
          "map: wrote"},
-        {"no such level", {"--level", "3", "--out", Out("none.png")}, 2, "--level 3: the level list has 1 entries"},
-        {"too narrow", {"--level", "0", "--out", Out("none.png"), "--width", "10"}, 2, "--width 10: expected 160 to 8192"},
-        {"too tall", {"--level", "0", "--out", Out("none.png"), "--height", "100000"}, 2, "--height 100000"},
+        {"no such level",
+         {"--level", "3", "--out", Out("none.png")},
+         2,
+         "--level 3: the level list has 1 entries"},
+        {"too narrow",
+         {"--level", "0", "--out", Out("none.png"), "--width", "10"},
+         2,
+         "--width 10: expected 160 to 8192"},
+        {"too tall",
+         {"--level", "0", "--out", Out("none.png"), "--height", "100000"},
+         2,
+         "--height 100000"},
         {"not a PNG", {"--level", "0", "--out", Out("map.jpg")}, 2, "expected a .png file"},
-        {"a folder that is a file", {"--level", "0", "--out", Out("blocker/map.png")}, 1, "is not a folder"},
-        {"negative trials", {"--level", "0", "--out", Out("none.png"), "--trials", "-1"}, 2, "--trials -1"},
+        {"a folder that is a file",
+         {"--level", "0", "--out", Out("blocker/map.png")},
+         1,
+         "is not a folder"},
+        {"negative trials",
+         {"--level", "0", "--out", Out("none.png"), "--trials", "-1"},
+         2,
+         "--trials -1"},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
@@ -312,7 +343,8 @@ TEST_F(MapFixture, TheCommandDrawsTheMapOrSaysInOneLineWhyNot) {
         EXPECT_EQ(run.code, r.code) << run.out << run.err;
         if (r.code != 0) {
             EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 1) << run.out;
-            EXPECT_EQ(run.err.find("trials"), std::string::npos) << "no work before the refusal: " << run.err;
+            EXPECT_EQ(run.err.find("trials"), std::string::npos)
+                << "no work before the refusal: " << run.err;
         }
         EXPECT_NE(run.out.find(r.says), std::string::npos) << run.out;
     }
@@ -322,12 +354,13 @@ TEST_F(MapFixture, TheCommandDrawsTheMapOrSaysInOneLineWhyNot) {
     EXPECT_EQ(map.w, 300);
 
     // The map's trials are difficulty's: the same clear count for the same level, count and seed.
-    const mh::Result table = Binary({"difficulty", "--assets", Root(), "--level", "0", "--trials", "6",
-                                     "--jobs", "2", "--json"});
+    const mh::Result table = Binary({"difficulty", "--assets", Root(), "--level", "0", "--trials",
+                                     "6", "--jobs", "2", "--json"});
     ASSERT_EQ(table.code, 0) << table.err;
-    const int cleared = nlohmann::json::parse(table.out).at("levels").at(0).at("cleared").get<int>();
-    const mh::Result drawn = Binary({"map", "--assets", Root(), "--level", "0", "--out", Out("again.png"),
-                                     "--trials", "6", "--jobs", "2"});
+    const int cleared =
+        nlohmann::json::parse(table.out).at("levels").at(0).at("cleared").get<int>();
+    const mh::Result drawn = Binary({"map", "--assets", Root(), "--level", "0", "--out",
+                                     Out("again.png"), "--trials", "6", "--jobs", "2"});
     EXPECT_NE(drawn.out.find(std::to_string(cleared) + " of 6 trials cleared"), std::string::npos)
         << drawn.out << table.out;
 }

@@ -29,7 +29,8 @@ tools::LevelDifficulty Level(int index, int cleared, double medianTime) {
 /// level 4 has no clear, so no time.
 tools::PlotInput Curve() {
     tools::PlotInput in;
-    in.levels = {Level(0, 20, 3.0), Level(1, 16, 4.0), Level(2, 17, 4.5), Level(3, 0, 0.0), Level(4, 3, 9.5)};
+    in.levels = {Level(0, 20, 3.0), Level(1, 16, 4.0), Level(2, 17, 4.5), Level(3, 0, 0.0),
+                 Level(4, 3, 9.5)};
     in.rule.allowedDips = {3};
     in.trials = 20;
     return in;
@@ -62,33 +63,41 @@ TEST(DifficultyPlot, TheBandAndTheDipsSitWhereTheRatesPutThem) {
         SCOPED_TRACE(i);
         bool found = false;
         for (const Drawing::Shape& s : d.shapes)
-            if (s.kind == Drawing::Shape::Kind::Rect && std::abs((s.points[0].x + s.points[1].x) * 0.5f - f.X(i)) < 0.5f &&
+            if (s.kind == Drawing::Shape::Kind::Rect &&
+                std::abs((s.points[0].x + s.points[1].x) * 0.5f - f.X(i)) < 0.5f &&
                 std::abs(s.points[0].y - f.RateY(rates[i - 1])) < 0.5f &&
                 std::abs(s.points[1].y - f.RateY(rates[i - 1] + 0.1)) < 0.5f)
                 found = true;
         EXPECT_TRUE(found);
     }
     // A ring on each dip, amber where it is meant and small, red where it breaks the rule.
-    const Drawing::Shape* meant = ShapeAt(d, Drawing::Shape::Kind::Ring, Vec2(f.X(2), f.RateY(0.85)));
-    const Drawing::Shape* broken = ShapeAt(d, Drawing::Shape::Kind::Ring, Vec2(f.X(4), f.RateY(0.15)));
+    const Drawing::Shape* meant =
+        ShapeAt(d, Drawing::Shape::Kind::Ring, Vec2(f.X(2), f.RateY(0.85)));
+    const Drawing::Shape* broken =
+        ShapeAt(d, Drawing::Shape::Kind::Ring, Vec2(f.X(4), f.RateY(0.15)));
     ASSERT_TRUE(meant && broken);
-    EXPECT_GT(meant->color.g, 0.4f);  // amber
+    EXPECT_GT(meant->color.g, 0.4f);   // amber
     EXPECT_LT(broken->color.g, 0.2f);  // red
-    for (int i : {0, 1, 3}) EXPECT_EQ(ShapeAt(d, Drawing::Shape::Kind::Ring, Vec2(f.X(i), f.RateY(rates[i]))), nullptr);
+    for (int i : {0, 1, 3})
+        EXPECT_EQ(ShapeAt(d, Drawing::Shape::Kind::Ring, Vec2(f.X(i), f.RateY(rates[i]))), nullptr);
     // The time line stops at the level without a clear: two pieces, and no time point there.
     // (Level 4's rate of 0 sits where a time of 0 would: the time dots are told by colour.)
-    const Drawing::Shape* first = ShapeAt(d, Drawing::Shape::Kind::Disc, Vec2(f.X(0), f.TimeY(3.0)));
+    const Drawing::Shape* first =
+        ShapeAt(d, Drawing::Shape::Kind::Disc, Vec2(f.X(0), f.TimeY(3.0)));
     ASSERT_NE(first, nullptr);
     int timeDots = 0;
     for (const Drawing::Shape& s : d.shapes)
         for (int i = 0; i < 5; ++i)
             if (s.kind == Drawing::Shape::Kind::Disc && s.color == first->color &&
-                glm::distance(s.points[0], Vec2(f.X(i), f.TimeY(in.levels[static_cast<size_t>(i)].medianTime))) < 0.5f)
+                glm::distance(s.points[0],
+                              Vec2(f.X(i), f.TimeY(in.levels[static_cast<size_t>(i)].medianTime))) <
+                    0.5f)
                 ++timeDots;
     EXPECT_EQ(timeDots, 4);
     bool verdict = false;
     for (const Drawing::Shape& s : d.shapes)
-        if (s.kind == Drawing::Shape::Kind::Text && s.text.rfind("curve broken: level 5", 0) == 0) verdict = true;
+        if (s.kind == Drawing::Shape::Kind::Text && s.text.rfind("curve broken: level 5", 0) == 0)
+            verdict = true;
     EXPECT_TRUE(verdict);
 }
 
@@ -102,11 +111,21 @@ TEST(DifficultyPlot, SvgAndPngShowTheSameShapes) {
     int discs = 0, rings = 0, lines = 0, rects = 0, texts = 0;
     for (const Drawing::Shape& s : d.shapes) {
         switch (s.kind) {
-            case Drawing::Shape::Kind::Disc: ++discs; break;
-            case Drawing::Shape::Kind::Ring: ++rings; break;
-            case Drawing::Shape::Kind::Polyline: ++lines; break;
-            case Drawing::Shape::Kind::Rect: ++rects; break;
-            case Drawing::Shape::Kind::Text: ++texts; break;
+            case Drawing::Shape::Kind::Disc:
+                ++discs;
+                break;
+            case Drawing::Shape::Kind::Ring:
+                ++rings;
+                break;
+            case Drawing::Shape::Kind::Polyline:
+                ++lines;
+                break;
+            case Drawing::Shape::Kind::Rect:
+                ++rects;
+                break;
+            case Drawing::Shape::Kind::Text:
+                ++texts;
+                break;
         }
     }
     EXPECT_EQ(Count(svg, "<circle "), discs + rings);
@@ -128,7 +147,9 @@ TEST(DifficultyPlot, SvgAndPngShowTheSameShapes) {
     EXPECT_EQ(w, f.width);
     EXPECT_EQ(h, f.height);
     auto at = [&](Vec2 p) {
-        const uint8_t* c = px + (static_cast<size_t>(h - 1 - static_cast<int>(p.y)) * w + static_cast<int>(p.x)) * 4;
+        const uint8_t* c =
+            px +
+            (static_cast<size_t>(h - 1 - static_cast<int>(p.y)) * w + static_cast<int>(p.x)) * 4;
         return eng::Vec3(c[0], c[1], c[2]) / 255.0f;
     };
     const eng::Vec3 ring = at(Vec2(f.X(4) + 11.0f, f.RateY(0.15)));
@@ -156,8 +177,9 @@ TEST(DifficultyPlot, TheCommandWritesThePlotOrRefusesAtOnce) {
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
-        const mh::Result run = mh::Run({"difficulty", "--level", "0", "--trials", "2", "--jobs", "2", "--plot", r.plot},
-                                       dir.path());
+        const mh::Result run = mh::Run(
+            {"difficulty", "--level", "0", "--trials", "2", "--jobs", "2", "--plot", r.plot},
+            dir.path());
         EXPECT_EQ(run.code, r.code) << run.out << run.err;
         if (r.code == 0) {
             EXPECT_EQ(mh::ReadText(r.plot).rfind("<svg ", 0), 0u);
@@ -165,7 +187,8 @@ TEST(DifficultyPlot, TheCommandWritesThePlotOrRefusesAtOnce) {
             EXPECT_EQ(run.out.rfind("difficulty: --plot", 0), 0u) << run.out;
             EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 1) << run.out;
             EXPECT_NE(run.out.find(r.says), std::string::npos) << run.out;
-            EXPECT_EQ(run.err.find("runs cleared"), std::string::npos) << "played before refusing: " << run.err;
+            EXPECT_EQ(run.err.find("runs cleared"), std::string::npos)
+                << "played before refusing: " << run.err;
         }
     }
 }
