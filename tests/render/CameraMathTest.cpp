@@ -4,6 +4,7 @@
 #include "core/TestWorld.h"
 #include "render/Camera.h"
 #include "render/Screen.h"
+#include "render/detail/ShadowBox.h"
 
 namespace eng {
 namespace {
@@ -127,6 +128,31 @@ TEST_F(CameraMath, OrthographicViewsKeepSizesWhateverTheDistance) {
         EXPECT_NEAR(ray.origin.y, r.world.y, 1e-3f);
         EXPECT_NEAR(ray.origin.z, -10.0f + cam.nearClipPlane, 1e-3f);
     }
+}
+
+TEST_F(CameraMath, TheShadowMapCoversAnOrthographicViewEdgeToEdge) {
+    // A parallel view 16 wide and 8 high, 1 to 40 deep: as wide far away as up close.
+    Camera& cam = Make(Vec3(1, 2, -10), Quat(1, 0, 0, 0));
+    cam.orthographic = true;
+    cam.orthographicSize = 4.0f;
+    cam.nearClipPlane = 1.0f;
+    cam.farClipPlane = 40.0f;
+    render::detail::CameraView view;
+    view.view = cam.worldToCameraMatrix();
+    view.aspect = 2.0f;
+    view.nearClip = cam.nearClipPlane;
+    view.farClip = cam.farClipPlane;
+    view.orthographic = true;
+    view.orthographicSize = cam.orthographicSize;
+    const auto box = render::detail::FitShadowBox(view, Vec3(0, -1, 0.3f), 80.0f);
+    for (float z : {1.0f, 40.0f})
+        for (float x : {-8.0f, 8.0f})
+            for (float y : {-4.0f, 4.0f}) {
+                const Vec3 corner = Vec3(1, 2, -10) + Vec3(x, y, z);
+                EXPECT_LE(glm::distance(corner, box.centre), box.radius + 1e-3f) << x << "," << y << "," << z;
+            }
+    // No larger than the box needs (a perspective fit would widen with depth).
+    EXPECT_LT(box.radius, 0.5f * std::sqrt(16.0f * 16.0f + 8.0f * 8.0f + 39.0f * 39.0f) + 0.1f);
 }
 
 TEST_F(CameraMath, HeadlessScreenSizeIsConfigurableAndUsedByDefault) {
