@@ -11,7 +11,7 @@
 
 #include "Binary.h"
 #include "game/Reward.h"
-#include "prefs/TempDir.h"
+#include "support/TempDir.h"
 
 namespace fs = std::filesystem;
 

@@ -2,10 +2,9 @@
 // layout cache of the Text component.
 #include <gtest/gtest.h>
 
-#include <fstream>
-
 #include "AllocCounter.h"
 #include "UiTestUtil.h"
+#include "support/TempDir.h"
 #include "ui/FontAtlas.h"
 #include "ui/Sprite.h"
 #include "ui/Text.h"
@@ -366,8 +365,9 @@ TEST(BrokenFont, IsReportedOnceAndTextsLayOutAsBlanks) {
     Text& text = *label.AddComponent<Text>();
     GameObject& other = MakeBox(w.engine(), "Other", canvas, {0, 200}, {600, 120});
     Text& second = *other.AddComponent<Text>();
-    const std::string fake = ::testing::TempDir() + "not-a-font.ttf";
-    std::ofstream(fake) << "this is not a font";
+    mh::TempDir dir("mh_broken_font");
+    const std::string fake = dir / "not-a-font.ttf";
+    mh::WriteText(fake, "this is not a font");
     UiSystem::Get().fontPath = fake;
     DrawList list;
     for (int frame = 0; frame < 5; ++frame) {
