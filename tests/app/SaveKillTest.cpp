@@ -3,6 +3,7 @@
 // the finish or the state after the reward; two copies playing on one save at once never lose
 // progress. MH_KILL_TRIALS sets the number of kills (default 150; the long form runs 1000).
 #include <gtest/gtest.h>
+#include <sys/file.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -57,6 +58,15 @@ std::string TapsOf(int index) {
         }
     }
     return taps;
+}
+
+/// True while another process holds the save's lock (a playing copy of the game).
+bool LockIsHeld(const std::string& save) {
+    const int fd = ::open((save + ".lock").c_str(), O_RDWR | O_CLOEXEC);
+    if (fd < 0) return false;  // no copy has opened the save yet
+    const bool held = ::flock(fd, LOCK_EX | LOCK_NB) != 0;
+    ::close(fd);  // lets go of the lock if this probe took it
+    return held;
 }
 
 int KillTrials() {
@@ -139,8 +149,12 @@ TEST_F(SaveKillTest, TwoCopiesPlayingOnOneSaveNeverLoseProgress) {
         SCOPED_TRACE(round);
         const Save from = ReadSave(save);
         if (from.level >= 10) return;
-        // Both clear the same level at about the same moment and save at once.
+        // Both clear the same level at about the same moment and save at once. The second
+        // starts once the first holds the save: on a loaded machine the first could otherwise
+        // be done before the second begins.
         mh::Child a(Attempt(from), dir.path());
+        for (int i = 0; i < 2000 && !LockIsHeld(save); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
         mh::Child b(Attempt(from), dir.path());
         EXPECT_EQ(a.Wait(), 0) << a.err();
         EXPECT_EQ(b.Wait(), 0) << b.err();

@@ -139,6 +139,13 @@ struct AlignCase {
 
 class TextAlign : public TextLayoutTest, public ::testing::WithParamInterface<AlignCase> {};
 
+std::string AlignName(const ::testing::TestParamInfo<AlignCase>& info) {
+    static const char* const kNames[3][3] = {{"TopLeft", "Top", "TopRight"},
+                                             {"Left", "Center", "Right"},
+                                             {"BottomLeft", "Bottom", "BottomRight"}};
+    return kNames[info.param.row][info.param.col];
+}
+
 TEST_P(TextAlign, PutsTheBlockAgainstTheChosenEdges) {
     const AlignCase& c = GetParam();
     TextStyle style;
@@ -179,7 +186,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, TextAlign,
                                            AlignCase{TextAlignment::Right, 2, 1},
                                            AlignCase{TextAlignment::BottomLeft, 0, 2},
                                            AlignCase{TextAlignment::Bottom, 1, 2},
-                                           AlignCase{TextAlignment::BottomRight, 2, 2}));
+                                           AlignCase{TextAlignment::BottomRight, 2, 2}),
+                         AlignName);
 
 TEST_F(TextLayoutTest, InlineSpriteSitsInTheLineBeforeTheNumber) {
     const SpriteAtlas* sheet = UiSystem::DefaultSprite("coin")->atlas;
