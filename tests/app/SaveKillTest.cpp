@@ -3,7 +3,6 @@
 // the finish or the state after the reward; two copies playing on one save at once never lose
 // progress. MH_KILL_TRIALS sets the number of kills (default 150; the long form runs 1000).
 #include <gtest/gtest.h>
-#include <sys/file.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -58,15 +57,6 @@ std::string TapsOf(int index) {
         }
     }
     return taps;
-}
-
-/// True while another process holds the save's lock (a playing copy of the game).
-bool LockIsHeld(const std::string& save) {
-    const int fd = ::open((save + ".lock").c_str(), O_RDWR | O_CLOEXEC);
-    if (fd < 0) return false;  // no copy has opened the save yet
-    const bool held = ::flock(fd, LOCK_EX | LOCK_NB) != 0;
-    ::close(fd);  // lets go of the lock if this probe took it
-    return held;
 }
 
 int KillTrials() {
@@ -149,20 +139,25 @@ TEST_F(SaveKillTest, TwoCopiesPlayingOnOneSaveNeverLoseProgress) {
         SCOPED_TRACE(round);
         const Save from = ReadSave(save);
         if (from.level >= 10) return;
-        // Both clear the same level at about the same moment and save at once. The second
-        // starts once the first holds the save: on a loaded machine the first could otherwise
-        // be done before the second begins.
-        mh::Child a(Attempt(from), dir.path());
-        for (int i = 0; i < 2000 && !LockIsHeld(save); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        mh::Child b(Attempt(from), dir.path());
-        EXPECT_EQ(a.Wait(), 0) << a.err();
-        EXPECT_EQ(b.Wait(), 0) << b.err();
-        const std::string said = a.err() + b.err();
+        // Both clear the same level at about the same moment and save at once. An attempt
+        // takes some 30 ms, so on a loaded machine one copy may be done before the other
+        // starts: such a round proves nothing, and is played again from the same save.
+        const char* met = "Another copy of the game is using the preference file";
+        const bool saved = fs::exists(save);
+        const std::string before = saved ? mh::ReadText(save) : "";
+        std::string said;
+        for (int tries = 0; tries < 10; ++tries) {
+            mh::Child a(Attempt(from), dir.path());
+            mh::Child b(Attempt(from), dir.path());
+            EXPECT_EQ(a.Wait(), 0) << a.err();
+            EXPECT_EQ(b.Wait(), 0) << b.err();
+            said = a.err() + b.err();
+            if (said.find(met) != std::string::npos) break;
+            if (saved) mh::WriteText(save, before);
+            else fs::remove(save);
+        }
         // One of them held the save; the other said it keeps its progress in memory.
-        EXPECT_NE(said.find("Another copy of the game is using the preference file"),
-                  std::string::npos)
-            << said;
+        EXPECT_NE(said.find(met), std::string::npos) << said;
         const Save now = ReadSave(save);
         EXPECT_EQ(now.level, from.level + 1) << Show(now);
         EXPECT_EQ(now.failedLevel, -1) << Show(now);
