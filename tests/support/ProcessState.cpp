@@ -12,7 +12,7 @@
 namespace {
 
 class ProcessState : public ::testing::EmptyTestEventListener {
-public:
+  public:
     void OnTestStart(const ::testing::TestInfo&) override {
         scenes_ = eng::scenes::SaveRegistry();
         for (int i = 0; i < eng::layers::kCount; ++i) layers_[i] = eng::layers::LayerToName(i);
@@ -24,7 +24,7 @@ public:
             if (eng::layers::LayerToName(i) != layers_[i]) eng::layers::SetName(i, layers_[i]);
     }
 
-private:
+  private:
     eng::scenes::Registry scenes_;
     std::array<std::string, eng::layers::kCount> layers_;
 };
