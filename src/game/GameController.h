@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "app/SingletonBehaviour.h"
 #include "content/LevelData.h"
 #include "core/Engine.h"
 #include "game/GameState.h"
+#include "util/SingletonBehaviour.h"
 
 namespace eng {
 class AudioClip;

@@ -5,7 +5,7 @@
 #include <filesystem>
 
 #include "Binary.h"
-#include "prefs/TempDir.h"
+#include "support/TempDir.h"
 
 namespace fs = std::filesystem;
 
