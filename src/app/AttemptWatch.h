@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "app/FramingWatch.h"
 #include "app/Session.h"
 
 class GameController;
@@ -29,12 +30,15 @@ public:
     RunReport& report() { return report_; }
     /// The runners of the loaded scene as they stand now.
     void TakeRunners();
+    /// What the camera showed of the attempt so far.
+    const FramingReport& framing() const { return framing_.report(); }
 
 private:
     bool started_ = false, ended_ = false, finished_ = false;
     float elapsed_ = 0.0f;
     int64_t frames_ = 0;
     RunReport report_;
+    FramingWatch framing_;
 };
 
 /// The game controller of the loaded scene, or null.

@@ -183,6 +183,11 @@ std::string RunReport::ToJson() const {
         std::round(static_cast<double>(shadowDrawCalls) * 100.0 / drawn) / 100.0;
     j["attempts"] = attempts;
     j["failedAttempts"] = failedAttempts;
+    j["outOfViewFrames"] = framing.outOfViewFrames;
+    j["hops"] = framing.hops;
+    j["blindHops"] = framing.blindHops;
+    j["blindHopTargets"] = framing.blindHopTargets;
+    j["runnersOutOfViewFrames"] = framing.runnersOutOfViewFrames;
     if (several) {
         j["sameEndState"] = sameEndState;
         nlohmann::ordered_json list = nlohmann::ordered_json::array();
@@ -193,6 +198,9 @@ std::string RunReport::ToJson() const {
             r["time"] = std::round(static_cast<double>(a.time) * 1000.0) / 1000.0;
             r["frames"] = a.frames;
             r["endState"] = fmt::format("{:016x}", a.endState);
+            r["outOfViewFrames"] = a.framing.outOfViewFrames;
+            r["blindHops"] = a.framing.blindHops;
+            r["runnersOutOfViewFrames"] = a.framing.runnersOutOfViewFrames;
             list.push_back(std::move(r));
         }
         j["runs"] = std::move(list);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/FramingWatch.h"
 #include "platform/InputScript.h"
 
 namespace app {
@@ -51,6 +52,7 @@ struct AttemptSummary {
     float time = 0.0f;
     int64_t frames = 0;     ///< frames of this attempt, from the first frame of "Main"
     uint64_t endState = 0;  ///< fingerprint of the scene when the attempt ended
+    FramingReport framing;  ///< what the camera showed of this attempt
 };
 
 /// How a level attempt went, as the last line of a headless run prints it. A run of several
@@ -74,6 +76,8 @@ struct RunReport {
     /// Frames that reached a GPU (none headless), and their main-pass and shadow draw calls.
     int64_t drawnFrames = 0;
     int64_t drawCalls = 0, shadowDrawCalls = 0;
+    /// What the camera showed, at the run's screen size: summed over every attempt.
+    FramingReport framing;
     int attempts = 1;
     std::vector<std::string> failedAttempts;  ///< replay files of attempts that did not complete
     /// Several attempts: every replay ended in the same state each time it was played.

@@ -4,6 +4,7 @@
 
 #include "audio/AudioClip.h"
 #include "content/Reflect.h"
+#include "hud/HudTopBand.h"
 #include "hud/LevelBar.h"
 #include "hud/LevelProgress.h"
 #include "hud/PauseMenu.h"
@@ -17,6 +18,7 @@
 void RegisterHudTypes() {
     using eng::content::FieldHint;
     using eng::content::Reflect;
+    Reflect<HudTopBand>();
     Reflect<LevelBar>()
         .Field("levelBarForeground", &LevelBar::levelBarForeground)
         .Field("levelBarBackground", &LevelBar::levelBarBackground)
