@@ -25,7 +25,7 @@ void FollowBody::MutateCameraState(VirtualCamera& vcam, CameraState& state, floa
             if (len > 1e-6f && need > len) offset *= need / len;
         }
     }
-    Vec3 desired = anchor + frame * offset;
+    Vec3 desired = anchor + frame * offset + goalShift;
     FramingLens lens;
     if (!framing.empty()) {
         lens.orientation = state.rawOrientation;

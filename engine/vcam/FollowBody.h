@@ -38,6 +38,9 @@ class FollowBody : public PipelineComponent {
     SafeArea safeArea;
     /// How far the camera may back off along its view (world units) to fit the framing boxes.
     float maxBackOff = 6.0f;
+    /// Moves the goal this frame (world units) before the framing, e.g. to look past something
+    /// in the way; set by whoever frames the shot.
+    Vec3 goalShift{0.0f};
 
     CameraStage stage() const override { return CameraStage::Body; }
     void MutateCameraState(VirtualCamera& vcam, CameraState& state, float dt) override;

@@ -30,6 +30,7 @@ struct Interval {
 struct LocalCorners {
     std::vector<Vec3> points;
     std::vector<int> priority;
+    std::vector<float> inset;
 };
 
 struct Slide {
@@ -51,11 +52,12 @@ Slide SlideAt(const LocalCorners& c, float back, int maxPriority, float th, floa
             s.inFront = false;
             continue;
         }
+        const float in = c.inset[i];
         // Viewport x of the corner after a slide dx: 0.5 + (q.x - dx) / (2 depth th).
-        s.x.lo = std::max(s.x.lo, q.x - (a.right - 0.5f) * 2.0f * depth * th);
-        s.x.hi = std::min(s.x.hi, q.x - (a.left - 0.5f) * 2.0f * depth * th);
-        s.y.lo = std::max(s.y.lo, q.y - (a.top - 0.5f) * 2.0f * depth * tv);
-        s.y.hi = std::min(s.y.hi, q.y - (a.bottom - 0.5f) * 2.0f * depth * tv);
+        s.x.lo = std::max(s.x.lo, q.x - (a.right - in - 0.5f) * 2.0f * depth * th);
+        s.x.hi = std::min(s.x.hi, q.x - (a.left + in - 0.5f) * 2.0f * depth * th);
+        s.y.lo = std::max(s.y.lo, q.y - (a.top - in - 0.5f) * 2.0f * depth * tv);
+        s.y.hi = std::min(s.y.hi, q.y - (a.bottom + in - 0.5f) * 2.0f * depth * tv);
     }
     return s;
 }
@@ -73,6 +75,7 @@ Vec3 FramePosition(const Vec3& goal, const FramingLens& lens, const SafeArea& ar
     thread_local LocalCorners corners;
     corners.points.clear();
     corners.priority.clear();
+    corners.inset.clear();
     int lowest = std::numeric_limits<int>::max(), highest = std::numeric_limits<int>::min();
     for (const FramingBox& b : boxes) {
         for (int k = 0; k < 8; ++k) {
@@ -80,6 +83,7 @@ Vec3 FramePosition(const Vec3& goal, const FramingLens& lens, const SafeArea& ar
                          (k & 4) ? b.max.z : b.min.z);
             corners.points.push_back(inverse * (p - goal));
             corners.priority.push_back(b.priority);
+            corners.inset.push_back(b.inset);
         }
         lowest = std::min(lowest, b.priority);
         highest = std::max(highest, b.priority);
@@ -125,7 +129,9 @@ bool BoxInArea(const Vec3& position, const FramingLens& lens, const SafeArea& ar
         if (q.z <= kNear) return false;
         const float u = 0.5f + q.x / (2.0f * q.z * th);
         const float v = 0.5f + q.y / (2.0f * q.z * tv);
-        if (u < area.left || u > area.right || v < area.bottom || v > area.top) return false;
+        const float in = box.inset;
+        if (u < area.left + in || u > area.right - in || v < area.bottom + in || v > area.top - in)
+            return false;
     }
     return true;
 }

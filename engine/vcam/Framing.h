@@ -24,6 +24,9 @@ struct FramingBox {
     /// Kept in view however fast it moves: after the damping the camera moves at once when a
     /// hard box would leave the safe area.
     bool hard = false;
+    /// Room kept between this box and the safe area's edges, viewport fractions: what moves
+    /// fast, or is followed with damping, keeps inside the area while the camera catches up.
+    float inset = 0.0f;
 };
 
 /// The vertical field of view (degrees) that shows `fieldOfView` vertically on screens of
@@ -46,7 +49,8 @@ struct FramingLens {
 Vec3 FramePosition(const Vec3& goal, const FramingLens& lens, const SafeArea& area,
                    const std::vector<FramingBox>& boxes, float maxBackOff);
 
-/// True when every corner of the box lies in front of a camera at `position` and inside `area`.
+/// True when every corner of the box lies in front of a camera at `position` and inside `area`
+/// (less the box's inset).
 bool BoxInArea(const Vec3& position, const FramingLens& lens, const SafeArea& area,
                const FramingBox& box);
 

@@ -82,7 +82,7 @@ void FramingWatch::AfterFrame(GameController& gc) {
     if (hangingBefore_) {
         for (size_t i = 0; i < course_.size(); ++i) {
             boxes_.clear();
-            framing::CollectMeshBoxes(course_[i]->gameObject(), boxes_);
+            framing::CollectMeshBoxes(course_[i]->gameObject(), boxes_, framing::RagdollLayers());
             clearBefore_[i] = !boxes_.empty() && framing::WhollyInArea(*camera, pixels, boxes_, area);
         }
     }
@@ -99,17 +99,11 @@ void FramingWatch::AfterFrame(GameController& gc) {
             if (!occludersTaken) {
                 occluders_.clear();
                 if (eng::Transform* course = level_->transform().Find("Course"))
-                    framing::CollectMeshBoxes(course->gameObject(), occluders_);
+                    framing::CollectMeshBoxes(course->gameObject(), occluders_, framing::RagdollLayers());
                 occludersTaken = true;
             }
-            // Each part of the runner counts once, seen at its middle.
-            size_t hidden = 0;
-            const eng::Vec3 eye = camera->transform().position();
-            for (const framing::MeshBox& part : boxes_) {
-                const eng::Vec3 mid(part.world * eng::Vec4((part.min + part.max) * 0.5f, 1.0f));
-                if (framing::Hidden(eye, mid, occluders_)) ++hidden;
-            }
-            out = hidden * 2 > boxes_.size();
+            // More than half of the runner's parts behind the course's meshes.
+            out = framing::HiddenFraction(camera->transform().position(), boxes_, occluders_) > 0.5f;
         }
         if (out) {
             ++report_.runnersOutOfViewFrames;

@@ -18,8 +18,9 @@ eng::Vec3 Corner(const MeshBox& b, int k) {
     return eng::Vec3(b.world * eng::Vec4(local, 1.0f));
 }
 
-void Collect(eng::Transform& t, std::vector<MeshBox>& out) {
+void Collect(eng::Transform& t, std::vector<MeshBox>& out, uint32_t skip, bool root) {
     if (!t.gameObject().activeSelf()) return;
+    if (!root && (skip & (1u << t.gameObject().layer()))) return;
     auto* renderer = t.gameObject().GetComponent<eng::MeshRenderer>();
     auto* filter = t.gameObject().GetComponent<eng::MeshFilter>();
     // A mesh scaled to nothing shows nothing (and has no inverse).
@@ -28,20 +29,27 @@ void Collect(eng::Transform& t, std::vector<MeshBox>& out) {
         std::abs(glm::determinant(m)) > 1e-12f)
         out.push_back({t.localToWorldMatrix(), glm::inverse(t.localToWorldMatrix()),
                        filter->sharedMesh->boundsMin, filter->sharedMesh->boundsMax});
-    for (eng::Transform* child : t.children()) Collect(*child, out);
+    for (eng::Transform* child : t.children()) Collect(*child, out, skip, false);
 }
 
 }  // namespace
 
-void CollectMeshBoxes(eng::GameObject& root, std::vector<MeshBox>& out) {
+void CollectMeshBoxes(eng::GameObject& root, std::vector<MeshBox>& out, uint32_t skipLayers) {
     if (!root.activeInHierarchy()) return;
-    Collect(root.transform(), out);
+    Collect(root.transform(), out, skipLayers, true);
 }
 
-bool WorldBounds(eng::GameObject& root, eng::Vec3& min, eng::Vec3& max) {
+uint32_t RagdollLayers() {
+    uint32_t mask = 0;
+    for (const char* name : {"Player", "Ragdoll"})
+        if (const int layer = eng::layers::NameToLayer(name); layer >= 0) mask |= 1u << layer;
+    return mask;
+}
+
+bool WorldBounds(eng::GameObject& root, eng::Vec3& min, eng::Vec3& max, uint32_t skipLayers) {
     thread_local std::vector<MeshBox> boxes;
     boxes.clear();
-    CollectMeshBoxes(root, boxes);
+    CollectMeshBoxes(root, boxes, skipLayers);
     if (boxes.empty()) return false;
     min = eng::Vec3(std::numeric_limits<float>::infinity());
     max = -min;
@@ -73,8 +81,17 @@ bool WhollyInArea(const eng::Camera& camera, eng::Vec2 pixels, const std::vector
     return true;
 }
 
-bool Hidden(const eng::Vec3& eye, const eng::Vec3& point, const std::vector<MeshBox>& boxes) {
+bool Hidden(const eng::Vec3& eye, const eng::Vec3& point, const std::vector<MeshBox>& boxes,
+            float pad) {
     for (const MeshBox& b : boxes) {
+        // The pad in the box's own units, axis by axis (its scale may differ per axis).
+        eng::Vec3 grow(0.0f);
+        if (pad > 0.0f)
+            for (int axis = 0; axis < 3; ++axis) {
+                const float scale = glm::length(eng::Vec3(b.world[axis]));
+                grow[axis] = scale > 1e-9f ? pad / scale : 0.0f;
+            }
+        const eng::Vec3 lo = b.min - grow, hi = b.max + grow;
         // The segment in the box's own space, where the box is axis-aligned (slab test).
         const eng::Vec3 from(b.inverse * eng::Vec4(eye, 1.0f));
         const eng::Vec3 to(b.inverse * eng::Vec4(point, 1.0f));
@@ -83,11 +100,11 @@ bool Hidden(const eng::Vec3& eye, const eng::Vec3& point, const std::vector<Mesh
         bool miss = false;
         for (int axis = 0; axis < 3 && !miss; ++axis) {
             if (std::abs(d[axis]) < 1e-9f) {
-                miss = from[axis] < b.min[axis] || from[axis] > b.max[axis];
+                miss = from[axis] < lo[axis] || from[axis] > hi[axis];
                 continue;
             }
-            float a = (b.min[axis] - from[axis]) / d[axis];
-            float c = (b.max[axis] - from[axis]) / d[axis];
+            float a = (lo[axis] - from[axis]) / d[axis];
+            float c = (hi[axis] - from[axis]) / d[axis];
             if (a > c) std::swap(a, c);
             t0 = std::max(t0, a);
             t1 = std::min(t1, c);
@@ -96,6 +113,17 @@ bool Hidden(const eng::Vec3& eye, const eng::Vec3& point, const std::vector<Mesh
         if (!miss) return true;
     }
     return false;
+}
+
+float HiddenFraction(const eng::Vec3& eye, const std::vector<MeshBox>& parts,
+                     const std::vector<MeshBox>& occluders, float pad) {
+    if (parts.empty()) return 0.0f;
+    size_t hidden = 0;
+    for (const MeshBox& part : parts) {
+        const eng::Vec3 mid(part.world * eng::Vec4((part.min + part.max) * 0.5f, 1.0f));
+        if (Hidden(eye, mid, occluders, pad)) ++hidden;
+    }
+    return static_cast<float>(hidden) / static_cast<float>(parts.size());
 }
 
 }  // namespace framing

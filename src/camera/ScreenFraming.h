@@ -22,12 +22,17 @@ struct MeshBox {
 };
 
 /// Appends the boxes of every mesh drawn at or below `root` (objects active in the hierarchy,
-/// enabled renderers with a mesh).
-void CollectMeshBoxes(eng::GameObject& root, std::vector<MeshBox>& out);
+/// enabled renderers with a mesh). Objects below `root` on a layer of `skipLayers` (bits by
+/// layer number) are left out with everything under them.
+void CollectMeshBoxes(eng::GameObject& root, std::vector<MeshBox>& out, uint32_t skipLayers = 0);
 
-/// The world axis-aligned box around every mesh drawn at or below `root`; false when there is
-/// none.
-bool WorldBounds(eng::GameObject& root, eng::Vec3& min, eng::Vec3& max);
+/// The world axis-aligned box around every mesh drawn at or below `root` (less `skipLayers`,
+/// as above); false when there is none.
+bool WorldBounds(eng::GameObject& root, eng::Vec3& min, eng::Vec3& max, uint32_t skipLayers = 0);
+
+/// The layers of the ragdoll, which rides under the piece it holds: a piece's own meshes are
+/// found without it.
+uint32_t RagdollLayers();
 
 /// The play area: the screen less `margin` on every side and less the HUD's top band
 /// (`topBand`, a fraction of the height from the top).
@@ -41,7 +46,14 @@ bool WhollyInArea(const eng::Camera& camera, eng::Vec2 pixels, const std::vector
 bool PointInArea(const eng::Camera& camera, eng::Vec2 pixels, const eng::Vec3& point,
                  const eng::vcam::SafeArea& area);
 
-/// True when the straight line from `eye` to `point` passes through one of the boxes.
-bool Hidden(const eng::Vec3& eye, const eng::Vec3& point, const std::vector<MeshBox>& boxes);
+/// True when the straight line from `eye` to `point` passes through one of the boxes, each
+/// grown by `pad` world units on every side.
+bool Hidden(const eng::Vec3& eye, const eng::Vec3& point, const std::vector<MeshBox>& boxes,
+            float pad = 0.0f);
+
+/// The fraction (0 to 1) of the parts that `occluders` (grown by `pad`) hide from `eye`, each
+/// part seen at the middle of its box; 0 for no parts.
+float HiddenFraction(const eng::Vec3& eye, const std::vector<MeshBox>& parts,
+                     const std::vector<MeshBox>& occluders, float pad = 0.0f);
 
 }  // namespace framing

@@ -8,11 +8,25 @@ namespace util {
 
 namespace {
 
+struct Layers {
+    int finish = eng::layers::NameToLayer("Finish");
+    int red = eng::layers::NameToLayer("StickableRed");
+    int blue = eng::layers::NameToLayer("StickableBlue");
+};
+
+/// A piece a magnet holds on to (a saw's spinning blade is a Stickable too, on no piece layer).
+bool HoldsOn(const Stickable& s, const Layers& l) {
+    for (int layer : {s.gameObject().layer(), s.originalLayer})
+        if (layer == l.red || layer == l.blue) return true;
+    return false;
+}
+
 void Collect(eng::Transform& t, std::vector<eng::Transform*>& pieces, eng::Transform*& finish,
-             int finishLayer) {
-    if (t.gameObject().GetComponent<Stickable>()) pieces.push_back(&t);
-    if (!finish && t.gameObject().layer() == finishLayer) finish = &t;
-    for (eng::Transform* child : t.children()) Collect(*child, pieces, finish, finishLayer);
+             const Layers& l) {
+    if (const Stickable* s = t.gameObject().GetComponent<Stickable>(); s && HoldsOn(*s, l))
+        pieces.push_back(&t);
+    if (!finish && t.gameObject().layer() == l.finish) finish = &t;
+    for (eng::Transform* child : t.children()) Collect(*child, pieces, finish, l);
 }
 
 }  // namespace
@@ -21,8 +35,7 @@ std::vector<eng::Transform*> CoursePieces(eng::GameObject& level) {
     std::vector<eng::Transform*> pieces;
     eng::Transform* course = level.transform().Find("Course");
     eng::Transform* finish = nullptr;
-    Collect(course ? *course : level.transform(), pieces, finish,
-            eng::layers::NameToLayer("Finish"));
+    Collect(course ? *course : level.transform(), pieces, finish, Layers{});
     if (finish) pieces.push_back(finish);
     return pieces;
 }

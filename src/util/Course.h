@@ -1,6 +1,7 @@
 // The course of a level as it is played: the pieces the template lists under its child
-// "Course" (the whole level when there is none) that carry a Stickable, in the order the
-// template lists them (the start piece first), then the first object on the layer "Finish".
+// "Course" (the whole level when there is none) that a magnet holds on to (a Stickable on the
+// layer "StickableRed" or "StickableBlue"), in the order the template lists them (the start
+// piece first), then the first object on the layer "Finish".
 #pragma once
 
 #include <vector>
