@@ -70,9 +70,15 @@ Vec3 FramePosition(const Vec3& goal, const FramingLens& lens, const SafeArea& ar
     const float tv = std::tan(lens.fieldOfView * 0.5f * math::kDeg2Rad);
     const float th = tv * lens.aspect;
     const Quat inverse = glm::inverse(lens.orientation);
-    // Kept from call to call: a camera framing every frame allocates only when it frames more
-    // boxes than ever before.
-    thread_local LocalCorners corners;
+    // Kept from call to call, with room for any likely shot from the start: a camera framing
+    // every frame allocates only when it frames more boxes than that.
+    thread_local LocalCorners corners = [] {
+        LocalCorners c;
+        c.points.reserve(32 * 8);
+        c.priority.reserve(32 * 8);
+        c.inset.reserve(32 * 8);
+        return c;
+    }();
     corners.points.clear();
     corners.priority.clear();
     corners.inset.clear();

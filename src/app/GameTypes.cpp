@@ -240,6 +240,7 @@ void RegisterAllTypes() {
     eng::motion::RegisterMotionTypes();
     eng::vcam::RegisterVcamTypes();
     RegisterCameraTypes();
+    RegisterCameraFramingTypes();
     eng::RegisterContentTypes();
     RegisterGameTypes();
     RegisterPlayerTypes();

@@ -183,11 +183,6 @@ std::string RunReport::ToJson() const {
         std::round(static_cast<double>(shadowDrawCalls) * 100.0 / drawn) / 100.0;
     j["attempts"] = attempts;
     j["failedAttempts"] = failedAttempts;
-    j["outOfViewFrames"] = framing.outOfViewFrames;
-    j["hops"] = framing.hops;
-    j["blindHops"] = framing.blindHops;
-    j["blindHopTargets"] = framing.blindHopTargets;
-    j["runnersOutOfViewFrames"] = framing.runnersOutOfViewFrames;
     if (several) {
         j["sameEndState"] = sameEndState;
         nlohmann::ordered_json list = nlohmann::ordered_json::array();
@@ -205,6 +200,11 @@ std::string RunReport::ToJson() const {
         }
         j["runs"] = std::move(list);
     }
+    j["outOfViewFrames"] = framing.outOfViewFrames;
+    j["hops"] = framing.hops;
+    j["blindHops"] = framing.blindHops;
+    j["blindHopTargets"] = framing.blindHopTargets;
+    j["runnersOutOfViewFrames"] = framing.runnersOutOfViewFrames;
     return j.dump();
 }
 

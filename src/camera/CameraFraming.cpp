@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "camera/CameraController.h"
+#include "camera/CameraTypes.h"
+#include "content/Reflect.h"
 #include "camera/ScreenFraming.h"
 #include "game/GameController.h"
 #include "hud/HudTopBand.h"
@@ -20,7 +22,18 @@ namespace {
 /// Priorities of what is framed: what cannot all fit is let go from the last.
 constexpr int kHead = 0, kNextPiece = 1, kRival = 2;
 
+/// Room for a large level from the start: framing every frame allocates nothing.
+constexpr size_t kBoxes = 16, kParts = 64, kOccluders = 1024;
+
 }  // namespace
+
+void CameraFraming::OnCreate() {
+    boxes_.reserve(kBoxes);
+    rivals_.reserve(kBoxes);
+    runners_.reserve(kBoxes);
+    parts_.reserve(kParts);
+    occluders_.reserve(kOccluders);
+}
 
 void CameraFraming::LookPast(float dt, bool racing) {
     const eng::Camera* camera = eng::Camera::main();
@@ -87,7 +100,8 @@ void CameraFraming::LateUpdate(float dt) {
     }
     rivals_.clear();
     if (before && frameRunners) {
-        for (NPCController* npc : eng::FindObjectsOfType<NPCController>()) {
+        eng::Engine::Current().FindObjectsOfType(runners_);
+        for (NPCController* npc : runners_) {
             if (npc->state != NPC_STATE::PLAY) continue;
             if (!framing::WorldBounds(npc->gameObject(), box.min, box.max)) continue;
             rivals_.push_back(&npc->gameObject());
@@ -108,9 +122,21 @@ void CameraFraming::LateUpdate(float dt) {
         eng::vcam::VirtualCamera* vc = cam.get();
         if (!vc) continue;
         if (auto* body = vc->GetComponent<eng::vcam::FollowBody>()) {
+            body->framing.reserve(kBoxes);
             body->framing = boxes_;
             body->safeArea = area;
             body->goalShift = eng::Vec3(lookPast_, 0.0f, 0.0f);
         }
     }
+}
+
+void RegisterCameraFramingTypes() {
+    eng::content::Reflect<CameraFraming>()
+        .Field("margin", &CameraFraming::margin)
+        .Field("frameRunners", &CameraFraming::frameRunners)
+        .Field("runnerInset", &CameraFraming::runnerInset)
+        .Field("lookPastSpeed", &CameraFraming::lookPastSpeed)
+        .Field("maxLookPast", &CameraFraming::maxLookPast)
+        .Field("lookPastFrom", &CameraFraming::lookPastFrom)
+        .Field("lookPastPad", &CameraFraming::lookPastPad);
 }

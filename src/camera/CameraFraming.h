@@ -30,6 +30,7 @@ class CameraFraming : public eng::Component {
     float lookPastFrom = 0.2f;
     float lookPastPad = 0.3f;
 
+    void OnCreate() override;
     void LateUpdate(float dt) override;
 
   private:
@@ -38,6 +39,7 @@ class CameraFraming : public eng::Component {
 
     float lookPast_ = 0.0f;  // world units along x
     std::vector<eng::GameObject*> rivals_;
+    std::vector<class NPCController*> runners_;
     std::vector<framing::MeshBox> parts_, occluders_;
     eng::Ref<eng::GameObject> level_;
     std::vector<eng::Transform*> course_;

@@ -4,7 +4,6 @@
 #include "camera/AddAfterDelay.h"
 #include "camera/CameraAxisLock.h"
 #include "camera/CameraController.h"
-#include "camera/CameraFraming.h"
 #include "camera/CameraGroupController.h"
 #include "camera/CameraShake.h"
 #include "camera/FollowCamera.h"
@@ -16,14 +15,6 @@ void RegisterCameraTypes() {
     Reflect<CameraController>()
         .Field("cams", &CameraController::cams)
         .Method("SetActiveCamera", &CameraController::SetActiveCamera);
-    Reflect<CameraFraming>()
-        .Field("margin", &CameraFraming::margin)
-        .Field("frameRunners", &CameraFraming::frameRunners)
-        .Field("runnerInset", &CameraFraming::runnerInset)
-        .Field("lookPastSpeed", &CameraFraming::lookPastSpeed)
-        .Field("maxLookPast", &CameraFraming::maxLookPast)
-        .Field("lookPastFrom", &CameraFraming::lookPastFrom)
-        .Field("lookPastPad", &CameraFraming::lookPastPad);
     Reflect<FollowCamera>()
         .Field("player", &FollowCamera::player)
         .Field("smoothness", &FollowCamera::smoothness)

@@ -47,7 +47,12 @@ uint32_t RagdollLayers() {
 }
 
 bool WorldBounds(eng::GameObject& root, eng::Vec3& min, eng::Vec3& max, uint32_t skipLayers) {
-    thread_local std::vector<MeshBox> boxes;
+    // Room for any likely object from the start: framing every frame allocates nothing.
+    thread_local std::vector<MeshBox> boxes = [] {
+        std::vector<MeshBox> v;
+        v.reserve(256);
+        return v;
+    }();
     boxes.clear();
     CollectMeshBoxes(root, boxes, skipLayers);
     if (boxes.empty()) return false;

@@ -1,6 +1,7 @@
 #include "hud/HudTopBand.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "ui/Graphic.h"
 #include "ui/RectTransform.h"
@@ -27,7 +28,14 @@ float HudTopBand::CoveredFraction(int screenHeight) {
     if (screenHeight <= 0) return 0.0f;
     const float top = static_cast<float>(screenHeight);
     float lowest = top;
-    for (HudTopBand* band : eng::FindObjectsOfType<HudTopBand>()) {
+    // Asked every frame: the search list is kept, so looking allocates nothing.
+    thread_local std::vector<HudTopBand*> bands = [] {
+        std::vector<HudTopBand*> v;
+        v.reserve(8);
+        return v;
+    }();
+    eng::Engine::Current().FindObjectsOfType(bands);
+    for (HudTopBand* band : bands) {
         if (auto* rect = dynamic_cast<eng::ui::RectTransform*>(&band->transform())) rect->Resolve();
         LowestGraphic(band->transform(), lowest);
     }

@@ -103,7 +103,20 @@ TEST(Session, ReportIsOneJsonLineWithEveryField) {
               "\"taps\":5,\"coins\":57,\"state\":\"LEVEL_PLAYING\",\"holding\":\"Blue2\","
               "\"runners\":[],\"bonusIndex\":4,\"frames\":280,"
               "\"wallMs\":12.346,\"peakRssMb\":0.0,\"drawCallsPerFrame\":2.5,"
-              "\"shadowDrawCallsPerFrame\":1.75,\"attempts\":1,\"failedAttempts\":[]}");
+              "\"shadowDrawCallsPerFrame\":1.75,\"attempts\":1,\"failedAttempts\":[],"
+              "\"outOfViewFrames\":0,\"hops\":0,\"blindHops\":0,\"blindHopTargets\":[],"
+              "\"runnersOutOfViewFrames\":0}");
+
+    // What the camera showed: the framing figures, summed over the attempts.
+    r.framing.outOfViewFrames = 3;
+    r.framing.hops = 4;
+    r.framing.blindHops = 1;
+    r.framing.blindHopTargets = {"Red3"};
+    r.framing.runnersOutOfViewFrames = 7;
+    EXPECT_NE(r.ToJson().find("\"outOfViewFrames\":3,\"hops\":4,\"blindHops\":1,"
+                              "\"blindHopTargets\":[\"Red3\"],\"runnersOutOfViewFrames\":7}"),
+              std::string::npos)
+        << r.ToJson();
 
     r.runners = {{"DANCE", 3, 0}, {"PLAY", 1, -1}};
     EXPECT_NE(r.ToJson().find("\"runners\":[{\"state\":\"DANCE\",\"surface\":3,\"rank\":0},"
@@ -121,7 +134,8 @@ TEST(Session, ReportIsOneJsonLineWithEveryField) {
     for (const char* part :
          {"\"attempts\":2,\"failedAttempts\":[\"b.replay.json\"],\"sameEndState\":false,\"runs\":[",
           "{\"replay\":\"a.replay.json\",\"completed\":true,\"time\":1.5,\"frames\":90,"
-          "\"endState\":\"0000000000000abc\"}"})
+          "\"endState\":\"0000000000000abc\",\"outOfViewFrames\":0,\"blindHops\":0,"
+          "\"runnersOutOfViewFrames\":0}"})
         EXPECT_NE(several.find(part), std::string::npos) << several;
 }
 
