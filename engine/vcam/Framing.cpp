@@ -135,7 +135,8 @@ bool BoxInArea(const Vec3& position, const FramingLens& lens, const SafeArea& ar
         if (q.z <= kNear) return false;
         const float u = 0.5f + q.x / (2.0f * q.z * th);
         const float v = 0.5f + q.y / (2.0f * q.z * tv);
-        const float in = box.inset;
+        // A box placed by FramePosition touches the edge: rounding must not push it out.
+        const float in = box.inset - 1e-5f;
         if (u < area.left + in || u > area.right - in || v < area.bottom + in || v > area.top - in)
             return false;
     }
