@@ -31,6 +31,7 @@ struct LocalCorners {
     std::vector<Vec3> points;
     std::vector<int> priority;
     std::vector<float> inset;
+    std::vector<char> backOff;  ///< the camera may back off to fit this corner's box
 };
 
 struct Slide {
@@ -40,12 +41,13 @@ struct Slide {
 };
 
 /// The slides in the camera plane that keep every corner in the area with the camera backed
-/// off by `back`, for the corners of priority <= maxPriority.
+/// off by `back`, for the corners of priority <= maxPriority (of boxes that may make the camera
+/// back off only, with `backOffOnly`).
 Slide SlideAt(const LocalCorners& c, float back, int maxPriority, float th, float tv,
-              const SafeArea& a) {
+              const SafeArea& a, bool backOffOnly = false) {
     Slide s;
     for (size_t i = 0; i < c.points.size(); ++i) {
-        if (c.priority[i] > maxPriority) continue;
+        if (c.priority[i] > maxPriority || (backOffOnly && !c.backOff[i])) continue;
         const Vec3& q = c.points[i];
         const float depth = q.z + back;
         if (depth <= kNear) {
@@ -77,11 +79,13 @@ Vec3 FramePosition(const Vec3& goal, const FramingLens& lens, const SafeArea& ar
         c.points.reserve(32 * 8);
         c.priority.reserve(32 * 8);
         c.inset.reserve(32 * 8);
+        c.backOff.reserve(32 * 8);
         return c;
     }();
     corners.points.clear();
     corners.priority.clear();
     corners.inset.clear();
+    corners.backOff.clear();
     int lowest = std::numeric_limits<int>::max(), highest = std::numeric_limits<int>::min();
     for (const FramingBox& b : boxes) {
         for (int k = 0; k < 8; ++k) {
@@ -90,6 +94,7 @@ Vec3 FramePosition(const Vec3& goal, const FramingLens& lens, const SafeArea& ar
             corners.points.push_back(inverse * (p - goal));
             corners.priority.push_back(b.priority);
             corners.inset.push_back(b.inset);
+            corners.backOff.push_back(b.backOff ? 1 : 0);
         }
         lowest = std::min(lowest, b.priority);
         highest = std::max(highest, b.priority);
@@ -101,25 +106,30 @@ Vec3 FramePosition(const Vec3& goal, const FramingLens& lens, const SafeArea& ar
     for (int keep = highest;; --keep) {
         // Priorities are let go from the highest number down, but never the most important.
         const int maxPriority = std::max(keep, lowest);
-        Slide s = SlideAt(corners, 0.0f, maxPriority, th, tv, area);
-        if (s.fits()) return place(0.0f, s);
-        Slide far = SlideAt(corners, maxBackOff, maxPriority, th, tv, area);
-        if (far.fits()) {
+        // The least back-off that fits the boxes allowed to ask for one...
+        float back = 0.0f;
+        Slide s = SlideAt(corners, 0.0f, maxPriority, th, tv, area, true);
+        if (!s.fits()) {
+            Slide far = SlideAt(corners, maxBackOff, maxPriority, th, tv, area, true);
+            if (!far.fits()) {
+                if (maxPriority == lowest) return place(maxBackOff, SlideAt(corners, maxBackOff, maxPriority, th, tv, area));
+                continue;
+            }
             // Backing off only widens what fits: the least distance that fits, by bisection.
             float lo = 0.0f, hi = maxBackOff;
             for (int i = 0; i < 24; ++i) {
                 const float mid = 0.5f * (lo + hi);
-                Slide m = SlideAt(corners, mid, maxPriority, th, tv, area);
-                if (m.fits()) {
+                if (SlideAt(corners, mid, maxPriority, th, tv, area, true).fits())
                     hi = mid;
-                    far = m;
-                } else {
+                else
                     lo = mid;
-                }
             }
-            return place(hi, far);
+            back = hi;
         }
-        if (maxPriority == lowest) return place(maxBackOff, far);
+        // ...then the slide that fits them all from there, the others too.
+        Slide all = SlideAt(corners, back, maxPriority, th, tv, area);
+        if (all.fits()) return place(back, all);
+        if (maxPriority == lowest) return place(back, SlideAt(corners, back, maxPriority, th, tv, area, true));
     }
 }
 

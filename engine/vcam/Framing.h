@@ -27,6 +27,9 @@ struct FramingBox {
     /// Room kept between this box and the safe area's edges, viewport fractions: what moves
     /// fast, or is followed with damping, keeps inside the area while the camera catches up.
     float inset = 0.0f;
+    /// The camera may back off to fit this box; otherwise it only slides for it, and lets it
+    /// go when sliding is not enough.
+    bool backOff = true;
 };
 
 /// The vertical field of view (degrees) that shows `fieldOfView` vertically on screens of
@@ -43,9 +46,9 @@ struct FramingLens {
 
 /// The camera position nearest to `goal` from which every box lies inside `area`: the camera
 /// slides in its own x-y plane and, when the boxes cannot all fit from there, backs off along
-/// its -z by as little as needed, at most `maxBackOff` world units. When even that is not
-/// enough, the boxes of the highest priority number are let go, one priority at a time; of
-/// what is left, the camera shows the middle of what cannot fit.
+/// its -z by as little as needed (for the boxes that allow it), at most `maxBackOff` world
+/// units. When even that is not enough, the boxes of the highest priority number are let go,
+/// one priority at a time; of what is left, the camera shows the middle of what cannot fit.
 Vec3 FramePosition(const Vec3& goal, const FramingLens& lens, const SafeArea& area,
                    const std::vector<FramingBox>& boxes, float maxBackOff);
 

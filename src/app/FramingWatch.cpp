@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "game/GameController.h"
-#include "hud/HudTopBand.h"
+#include "hud/HudBand.h"
 #include "platform/PointerInput.h"
 #include "player/PlayerController.h"
 #include "player/Stickable.h"
@@ -39,7 +39,7 @@ void FramingWatch::AfterFrame(GameController& gc) {
     if (!level_ || !camera) return;
     const eng::render::ScreenSize screen = eng::render::Screen();
     const eng::Vec2 pixels(static_cast<float>(screen.width), static_cast<float>(screen.height));
-    const eng::vcam::SafeArea area = framing::PlayArea(HudTopBand::CoveredFraction(screen.height), 0.0f);
+    const eng::vcam::SafeArea area = framing::PlayArea(HudBand::CoveredFraction(HudBand::Edge::Top, screen.height), 0.0f);
     const GAME_STATE s = gc.gameState;
     const bool play = s == GAME_STATE::LEVEL_START || s == GAME_STATE::LEVEL_PLAYING ||
                       s == GAME_STATE::LEVEL_BONUS || s == GAME_STATE::LEVEL_COMPLETE;

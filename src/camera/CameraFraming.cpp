@@ -8,7 +8,7 @@
 #include "content/Reflect.h"
 #include "camera/ScreenFraming.h"
 #include "game/GameController.h"
-#include "hud/HudTopBand.h"
+#include "hud/HudBand.h"
 #include "player/PlayerController.h"
 #include "player/Stickable.h"
 #include "render/Camera.h"
@@ -20,7 +20,7 @@
 namespace {
 
 /// Priorities of what is framed: what cannot all fit is let go from the last.
-constexpr int kHead = 0, kNextPiece = 1, kRival = 2;
+constexpr int kHead = 0, kNextPiece = 1, kRival = 2, kHeldPiece = 3;
 
 /// Room for a large level from the start: framing every frame allocates nothing.
 constexpr size_t kBoxes = 16, kParts = 64, kOccluders = 1024;
@@ -89,13 +89,23 @@ void CameraFraming::LateUpdate(float dt) {
     // Hanging (or waiting for the first tap on the start piece): where the next hop goes.
     if (before && player && (player->activeMagnet || s == GAME_STATE::LEVEL_START)) {
         const Stickable* held = player->currStickable.get();
-        const eng::Transform* current = held ? &held->transform() : (course_.empty() ? nullptr : course_[0]);
+        eng::Transform* current = held ? &held->transform() : (course_.empty() ? nullptr : course_[0]);
         if (eng::Transform* next = util::NextOnCourse(course_, current);
             next && framing::WorldBounds(next->gameObject(), box.min, box.max, framing::RagdollLayers())) {
             box.priority = kNextPiece;
             box.hard = false;
             box.inset = 0.0f;
             boxes_.push_back(box);
+        }
+        // The piece it hangs on, where there is room for it.
+        if (current && framing::WorldBounds(current->gameObject(), box.min,
+                                            box.max, framing::RagdollLayers())) {
+            box.priority = kHeldPiece;
+            box.hard = false;
+            box.inset = 0.0f;
+            box.backOff = false;  // worth a slide, not a smaller picture
+            boxes_.push_back(box);
+            box.backOff = true;
         }
     }
     rivals_.clear();
@@ -116,8 +126,10 @@ void CameraFraming::LateUpdate(float dt) {
     LookPast(dt, s == GAME_STATE::LEVEL_PLAYING && !rivals_.empty());
 
     const eng::render::ScreenSize screen = eng::render::Screen();
-    const eng::vcam::SafeArea area =
-        framing::PlayArea(HudTopBand::CoveredFraction(screen.height), margin);
+    eng::vcam::SafeArea area = framing::PlayArea(
+        HudBand::CoveredFraction(HudBand::Edge::Top, screen.height), margin);
+    // A prompt along the bottom ("TAP TO PLAY") is kept clear while it shows.
+    area.bottom = std::max(area.bottom, HudBand::CoveredFraction(HudBand::Edge::Bottom, screen.height, true) + 0.5f * margin);
     for (auto& cam : cams->cams) {
         eng::vcam::VirtualCamera* vc = cam.get();
         if (!vc) continue;

@@ -1,6 +1,7 @@
 // CameraFraming: tells the level's cameras what the player must see, every frame, and where on
 // the screen: the ragdoll's head always (at once, however fast it moves), the piece it will
-// reach next while it hangs, and every racing rival; all inside the screen less a margin and
+// reach next while it hangs, every racing rival, and the piece it hangs on where there is room
+// for it; all inside the screen less a margin and
 // less the HUD's top band. The cameras' follow bodies slide (and if need be back off) from
 // their offset to fit them. A rival going behind the course's pieces makes the cameras look
 // past them: they drift sideways, and the pieces, nearer, move off the rival. Sits beside the

@@ -121,6 +121,28 @@ TEST(Framing, WhatCannotFitEvenBackedOffIsLetGoFromTheLeastImportant) {
     EXPECT_FLOAT_EQ(m.z, goal.z - 6.0f);
 }
 
+TEST(Framing, ABoxThatMayNotMakeTheCameraBackOffIsFramedBySlidingOrNotAtAll) {
+    const FramingLens lens = Lens(9.0f / 16.0f);
+    const SafeArea area{0.04f, 0.04f, 0.96f, 0.85f};
+    const Vec3 goal(0, 0, -14);
+    const FramingBox head = Box({0, 0, 0}, 0.25f, 0);
+    FramingBox held = Box({-2.5f, 0, 0}, 0.5f, 3);
+    held.backOff = false;
+    // Within a slide: framed, at the same distance.
+    const Vec3 slid = FramePosition(goal, lens, area, {head, held}, 6.0f);
+    EXPECT_TRUE(BoxInArea(slid, lens, area, held));
+    EXPECT_FLOAT_EQ(slid.z, goal.z);
+    // Only backing off would show it: let go, the picture stays as large as it was.
+    held = Box({-7, 0, 0}, 0.5f, 3);
+    held.backOff = false;
+    const Vec3 kept = FramePosition(goal, lens, area, {head, held}, 6.0f);
+    EXPECT_EQ(kept, goal);
+    // Beside boxes that do back the camera off, it is framed from where they put the camera.
+    const std::vector<FramingBox> wide = {head, Box({4, 0, 0}, 0.25f, 1), held};
+    const Vec3 p = FramePosition(goal, lens, area, wide, 6.0f);
+    EXPECT_EQ(p, FramePosition(goal, lens, area, {wide[0], wide[1]}, 6.0f));
+}
+
 TEST(Framing, AnInsetKeepsRoomBetweenABoxAndTheEdge) {
     const FramingLens lens = Lens(9.0f / 16.0f);
     const SafeArea area{0.0f, 0.0f, 1.0f, 1.0f};
