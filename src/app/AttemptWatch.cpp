@@ -1,6 +1,7 @@
 #include "app/AttemptWatch.h"
 
 #include "core/Engine.h"
+#include "game/FinishPlace.h"
 #include "game/GameController.h"
 #include "game/Reward.h"
 #include "platform/PointerInput.h"
@@ -53,6 +54,7 @@ void AttemptWatch::AfterFrame(float dt) {
     report_.failed = s == GAME_STATE::LEVEL_FAIL || s == GAME_STATE::LEVEL_FAILED_PANEL;
     report_.coins = gc->coins + gc->currLevelCoins;
     report_.bonusIndex = gc->shownBonusIndex;
+    if (const FinishPlace* finish = gc->GetComponent<FinishPlace>()) report_.place = finish->place;
     report_.state = GameStateName(s);
     finished_ = s == GAME_STATE::LEVEL_FAILED_PANEL ||
                 (s == GAME_STATE::LEVEL_COMPLETE_PANEL && gc->pendingClearedPanels == 0);

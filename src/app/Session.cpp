@@ -174,6 +174,7 @@ std::string RunReport::ToJson() const {
     for (const RunnerReport& r : runners)
         j["runners"].push_back({{"state", r.state}, {"surface", r.surface}, {"rank", r.rank}});
     j["bonusIndex"] = bonusIndex;
+    j["place"] = place;
     j["frames"] = frames;
     j["wallMs"] = std::round(wallMs * 1000.0) / 1000.0;
     j["peakRssMb"] = std::round(peakRssMb * 10.0) / 10.0;

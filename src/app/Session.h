@@ -70,6 +70,7 @@ struct RunReport {
     std::string holding;  ///< name of the piece the ragdoll hangs on at the end ("" otherwise)
     std::vector<RunnerReport> runners;  ///< the level's runners, in scene order
     int bonusIndex = 0;   ///< the bonus index the cleared panel was shown with (0: no bonus)
+    int place = 0;        ///< the player's place in the level's race, from 1 (0: no race, or not finished)
     int64_t frames = 0;   ///< frames simulated in the whole run
     double wallMs = 0.0;  ///< wall-clock milliseconds of those frames, scene loads excluded
     double peakRssMb = 0.0;  ///< the process's peak resident memory so far (0 where unknown)
