@@ -7,6 +7,8 @@
 
 #include "app/FramingWatch.h"
 #include "app/Session.h"
+#include "core/Handle.h"
+#include "game/GameState.h"
 
 class GameController;
 class PlayerController;
@@ -34,11 +36,19 @@ public:
     const FramingReport& framing() const { return framing_.report(); }
 
 private:
+    /// Counts the hops (each time the ragdoll leaves a hold during play) and, at a failure,
+    /// keeps where and on which hop it happened.
+    void FollowPlayer(GAME_STATE state);
+
     bool started_ = false, ended_ = false, finished_ = false;
     float elapsed_ = 0.0f;
     int64_t frames_ = 0;
     RunReport report_;
     FramingWatch framing_;
+    // Kept, not looked up: a dead ragdoll is switched off, and only active objects are found.
+    eng::Ref<PlayerController> player_;
+    bool holding_ = false;
+    int hops_ = 0;
 };
 
 /// The game controller of the loaded scene, or null.

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/FramingWatch.h"
+#include "core/Math.h"
 #include "platform/InputScript.h"
 
 namespace app {
@@ -71,6 +72,12 @@ struct RunReport {
     std::vector<RunnerReport> runners;  ///< the level's runners, in scene order
     int bonusIndex = 0;   ///< the bonus index the cleared panel was shown with (0: no bonus)
     int place = 0;        ///< the player's place in the level's race, from 1 (0: no race, or not finished)
+    /// A failed attempt: where the ragdoll's body was when it died or fell (world space), and
+    /// how many hops it had made by then (each launch off a hold is one; 0: it never left the
+    /// start).
+    bool hasFailedAt = false;
+    eng::Vec3 failedAt{0.0f};
+    int failedHop = 0;
     int64_t frames = 0;   ///< frames simulated in the whole run
     double wallMs = 0.0;  ///< wall-clock milliseconds of those frames, scene loads excluded
     double peakRssMb = 0.0;  ///< the process's peak resident memory so far (0 where unknown)
