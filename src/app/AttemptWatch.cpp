@@ -39,7 +39,7 @@ void AttemptWatch::AfterFrame(float dt) {
         return;
     }
     ++frames_;
-    framing_.AfterFrame(*gc);
+    framing_.AfterFrame(*gc, report_.framing);
     // A paused frame is no time of the attempt.
     if (!eng::Engine::Current().time().paused) elapsed_ += dt;
     if (eng::input::PointerInput::Get().buttonDown()) ++report_.taps;

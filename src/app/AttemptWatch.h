@@ -32,8 +32,8 @@ public:
     RunReport& report() { return report_; }
     /// The runners of the loaded scene as they stand now.
     void TakeRunners();
-    /// What the camera showed of the attempt so far.
-    const FramingReport& framing() const { return framing_.report(); }
+    /// What the camera showed of the attempt so far (the report's `framing`).
+    const FramingReport& framing() const { return report_.framing; }
 
 private:
     /// Counts the hops (each time the ragdoll leaves a hold during play) and, at a failure,

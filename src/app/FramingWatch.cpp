@@ -33,7 +33,7 @@ void FramingWatch::TakeCourse(GameController& gc) {
     clearBefore_.assign(course_.size(), false);
 }
 
-void FramingWatch::AfterFrame(GameController& gc) {
+void FramingWatch::AfterFrame(GameController& gc, FramingReport& report) {
     if (gc.currLevelGO.get() != level_) TakeCourse(gc);
     const eng::Camera* camera = eng::Camera::main();
     if (!level_ || !camera) return;
@@ -52,7 +52,7 @@ void FramingWatch::AfterFrame(GameController& gc) {
     if (play && head && head->gameObject().activeInHierarchy()) {
         boxes_.clear();
         framing::CollectMeshBoxes(head->gameObject(), boxes_);
-        if (!framing::WhollyInArea(*camera, pixels, boxes_, area)) ++report_.outOfViewFrames;
+        if (!framing::WhollyInArea(*camera, pixels, boxes_, area)) ++report.outOfViewFrames;
     }
 
     // Hops: the picture before the tap against the piece held on to next.
@@ -71,10 +71,10 @@ void FramingWatch::AfterFrame(GameController& gc) {
                      : (player->currStickable ? &player->currStickable->transform() : nullptr);
         auto it = std::find(course_.begin(), course_.end(), landed);
         if (it != course_.end()) {
-            ++report_.hops;
+            ++report.hops;
             if (!clearAtLaunch_[static_cast<size_t>(it - course_.begin())]) {
-                ++report_.blindHops;
-                report_.blindHopTargets.push_back((*it)->gameObject().name());
+                ++report.blindHops;
+                report.blindHopTargets.push_back((*it)->gameObject().name());
             }
         }
     }
@@ -106,7 +106,7 @@ void FramingWatch::AfterFrame(GameController& gc) {
             out = framing::HiddenFraction(camera->transform().position(), boxes_, occluders_) > 0.5f;
         }
         if (out) {
-            ++report_.runnersOutOfViewFrames;
+            ++report.runnersOutOfViewFrames;
             break;
         }
     }

@@ -32,14 +32,12 @@ struct FramingReport {
 
 class FramingWatch {
   public:
-    /// Call after every frame of "Main".
-    void AfterFrame(GameController& gc);
-    const FramingReport& report() const { return report_; }
+    /// Call after every frame of "Main"; the figures add up in `report`.
+    void AfterFrame(GameController& gc, FramingReport& report);
 
   private:
     void TakeCourse(GameController& gc);
 
-    FramingReport report_;
     eng::GameObject* level_ = nullptr;  // the level the course below belongs to
     std::vector<eng::Transform*> course_;
     eng::Ref<eng::Transform> head_;

@@ -173,8 +173,8 @@ std::string RunReport::ToJson() const {
     j["runners"] = nlohmann::ordered_json::array();
     for (const RunnerReport& r : runners)
         j["runners"].push_back({{"state", r.state}, {"surface", r.surface}, {"rank", r.rank}});
-    j["bonusIndex"] = bonusIndex;
     j["place"] = place;
+    j["bonusIndex"] = bonusIndex;
     if (failed && hasFailedAt) {
         auto mm = [](float v) { return std::round(static_cast<double>(v) * 1000.0) / 1000.0; };
         j["failedAt"] = {mm(failedAt.x), mm(failedAt.y), mm(failedAt.z)};

@@ -101,7 +101,7 @@ TEST(Session, ReportIsOneJsonLineWithEveryField) {
     EXPECT_EQ(r.ToJson(),
               "{\"completed\":true,\"failed\":false,\"levelNumber\":3,\"levelIndex\":2,\"time\":4.568,"
               "\"taps\":5,\"coins\":57,\"state\":\"LEVEL_PLAYING\",\"holding\":\"Blue2\","
-              "\"runners\":[],\"bonusIndex\":4,\"place\":0,\"frames\":280,"
+              "\"runners\":[],\"place\":0,\"bonusIndex\":4,\"frames\":280,"
               "\"wallMs\":12.346,\"peakRssMb\":0.0,\"drawCallsPerFrame\":2.5,"
               "\"shadowDrawCallsPerFrame\":1.75,\"attempts\":1,\"failedAttempts\":[],"
               "\"outOfViewFrames\":0,\"hops\":0,\"blindHops\":0,\"blindHopTargets\":[],"
