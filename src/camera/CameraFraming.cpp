@@ -103,7 +103,9 @@ void CameraFraming::LateUpdate(float dt) {
             box.priority = kHeldPiece;
             box.hard = false;
             box.inset = 0.0f;
-            box.backOff = false;  // worth a slide, not a smaller picture
+            // Worth a slide, not a smaller picture; but before the first tap the whole start
+            // is shown: the player looks it over before playing.
+            box.backOff = s == GAME_STATE::LEVEL_START;
             boxes_.push_back(box);
             box.backOff = true;
         }
