@@ -228,6 +228,12 @@ int Run(const Options& optionsIn) {
     for (size_t i = 0; i < files.size(); ++i) {
         std::string error;
         if (!replays[i].Load(files[i], error)) return FailRun(error);
+        // A replay plays on the screen asked for, its taps landing on the same spots.
+        if (options.width > 0 || options.height > 0) {
+            const eng::input::InputScript& in = replays[i].input;
+            replays[i].input = in.ScaledTo(options.width > 0 ? options.width : in.screenWidth,
+                                           options.height > 0 ? options.height : in.screenHeight);
+        }
     }
     std::vector<Attempt> attempts;
     for (int r = 0; r < options.repeat; ++r)
@@ -365,6 +371,7 @@ int Run(const Options& optionsIn) {
         a.time = r.time;
         a.frames = watch.frames();
         a.endState = SceneFingerprint();
+        a.framing = watch.framing();
         if (!a.completed) total.failedAttempts.push_back(a.replay.empty() ? "taps" : a.replay);
         auto [it, fresh] = firstEndState.emplace(a.replay, a.endState);
         if (!fresh && it->second != a.endState) total.sameEndState = false;
@@ -376,7 +383,10 @@ int Run(const Options& optionsIn) {
         std::vector<std::string> failedAttempts = std::move(total.failedAttempts);
         std::vector<AttemptSummary> runs = std::move(total.runs);
         const bool same = total.sameEndState;
+        FramingReport framing = std::move(total.framing);
+        framing += a.framing;
         total = r;
+        total.framing = std::move(framing);
         total.completed = completedSoFar;
         total.failed = failedSoFar;
         total.frames = frames;
