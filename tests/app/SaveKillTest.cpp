@@ -17,7 +17,7 @@
 
 #include "Binary.h"
 #include "game/Reward.h"
-#include "prefs/TempDir.h"
+#include "support/TempDir.h"
 
 namespace fs = std::filesystem;
 

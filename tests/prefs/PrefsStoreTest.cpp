@@ -12,8 +12,8 @@
 #include <functional>
 #include <nlohmann/json.hpp>
 
-#include "AllocCounter.h"
-#include "TempDir.h"
+#include "support/AllocCounter.h"
+#include "support/TempDir.h"
 #include "core/Log.h"
 
 namespace fs = std::filesystem;

@@ -138,9 +138,9 @@ TEST(Falls, TheCameraStaysOverTheCourseAndTheCatcherEndsTheFallInSight) {
     for (const std::string& r : ShippedReplays())
         if (ReplayName(r) == "level06") level6 = r;
     ShippedLevel run(level6, /*withTaps=*/false);
-    input::InputScript taps;  // launched into nothing: the second tap comes too early
+    input::InputScript taps;  // launched into nothing: the second tap comes as the piece turns away
     taps.Tap(60, {540, 960}, 1);
-    taps.Tap(84, {540, 960}, 1);
+    taps.Tap(276, {540, 960}, 1);
     input::PointerInput::Get().Play(taps, true);
     auto watches = FindObjectsOfType<FallWatch>();
     ASSERT_EQ(watches.size(), 1u);
@@ -148,7 +148,7 @@ TEST(Falls, TheCameraStaysOverTheCourseAndTheCatcherEndsTheFallInSight) {
     Camera* camera = Camera::main();
     ASSERT_NE(camera, nullptr);
     float lowestCamera = 1e9f;
-    run.Frames(300, [&](int) { lowestCamera = std::min(lowestCamera, camera->transform().position().y); });
+    run.Frames(480, [&](int) { lowestCamera = std::min(lowestCamera, camera->transform().position().y); });
 
     EXPECT_TRUE(watches.front()->fallen);
     EXPECT_EQ(run.controller()->gameState, GAME_STATE::LEVEL_FAILED_PANEL);
