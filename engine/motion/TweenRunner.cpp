@@ -232,6 +232,15 @@ void TweenRunner::Capture(Slot& s) {
             Quat e = math::Euler(Vec3(s.endValue));
             s.qTo = s.relative ? s.qFrom * e : e;
             if (glm::dot(s.qFrom, s.qTo) < 0.0f) s.qTo = -s.qTo;  // the shortest way
+            // As glm::slerp works it out, kept for every frame of the tween.
+            float cosTheta = glm::dot(s.qFrom, s.qTo);
+            s.qArcEnd = s.qTo;
+            if (cosTheta < 0.0f) {
+                s.qArcEnd = -s.qTo;
+                cosTheta = -cosTheta;
+            }
+            s.arcLinear = cosTheta > 1.0f - glm::epsilon<float>();
+            s.arcAngle = s.arcLinear ? 0.0f : std::acos(cosTheta);
             return;
         }
         default:
@@ -281,7 +290,14 @@ void TweenRunner::ApplyFraction(Slot& s, float e, int inc) {
         }
         case Kind::Rotation:
         case Kind::LocalRotation: {
-            Quat q = glm::slerp(s.qFrom, s.qTo, e);
+            // glm::slerp(qFrom, qTo, e), its arc found at the start.
+            const Quat& x = s.qFrom;
+            const Quat& z = s.qArcEnd;
+            Quat q = s.arcLinear
+                         ? Quat(glm::mix(x.w, z.w, e), glm::mix(x.x, z.x, e), glm::mix(x.y, z.y, e),
+                                glm::mix(x.z, z.z, e))
+                         : (std::sin((1.0f - e) * s.arcAngle) * x + std::sin(e * s.arcAngle) * z) /
+                               std::sin(s.arcAngle);
             if (inc != 0) q = Power(s.qTo * glm::inverse(s.qFrom), inc) * q;
             q = glm::normalize(q);
             if (s.kind == Kind::Rotation)

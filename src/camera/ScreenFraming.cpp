@@ -27,8 +27,10 @@ void Collect(eng::Transform& t, std::vector<MeshBox>& out, uint32_t skip, bool r
     const eng::Mat4& m = t.localToWorldMatrix();
     if (renderer && renderer->enabled() && filter && filter->sharedMesh &&
         std::abs(glm::determinant(m)) > 1e-12f)
-        out.push_back({t.localToWorldMatrix(), glm::inverse(t.localToWorldMatrix()),
-                       filter->sharedMesh->boundsMin, filter->sharedMesh->boundsMax});
+        // The transform keeps its inverse until it moves: still pieces are not inverted anew
+        // every frame.
+        out.push_back({m, t.worldToLocalMatrix(), filter->sharedMesh->boundsMin,
+                       filter->sharedMesh->boundsMax});
     for (eng::Transform* child : t.children()) Collect(*child, out, skip, false);
 }
 
@@ -40,9 +42,13 @@ void CollectMeshBoxes(eng::GameObject& root, std::vector<MeshBox>& out, uint32_t
 }
 
 uint32_t RagdollLayers() {
-    uint32_t mask = 0;
-    for (const char* name : {"Player", "Ragdoll"})
-        if (const int layer = eng::layers::NameToLayer(name); layer >= 0) mask |= 1u << layer;
+    // The layers' names are the engine's own: looked up once.
+    static const uint32_t mask = [] {
+        uint32_t m = 0;
+        for (const char* name : {"Player", "Ragdoll"})
+            if (const int layer = eng::layers::NameToLayer(name); layer >= 0) m |= 1u << layer;
+        return m;
+    }();
     return mask;
 }
 
