@@ -52,25 +52,38 @@ uint32_t RagdollLayers() {
     return mask;
 }
 
-bool WorldBounds(eng::GameObject& root, eng::Vec3& min, eng::Vec3& max, uint32_t skipLayers) {
-    // Room for any likely object from the start: framing every frame allocates nothing.
-    thread_local std::vector<MeshBox> boxes = [] {
-        std::vector<MeshBox> v;
-        v.reserve(256);
-        return v;
-    }();
-    boxes.clear();
-    CollectMeshBoxes(root, boxes, skipLayers);
-    if (boxes.empty()) return false;
-    min = eng::Vec3(std::numeric_limits<float>::infinity());
-    max = -min;
-    for (const MeshBox& b : boxes)
+namespace {
+// The world box of the meshes at or below `t`, grown into min and max: as CollectMeshBoxes walks
+// and Corner places them, without keeping the boxes (their inverses are not needed here).
+void Extend(eng::Transform& t, uint32_t skip, bool root, eng::Vec3& min, eng::Vec3& max, bool& any) {
+    if (!t.gameObject().activeSelf()) return;
+    if (!root && (skip & (1u << t.gameObject().layer()))) return;
+    auto* renderer = t.gameObject().GetComponent<eng::MeshRenderer>();
+    auto* filter = t.gameObject().GetComponent<eng::MeshFilter>();
+    const eng::Mat4& m = t.localToWorldMatrix();
+    if (renderer && renderer->enabled() && filter && filter->sharedMesh &&
+        std::abs(glm::determinant(m)) > 1e-12f) {
+        const eng::Vec3& lo = filter->sharedMesh->boundsMin;
+        const eng::Vec3& hi = filter->sharedMesh->boundsMax;
         for (int k = 0; k < 8; ++k) {
-            const eng::Vec3 p = Corner(b, k);
+            const eng::Vec3 local((k & 1) ? hi.x : lo.x, (k & 2) ? hi.y : lo.y, (k & 4) ? hi.z : lo.z);
+            const eng::Vec3 p(m * eng::Vec4(local, 1.0f));
             min = glm::min(min, p);
             max = glm::max(max, p);
         }
-    return true;
+        any = true;
+    }
+    for (eng::Transform* child : t.children()) Extend(*child, skip, false, min, max, any);
+}
+}  // namespace
+
+bool WorldBounds(eng::GameObject& root, eng::Vec3& min, eng::Vec3& max, uint32_t skipLayers) {
+    if (!root.activeInHierarchy()) return false;
+    min = eng::Vec3(std::numeric_limits<float>::infinity());
+    max = -min;
+    bool any = false;
+    Extend(root.transform(), skipLayers, true, min, max, any);
+    return any;
 }
 
 eng::vcam::SafeArea PlayArea(float topBand, float margin) {
@@ -92,47 +105,78 @@ bool WhollyInArea(const eng::Camera& camera, eng::Vec2 pixels, const std::vector
     return true;
 }
 
+namespace {
+
+// An occluder made ready for many segments from one eye: its box grown by the pad in its own
+// units, and the eye in its space.
+struct Ready {
+    eng::Vec3 lo, hi, from;
+    const eng::Mat4* inverse;
+};
+
+Ready Prepare(const MeshBox& b, const eng::Vec3& eye, float pad) {
+    // The pad in the box's own units, axis by axis (its scale may differ per axis).
+    eng::Vec3 grow(0.0f);
+    if (pad > 0.0f)
+        for (int axis = 0; axis < 3; ++axis) {
+            const float scale = glm::length(eng::Vec3(b.world[axis]));
+            grow[axis] = scale > 1e-9f ? pad / scale : 0.0f;
+        }
+    return {b.min - grow, b.max + grow, eng::Vec3(b.inverse * eng::Vec4(eye, 1.0f)), &b.inverse};
+}
+
+// The segment in the box's own space, where the box is axis-aligned (slab test).
+bool Crosses(const Ready& r, const eng::Vec3& point) {
+    const eng::Vec3& from = r.from;
+    const eng::Vec3 to(*r.inverse * eng::Vec4(point, 1.0f));
+    const eng::Vec3 d = to - from;
+    float t0 = 0.0f, t1 = 1.0f;
+    for (int axis = 0; axis < 3; ++axis) {
+        if (std::abs(d[axis]) < 1e-9f) {
+            if (from[axis] < r.lo[axis] || from[axis] > r.hi[axis]) return false;
+            continue;
+        }
+        float a = (r.lo[axis] - from[axis]) / d[axis];
+        float c = (r.hi[axis] - from[axis]) / d[axis];
+        if (a > c) std::swap(a, c);
+        t0 = std::max(t0, a);
+        t1 = std::min(t1, c);
+        if (t0 > t1) return false;
+    }
+    return true;
+}
+
+std::vector<Ready> gReady = [] {
+    std::vector<Ready> v;
+    v.reserve(512);
+    return v;
+}();
+
+}  // namespace
+
 bool Hidden(const eng::Vec3& eye, const eng::Vec3& point, const std::vector<MeshBox>& boxes,
             float pad) {
-    for (const MeshBox& b : boxes) {
-        // The pad in the box's own units, axis by axis (its scale may differ per axis).
-        eng::Vec3 grow(0.0f);
-        if (pad > 0.0f)
-            for (int axis = 0; axis < 3; ++axis) {
-                const float scale = glm::length(eng::Vec3(b.world[axis]));
-                grow[axis] = scale > 1e-9f ? pad / scale : 0.0f;
-            }
-        const eng::Vec3 lo = b.min - grow, hi = b.max + grow;
-        // The segment in the box's own space, where the box is axis-aligned (slab test).
-        const eng::Vec3 from(b.inverse * eng::Vec4(eye, 1.0f));
-        const eng::Vec3 to(b.inverse * eng::Vec4(point, 1.0f));
-        const eng::Vec3 d = to - from;
-        float t0 = 0.0f, t1 = 1.0f;
-        bool miss = false;
-        for (int axis = 0; axis < 3 && !miss; ++axis) {
-            if (std::abs(d[axis]) < 1e-9f) {
-                miss = from[axis] < lo[axis] || from[axis] > hi[axis];
-                continue;
-            }
-            float a = (lo[axis] - from[axis]) / d[axis];
-            float c = (hi[axis] - from[axis]) / d[axis];
-            if (a > c) std::swap(a, c);
-            t0 = std::max(t0, a);
-            t1 = std::min(t1, c);
-            miss = t0 > t1;
-        }
-        if (!miss) return true;
-    }
+    for (const MeshBox& b : boxes)
+        if (Crosses(Prepare(b, eye, pad), point)) return true;
     return false;
 }
 
 float HiddenFraction(const eng::Vec3& eye, const std::vector<MeshBox>& parts,
                      const std::vector<MeshBox>& occluders, float pad) {
     if (parts.empty()) return 0.0f;
+    // Every occluder made ready once for all the parts (asked every frame of a race: the list,
+    // made with room at start, allocates nothing).
+    std::vector<Ready>& ready = gReady;
+    ready.clear();
+    for (const MeshBox& b : occluders) ready.push_back(Prepare(b, eye, pad));
     size_t hidden = 0;
     for (const MeshBox& part : parts) {
         const eng::Vec3 mid(part.world * eng::Vec4((part.min + part.max) * 0.5f, 1.0f));
-        if (Hidden(eye, mid, occluders, pad)) ++hidden;
+        for (const Ready& r : ready)
+            if (Crosses(r, mid)) {
+                ++hidden;
+                break;
+            }
     }
     return static_cast<float>(hidden) / static_cast<float>(parts.size());
 }

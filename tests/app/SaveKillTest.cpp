@@ -127,10 +127,11 @@ TEST_F(SaveKillTest, EveryKillLeavesTheStateBeforeTheFinishOrAfterTheReward) {
             continue;
         }
         const Save paid{finished.level, -1, from.coins + reward[from.level]};
-        // Kills spread over the whole attempt, half of them in its second half, where the
-        // finish and the reward are.
+        // Kills spread over the whole attempt, half of them late, where the finish and the
+        // reward are. The level plays in milliseconds after a start of tens, so the finish, the
+        // reward and the exit are at the very end: the late kills reach a little past it.
         const double span = runSeconds[from.level] * 1.1;
-        std::uniform_real_distribution<double> early(0.0, span), late(span * 0.5, span);
+        std::uniform_real_distribution<double> early(0.0, span), late(span * 0.6, span * 1.2);
         const double at = trial % 2 ? early(rng) : late(rng);
         mh::Child child(Attempt(from), dir.path());
         ASSERT_TRUE(child.started());
