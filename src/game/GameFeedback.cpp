@@ -4,6 +4,7 @@
 #include "collectibles/AudioController.h"
 #include "game/GameController.h"
 #include "hud/MotivationTextController.h"
+#include "platform/Haptics.h"
 
 GameFeedback* GameFeedback::Find() {
     auto found = eng::FindObjectsOfType<GameController>();
@@ -19,8 +20,16 @@ void GameFeedback::Play(const eng::AudioClip* clip) {
     if (clip && source_) source_->PlayOneShot(clip, 1.0f);
 }
 
-void GameFeedback::Launched() { Play(launchSound); }
-void GameFeedback::Stuck() { Play(stickSound); }
+// Felt as well as heard, where the device vibrates: a tick for the launch, a firmer tap when a
+// magnet catches, a double knock for a death.
+void GameFeedback::Launched() {
+    Play(launchSound);
+    eng::haptics::Vibrate({12});
+}
+void GameFeedback::Stuck() {
+    Play(stickSound);
+    eng::haptics::Vibrate({25});
+}
 void GameFeedback::Fell() { Play(fallSound); }
 void GameFeedback::ConfettiFired() { Play(confettiSound); }
 void GameFeedback::FailedPanelShown() { Play(failedSound); }
@@ -41,4 +50,5 @@ void GameFeedback::Died() {
     if (died_) return;
     died_ = true;
     if (auto* blood = GetComponent<AudioController>()) blood->PlayBloodSound();
+    eng::haptics::Vibrate({60, 50, 90});
 }

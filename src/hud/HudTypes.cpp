@@ -55,6 +55,8 @@ void RegisterHudTypes() {
         .Field("panel", &PauseMenu::panel)
         .Field("soundText", &PauseMenu::soundText)
         .Field("motionText", &PauseMenu::motionText)
+        .Field("batteryText", &PauseMenu::batteryText)
+        .Field("hapticsText", &PauseMenu::hapticsText)
         .Field("clickSound", &PauseMenu::clickSound)
         .Field("isPaused", &PauseMenu::isPaused)
         .Method("Pause", &PauseMenu::Pause)
@@ -62,5 +64,7 @@ void RegisterHudTypes() {
         .Method("TogglePause", &PauseMenu::TogglePause)
         .Method("Restart", &PauseMenu::Restart)
         .Method("ToggleSound", &PauseMenu::ToggleSound)
-        .Method("ToggleReducedMotion", &PauseMenu::ToggleReducedMotion);
+        .Method("ToggleReducedMotion", &PauseMenu::ToggleReducedMotion)
+        .Method("ToggleBatterySaver", &PauseMenu::ToggleBatterySaver)
+        .Method("ToggleHaptics", &PauseMenu::ToggleHaptics);
 }

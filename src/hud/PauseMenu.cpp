@@ -79,10 +79,24 @@ void PauseMenu::ToggleReducedMotion() {
     ShowSettings();
 }
 
+void PauseMenu::ToggleBatterySaver() {
+    settings::SetBatterySaver(!settings::BatterySaver());
+    ShowSettings();
+}
+
+void PauseMenu::ToggleHaptics() {
+    settings::SetHaptics(!settings::Haptics());
+    ShowSettings();
+}
+
 void PauseMenu::ShowSettings() {
     Need(soundText.get(), "soundText").SetText(settings::Muted() ? "SOUND: OFF" : "SOUND: ON");
     Need(motionText.get(), "motionText")
         .SetText(settings::ReducedMotion() ? "REDUCED MOTION: ON" : "REDUCED MOTION: OFF");
+    if (eng::ui::Text* t = batteryText.get())
+        t->SetText(settings::BatterySaver() ? "BATTERY SAVER: ON" : "BATTERY SAVER: OFF");
+    if (eng::ui::Text* t = hapticsText.get())
+        t->SetText(settings::Haptics() ? "VIBRATION: ON" : "VIBRATION: OFF");
 }
 
 void PauseMenu::Click() {

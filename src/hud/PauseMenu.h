@@ -1,7 +1,7 @@
 // Pause and settings: the HUD's pause button, the Escape or back key, or the window losing the
 // focus open a panel and pause the game (simulation, timed routines, tweens, sound); the panel
-// resumes, restarts the level, and switches the sound and reduced motion (kept in the
-// preference store, see game/Settings.h). Presses on the button and the panel never reach the
+// resumes, restarts the level, and switches the sound, reduced motion, the battery saver and
+// vibration (kept in the preference store, see game/Settings.h). Presses on the button and the panel never reach the
 // game (they are the UI's; the panel carries BlocksGameInput). Nothing pauses once an end panel
 // is up.
 #pragma once
@@ -25,9 +25,12 @@ class PauseMenu : public eng::Component {
     eng::Ref<eng::GameObject> pauseButton;
     /// The panel shown while paused (inactive as authored).
     eng::Ref<eng::GameObject> panel;
-    /// The labels of the two switches, rewritten to show the current choice.
+    /// The labels of the switches, rewritten to show the current choice (the last two are
+    /// optional: a panel without them offers the two others only).
     eng::Ref<eng::ui::Text> soundText;
     eng::Ref<eng::ui::Text> motionText;
+    eng::Ref<eng::ui::Text> batteryText;
+    eng::Ref<eng::ui::Text> hapticsText;
     /// Played when the back key opens or closes the panel and when the sound comes back on
     /// (the buttons click for themselves), on this object's AudioSource.
     const eng::AudioClip* clickSound = nullptr;
@@ -44,6 +47,8 @@ class PauseMenu : public eng::Component {
     void Restart();
     void ToggleSound();
     void ToggleReducedMotion();
+    void ToggleBatterySaver();
+    void ToggleHaptics();
     /// Whether a pause may begin now (not once an end panel is up).
     bool CanPause() const;
 
