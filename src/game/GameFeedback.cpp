@@ -21,14 +21,15 @@ void GameFeedback::Play(const eng::AudioClip* clip) {
 }
 
 // Felt as well as heard, where the device vibrates: a tick for the launch, a firmer tap when a
-// magnet catches, a double knock for a death.
+// magnet catches in play (not the hold the level starts with), a double knock for a death.
 void GameFeedback::Launched() {
     Play(launchSound);
     eng::haptics::Vibrate({12});
 }
 void GameFeedback::Stuck() {
     Play(stickSound);
-    eng::haptics::Vibrate({25});
+    const GameController* gc = GetComponent<GameController>();
+    if (gc && gc->gameState == GAME_STATE::LEVEL_PLAYING) eng::haptics::Vibrate({25});
 }
 void GameFeedback::Fell() { Play(fallSound); }
 void GameFeedback::ConfettiFired() { Play(confettiSound); }

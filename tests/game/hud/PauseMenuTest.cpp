@@ -17,6 +17,7 @@
 #include "hud/PauseMenu.h"
 #include "hud/SubgoalCircle.h"
 #include "motion/ParticleSystem.h"
+#include "platform/Haptics.h"
 #include "platform/PointerInput.h"
 #include "platform/PrefsService.h"
 #include "player/PlayerController.h"
@@ -386,4 +387,43 @@ TEST_F(RealMain, ReducedMotionCalmsTheConfetti) {
     EXPECT_EQ(bursts(), (std::vector<int>{120, 60, 600}));
     settings::SetReducedMotion(true);
     EXPECT_EQ(bursts(), (std::vector<int>{42, 21, 270}));
+}
+
+TEST_F(RealMain, TheBatterySaverAndVibrationAreSwitchedOnThePanelAndHoldFromTheNextStart) {
+    const auto dir = std::filesystem::path(testing::TempDir()) / "hud_saver";
+    std::filesystem::remove_all(dir);
+    const std::string file = (dir / "prefs.json").string();
+    Boot(file);
+    Start(3);
+    const std::string battery = "Canvas/PausePanel/Window/BatteryButton";
+    const std::string haptics = "Canvas/PausePanel/Window/HapticsButton";
+    EXPECT_EQ(Get<ui::Text>(battery + "/Text").text, "BATTERY SAVER: OFF");
+    EXPECT_EQ(Get<ui::Text>(haptics + "/Text").text, "VIBRATION: ON");
+    EXPECT_EQ(time::FrameRateCap(), -1);
+    EXPECT_EQ(w->engine().time().pacedFrameRate(), time::TargetFrameRate());
+    menu().Pause();
+    w->Step();
+    Play(Taps({0}, CentreOf(battery)));
+    w->Step(3);
+    Play(Taps({0}, CentreOf(haptics)));
+    w->Step(3);
+    EXPECT_EQ(Get<ui::Text>(battery + "/Text").text, "BATTERY SAVER: ON");
+    EXPECT_EQ(Get<ui::Text>(haptics + "/Text").text, "VIBRATION: OFF");
+    EXPECT_EQ(w->engine().time().pacedFrameRate(), settings::kBatterySaverFps);
+    EXPECT_FALSE(haptics::Enabled());
+
+    Boot(file);  // the game starts again
+    EXPECT_EQ(prefs::GetInt(settings::kBatterySaverKey, 0), 1);
+    EXPECT_EQ(prefs::GetInt(settings::kHapticsOffKey, 0), 1);
+    EXPECT_EQ(time::FrameRateCap(), settings::kBatterySaverFps) << "from the first frame";
+    EXPECT_FALSE(haptics::Enabled());
+    Start(3);
+    EXPECT_EQ(w->engine().time().pacedFrameRate(), settings::kBatterySaverFps);
+    EXPECT_EQ(Get<ui::Text>(battery + "/Text").text, "BATTERY SAVER: ON");
+    menu().ToggleBatterySaver();
+    menu().ToggleHaptics();
+    EXPECT_EQ(time::FrameRateCap(), -1);
+    EXPECT_TRUE(haptics::Enabled());
+    w.reset();
+    std::filesystem::remove_all(dir);
 }
