@@ -196,6 +196,8 @@ EMSCRIPTEN_KEEPALIVE const char* mh_status() {
                     {"sceneScale", renderer.quality.sceneScale},
                     {"samples", renderer.quality.samples},
                     {"maxShadowResolution", renderer.quality.maxShadowResolution}};
+    j["paused"] = eng::time::Paused();
+    j["time"] = eng::time::Time();
     j["frameRateCap"] = game.engine->time().frameRateCap;
     j["pacedFrameRate"] = game.engine->time().pacedFrameRate();
     j["vibrations"] = eng::haptics::Get().count;

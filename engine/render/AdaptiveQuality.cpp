@@ -47,7 +47,9 @@ void AdaptiveQuality::Change(int to, bool up) {
 bool AdaptiveQuality::Feed(double frameMs, double targetMs) {
     ++frame_;
     if (frameMs <= 0.0 || targetMs <= 0.0) return false;
-    if (frameMs > kStallMs) {
+    if (frameMs <= kStallMs) {
+        longFrames_ = 0;
+    } else if (++longFrames_ < kStallRun) {
         window_.clear();
         windowMs_ = 0.0;
         return false;

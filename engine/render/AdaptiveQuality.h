@@ -29,11 +29,13 @@ class AdaptiveQuality {
     /// Frames that must keep time before a step up is tried (doubles after a failed try).
     int64_t upAfterFrames() const { return upAfter_; }
 
-    /// Frames longer than this are stalls (a level loading, a hidden tab), not a measure of
-    /// drawing: they start the measure afresh.
+    /// A frame longer than this is a stall (a level loading, a hidden tab), not a measure of
+    /// drawing: it starts the measure afresh. From the third such frame in a row they are what
+    /// this device draws at, and count.
     static constexpr double kStallMs = 400.0;
+    static constexpr int kStallRun = 3;
     /// A decision needs at least this many frames and this much time since the last one.
-    static constexpr int kMinFrames = 4;
+    static constexpr int kMinFrames = 3;
     static constexpr double kMinWindowMs = 400.0;
 
   private:
@@ -46,6 +48,7 @@ class AdaptiveQuality {
     int64_t onTimeFrames_ = 0;
     int64_t upAfter_ = 180;
     int64_t lastUpFrame_ = -1;
+    int longFrames_ = 0;
 };
 
 }  // namespace eng::render

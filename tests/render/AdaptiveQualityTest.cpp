@@ -55,8 +55,10 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"VeryLateFramesStepDownTwo", 0, {{8, 50.0}, {8, 50.0}, {40, 50.0}}, {2, 4, kLightest}},
         // After a step down, three seconds on time try one step up.
         Case{"OnTimeForAWhileStepsBackUp", 3, {{179, kBudget}, {30, kBudget}}, {3, 2}},
-        // A level loading or a hidden tab: one long frame is a stall, not slow drawing.
-        Case{"StallsDecideNothing", 0, {{3, 2000.0}, {1, 450.0}, {60, kBudget}}, {0, 0, 0}},
+        // A level loading or a hidden tab: a long frame or two is a stall, not slow drawing.
+        Case{"StallsDecideNothing", 0, {{2, 2000.0}, {30, kBudget}, {1, 450.0}, {30, kBudget}}, {0, 0, 0, 0}},
+        // A device that never draws faster than 2 frames a second: that is no stall.
+        Case{"ConstantlySlowFramesAreNotStalls", 0, {{8, 500.0}}, {4}},
         // One late frame among on-time ones: the median keeps it from deciding.
         Case{"ALoneLongFrameIsIgnored", 0, {{30, kBudget}, {1, 120.0}, {30, kBudget}}, {0, 0, 0}}),
     [](const auto& info) { return std::string(info.param.name); });
