@@ -109,10 +109,12 @@ async function launch(userDataDir) {
 }
 
 /// A page of the game in a fresh browser context; console errors, page errors and failed
-/// requests go to `errors`.
-async function openPage(browser, errors, viewport, url, before) {
-  const context = await browser.createBrowserContext();
-  const page = await context.newPage();
+/// requests go to `errors`. `installable`: in the browser's own profile instead (a fresh one
+/// too, but a private context cannot install apps); the test's own origin keeps it apart.
+async function openPage(browser, errors, viewport, url, before, installable = false) {
+  const own = installable ? null : await browser.createBrowserContext();
+  const page = await (own || browser).newPage();
+  const context = own || { close: () => page.close(), newPage: () => browser.newPage() };
   page.on('console', (m) => {
     if (m.type() === 'error') errors.push(`console: ${m.text()}`);
   });
@@ -554,7 +556,7 @@ async function loadChecks(browser, errors) {
 /// takes over from the old one.
 async function offlineChecks(browser, errors) {
   const site = await serve(webDir);
-  const { context, page, cdp } = await openPage(browser, errors, midPhone, `${site.base}/`);
+  const { context, page, cdp } = await openPage(browser, errors, midPhone, `${site.base}/`, null, true);
   await waitFor(page, 'the first frame', (st) => st.poll > 2, 120);
   const ready = await waitForPage(page, 'offline play', () => mhPage.offline === 'ready', 30);
   const version = await page.evaluate(() => mhPage.version);
@@ -566,6 +568,41 @@ async function offlineChecks(browser, errors) {
   check('the first visit keeps the game for offline play', ready && cached.keys.length === 1 &&
     cached.keys[0] === `magnethop-${version}` && cached.files.length >= 8,
     `${cached.keys.join(', ')}: ${cached.files.length} files`);
+  // What an install prompt shows: the manifest's name and icons, as the browser reads them.
+  const manifest = await cdp.send('Page.getAppManifest');
+  const installable = await cdp.send('Page.getInstallabilityErrors');
+  const parsed = JSON.parse(manifest.data || '{}');
+  check('the browser finds the game installable', manifest.errors.length === 0 && installable.installabilityErrors.length === 0 &&
+    parsed.name === 'Magnet Hop' && parsed.icons.some((i) => i.purpose === 'maskable'),
+    [...manifest.errors.map((e) => e.message), ...installable.installabilityErrors.map((e) => e.errorId)].join(', ') ||
+    `"${parsed.name}", ${parsed.icons.length} icons, display ${parsed.display}`);
+  const sheet = await context.newPage();
+  await sheet.setViewport({ width: 640, height: 300 });
+  await sheet.goto(`${site.base}/manifest.webmanifest`);
+  await sheet.evaluate((m) => {
+    document.body.innerHTML = '';
+    document.body.style.cssText = 'margin:0;padding:24px;background:#f1f3f4;font:16px system-ui,sans-serif;color:#202124';
+    const row = document.createElement('div');
+    row.style.cssText = 'display:flex;gap:24px;align-items:flex-end';
+    for (const icon of m.icons) {
+      const cell = document.createElement('figure');
+      cell.style.margin = '0';
+      const img = document.createElement('img');
+      img.src = icon.src;
+      const size = icon.sizes === '192x192' ? 96 : 192;
+      img.style.cssText = `width:${size}px;height:${size}px;${icon.purpose === 'maskable' ? 'border-radius:50%' : ''}`;
+      const cap = document.createElement('figcaption');
+      cap.textContent = `${icon.sizes} ${icon.purpose}`;
+      cell.append(img, cap);
+      row.append(cell);
+    }
+    const title = document.createElement('h3');
+    title.textContent = `Install ${m.name}?`;
+    document.body.append(title, row);
+  }, parsed);
+  await sheet.waitForFunction(() => [...document.images].every((i) => i.complete && i.naturalWidth > 0));
+  await shot(sheet, 'manifest-icons.png');
+  await sheet.close();
   await site.close();
   await page.reload({ waitUntil: 'load' });
   const offline = await waitForPage(page, 'the offline first frame', () => mhPage.firstFrameMs !== null || mhPage.fatal, 60);
@@ -624,19 +661,19 @@ async function failureChecks(browser) {
   const real = (f) => fs.readFileSync(path.join(webDir, f));
   const gz = (text) => zlib.gzipSync(Buffer.from(text));
   const cases = [
-    { name: 'data-missing', file: 'magnethop.data.gz', answer: { status: 404 }, says: /magnethop\.data\.gz is missing/ },
+    { name: 'data-missing', file: 'magnethop.data.gz', answer: { status: 404 }, says: /levels, pictures and sounds \(magnethop\.data\.gz\) is missing from the server/ },
     { name: 'data-damaged', file: 'magnethop.data.gz', answer: { body: real('magnethop.data.gz').subarray(0, 60000) },
-      says: /magnethop\.data\.gz is damaged/ },
+      says: /\(magnethop\.data\.gz\) is damaged\./ },
     { name: 'data-not-a-package', file: 'magnethop.data.gz', answer: { body: gz('{"files": []}') },
-      says: /magnethop\.data\.gz is damaged \(not a game package\)/ },
-    { name: 'wasm-missing', file: 'magnethop.wasm.gz', answer: { status: 404 }, says: /magnethop\.wasm\.gz is missing/ },
+      says: /\(magnethop\.data\.gz\) is damaged\..*not a game package/ },
+    { name: 'wasm-missing', file: 'magnethop.wasm.gz', answer: { status: 404 }, says: /code \(magnethop\.wasm\.gz\) is missing from the server/ },
     { name: 'wasm-damaged', file: 'magnethop.wasm.gz', answer: { body: gz('not WebAssembly at all') },
-      says: /magnethop\.wasm\.gz is damaged/ },
-    { name: 'wasm-cut-off', file: 'magnethop.wasm.gz', answer: { cutAfter: 200000 }, says: /magnethop\.wasm\.gz stopped downloading/ },
-    { name: 'js-missing', file: 'magnethop.js.gz', answer: { status: 404 }, says: /magnethop\.js\.gz is missing/ },
+      says: /\(magnethop\.wasm\.gz\) is damaged\./ },
+    { name: 'wasm-cut-off', file: 'magnethop.wasm.gz', answer: { cutAfter: 200000 }, says: /\(magnethop\.wasm\.gz\) stopped downloading\. Check the connection/ },
+    { name: 'js-missing', file: 'magnethop.js.gz', answer: { status: 404 }, says: /code \(magnethop\.js\.gz\) is missing from the server/ },
     { name: 'js-damaged', file: 'magnethop.js.gz', answer: { body: gz('var Module = {; this is not JavaScript') },
-      says: /magnethop\.js\.gz is damaged/ },
-    { name: 'server-error', file: 'magnethop.data.gz', answer: { status: 500 }, says: /magnethop\.data\.gz could not be downloaded \(HTTP 500\)/ },
+      says: /\(magnethop\.js\.gz\) is damaged\..*SyntaxError/ },
+    { name: 'server-error', file: 'magnethop.data.gz', answer: { status: 500 }, says: /\(magnethop\.data\.gz\) could not be downloaded \(HTTP 500\)/ },
     { name: 'no-webgl2', says: /needs WebGL 2/,
       page: (p) => p.evaluateOnNewDocument(() => {
         const get = HTMLCanvasElement.prototype.getContext;
@@ -740,15 +777,15 @@ async function frameRate(browser, errors, dir, query, label) {
   const { context, page } = await openPage(browser, errors, midPhone,
                                            `${site.base}/?replay=levels/replays/level01.replay.json${query}`);
   await waitFor(page, '"Main"', (st) => st.mainPoll >= 0, 180);
-  await sleep(3000);  // the quality settles
+  await sleep(4000);  // the quality settles
   await page.evaluate(() => Module._mh_measure_frames(1));
   await sleep(6000);
   const s = await status(page);
   await context.close();
   await site.close();
-  const fps = 1000 / s.frameTimes.interval.p50Ms;
+  const fps = 1000 / s.frameTimes.interval.meanMs;
   const q = s.quality;
-  figure(`${label}: ${fps.toFixed(1)} fps (median of ${s.frameTimes.interval.frames} frames), drawable ${s.screen.join('x')}` +
+  figure(`${label}: ${fps.toFixed(1)} fps (${s.frameTimes.interval.frames} frames in 6 s), drawable ${s.screen.join('x')}` +
          (q ? `, scene at ${q.sceneScale}x with ${q.samples} samples and a ${q.maxShadowResolution} shadow map` : ''));
   return fps;
 }
