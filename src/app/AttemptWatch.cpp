@@ -50,11 +50,29 @@ void AttemptWatch::AfterFrame(float dt) {
     report_.completed = s == GAME_STATE::LEVEL_BONUS || s == GAME_STATE::LEVEL_COMPLETE ||
                         s == GAME_STATE::LEVEL_COMPLETE_PANEL;
     report_.failed = s == GAME_STATE::LEVEL_FAIL || s == GAME_STATE::LEVEL_FAILED_PANEL;
+    FollowPlayer(s);
     report_.coins = gc->coins + gc->currLevelCoins;
     report_.bonusIndex = gc->shownBonusIndex;
     report_.state = GameStateName(s);
     finished_ = s == GAME_STATE::LEVEL_FAILED_PANEL ||
                 (s == GAME_STATE::LEVEL_COMPLETE_PANEL && gc->pendingClearedPanels == 0);
+}
+
+void AttemptWatch::FollowPlayer(GAME_STATE s) {
+    if (!player_)
+        if (PlayerController* pc = FindPlayer()) player_ = pc;
+    PlayerController* pc = player_.get();
+    if (!pc) return;
+    const bool holding = static_cast<bool>(pc->activeMagnet);
+    if (holding_ && !holding && s == GAME_STATE::LEVEL_PLAYING) ++hops_;
+    holding_ = holding;
+    if (report_.failed && !report_.hasFailedAt) {
+        // The body stays where it died: a hazard or the catcher switches the ragdoll off there,
+        // and a time-out freezes it.
+        report_.hasFailedAt = true;
+        report_.failedAt = pc->transform().position();
+        report_.failedHop = hops_;
+    }
 }
 
 void AttemptWatch::TakeRunners() {

@@ -125,6 +125,19 @@ TEST(Session, ReportIsOneJsonLineWithEveryField) {
         EXPECT_NE(several.find(part), std::string::npos) << several;
 }
 
+TEST(Session, AFailedReportSaysWhereAndOnWhichHop) {
+    app::RunReport r;
+    r.hasFailedAt = true;
+    r.failedAt = eng::Vec3(1.23456f, -4.5f, 0.0f);
+    r.failedHop = 2;
+    // Only a failed attempt has a place of failure, whatever the watch kept.
+    EXPECT_EQ(r.ToJson().find("\"failedAt\""), std::string::npos) << r.ToJson();
+    r.failed = true;
+    EXPECT_NE(r.ToJson().find("\"bonusIndex\":0,\"failedAt\":[1.235,-4.5,0.0],\"failedHop\":2,"),
+              std::string::npos)
+        << r.ToJson();
+}
+
 TEST(Session, TheSceneFingerprintSeesEveryPoseAndActiveFlag) {
     eng::TestWorld w;
     eng::GameObject& root = w.Create("Root");
