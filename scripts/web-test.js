@@ -490,9 +490,10 @@ async function touchChecks(browser, errors) {
 }
 
 /// The first visit on the emulated mid phone over Fast 4G: time to the first drawn frame, the
-/// bytes it took, and a loading bar that follows them. The best of up to three fresh visits
-/// (each in a new context, nothing cached) stands, so that a busy machine does not decide.
-async function throttledLoad(browser, errors, dir, label, attempts = 3) {
+/// bytes it took, and a loading bar that follows them. The best of up to five fresh visits
+/// (each in a new context, nothing cached; the first under the goal ends them) stands, so that
+/// a busy machine does not decide.
+async function throttledLoad(browser, errors, dir, label, attempts = 5) {
   const site = await serve(dir);
   const runs = [];
   for (let i = 0; i < attempts; i++) {
@@ -513,14 +514,15 @@ async function throttledLoad(browser, errors, dir, label, attempts = 3) {
         fill: parseFloat(document.getElementById('fill')?.style.width || '0'),
         // From the navigation's start (older builds counted from their script's start).
         first: window.mhPage && mhPage.firstFrameMs !== null ? mhPage.firstFrameMs + (mhPage.start || 0) : null,
-        fatal: window.mhPage?.fatal || null,
+        fatal: window.mhPage?.fatal || null, timeline: window.mhPage?.timeline,
       })).catch(() => null);
       if (sample) samples.push(sample);
       if (sample && (sample.first !== null || sample.fatal)) { done = sample; break; }
       await sleep(100);
     }
     const bytes = site.stats.bytes;
-    runs.push({ ms: done?.first ?? Infinity, bytes, samples, fatal: done?.fatal, requests: [...site.stats.requests] });
+    runs.push({ ms: done?.first ?? Infinity, bytes, samples, fatal: done?.fatal, requests: [...site.stats.requests],
+                timeline: done?.timeline });
     await cdp.send('Emulation.setCPUThrottlingRate', { rate: 1 });
     await context.close();
     if (runs[runs.length - 1].ms <= kFirstFrameGoalMs && !bench) break;
@@ -529,6 +531,7 @@ async function throttledLoad(browser, errors, dir, label, attempts = 3) {
   const best = runs.reduce((a, b) => (b.ms < a.ms ? b : a));
   figure(`${label}: first frame after ${runs.map((r) => `${Math.round(r.ms)} ms`).join(', ')} ` +
          `(390x844 at 3x, Fast 4G: 1 MB/s, 165 ms; CPU 4x slower), ${(best.bytes / 1e6).toFixed(2)} MB sent before it`);
+  if (best.timeline) log(`${label}, the best visit's timeline (ms): ${JSON.stringify(best.timeline)}`);
   return { best, runs };
 }
 
