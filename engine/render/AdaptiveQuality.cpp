@@ -19,8 +19,8 @@ constexpr int64_t kLongestUpWait = 60 * 60;
 
 const std::vector<RenderQuality>& AdaptiveQuality::Ladder() {
     static const std::vector<RenderQuality> ladder = {
-        {1.00f, 4, 2048}, {1.00f, 2, 2048}, {0.85f, 1, 1024},
-        {0.70f, 1, 1024}, {0.60f, 1, 512},  {0.50f, 1, 512},
+        {1.00f, 4, 2048}, {1.00f, 2, 2048}, {0.85f, 1, 1024}, {0.70f, 1, 1024},
+        {0.60f, 1, 512},  {0.50f, 1, 512},  {0.50f, 1, 0},
     };
     return ladder;
 }

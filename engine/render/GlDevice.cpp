@@ -508,7 +508,8 @@ void GlDevice::ScenePass(const FrameData& frame, const TextureStore& store,
     Vec3 groundAmb = Linear(s.ambientGroundColor) * s.ambientIntensity;
     glUniform3fv(lit_.U("uAmbientSky"), 1, glm::value_ptr(skyAmb));
     glUniform3fv(lit_.U("uAmbientGround"), 1, glm::value_ptr(groundAmb));
-    const bool shadows = light.valid && light.shadows && s.shadowDistance > cam.nearClip;
+    const bool shadows = light.valid && light.shadows && s.shadowDistance > cam.nearClip &&
+                         frame.quality.maxShadowResolution > 0;
     const float dist = std::min(s.shadowDistance, cam.farClip);
     glUniform4f(lit_.U("uShadow"), light.shadowStrength, shadows ? 1.0f : 0.0f,
                 1.0f / std::max(shadowSize_, 1), texelWorld * light.shadowBias);
@@ -681,7 +682,7 @@ void GlDevice::Draw(const FrameData& frame, const TextureStore& textures, Screen
     Mat4 lightViewProj(1.0f);
     float texelWorld = 0.0f;
     if (frame.camera.valid && frame.light.valid && frame.light.shadows &&
-        frame.settings.shadowDistance > frame.camera.nearClip)
+        frame.settings.shadowDistance > frame.camera.nearClip && frame.quality.maxShadowResolution > 0)
         ShadowPass(frame, stats, lightViewProj, texelWorld);
     ScenePass(frame, textures, lightViewProj, texelWorld, stats);
     if (!scaled_) OverlayPasses(frame, textures, screen, stats);

@@ -10,7 +10,8 @@ struct RenderQuality {
     float sceneScale = 1.0f;
     /// Multisampling of the scene (1: none); at most what the display offers.
     int samples = 4;
-    /// The largest shadow map edge (texels) drawn, whatever RenderSettings asks for.
+    /// The largest shadow map edge (texels) drawn, whatever RenderSettings asks for; 0: no
+    /// shadows at all (no shadow pass).
     int maxShadowResolution = 8192;
     bool operator==(const RenderQuality&) const = default;
 };

@@ -91,13 +91,15 @@ TEST(AdaptiveQuality, AStepUpThatMakesFramesLateIsTakenBackAndTheNextTryWaitsLon
     EXPECT_EQ(q.level(), 2);
 }
 
-TEST(AdaptiveQuality, TheLadderGoesFromFullDetailToHalfSizeWithoutMultisampling) {
+TEST(AdaptiveQuality, TheLadderGoesFromFullDetailToHalfSizeWithoutMultisamplingOrShadows) {
     const auto& ladder = AdaptiveQuality::Ladder();
     ASSERT_GE(ladder.size(), 3u);
     EXPECT_EQ(ladder.front().sceneScale, 1.0f);
     EXPECT_EQ(ladder.front().samples, 4);
+    EXPECT_EQ(ladder.front().maxShadowResolution, 2048);
     EXPECT_EQ(ladder.back().sceneScale, 0.5f);
     EXPECT_EQ(ladder.back().samples, 1);
+    EXPECT_EQ(ladder.back().maxShadowResolution, 0);
     for (size_t i = 1; i < ladder.size(); ++i) {
         // Each step is lighter than the one before in at least one way, heavier in none.
         const RenderQuality& a = ladder[i - 1];

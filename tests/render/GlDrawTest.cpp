@@ -121,6 +121,13 @@ TEST_P(GlDrawTest, LitSurfaceIsBrighterFacingTheLightAndDarkerInShadow) {
     Rgba shadowed = Pixel(static_cast<int>(under.x), static_cast<int>(under.y));
     Rgba lit = Pixel(static_cast<int>(open.x), static_cast<int>(open.y));
     EXPECT_GT(lit.r, shadowed.r + 60) << "lit " << lit.r << " shadowed " << shadowed.r;
+    // The lightest quality draws no shadows, and has no shadow pass to pay for.
+    EXPECT_GT(LastFrameStats().shadowDrawCalls, 0);
+    renderer->quality.maxShadowResolution = 0;
+    world.Step();
+    EXPECT_NEAR(Pixel(static_cast<int>(under.x), static_cast<int>(under.y)).r, lit.r, 12);
+    EXPECT_EQ(LastFrameStats().shadowDrawCalls, 0);
+    renderer->quality = RenderQuality{};
     // Without shadows the same spot is lit.
     sun.GetComponent<Light>()->shadows = false;
     world.Step();
