@@ -112,7 +112,10 @@ async function launch(userDataDir) {
 /// requests go to `errors`. `installable`: in the browser's own profile instead (a fresh one
 /// too, but a private context cannot install apps); the test's own origin keeps it apart.
 async function openPage(browser, errors, viewport, url, before, installable = false) {
-  const own = installable ? null : await browser.createBrowserContext();
+  // Chromium has refused a new context right after another closed ("Session with given id not
+  // found", once in many runs): a second try gets it.
+  const fresh = () => browser.createBrowserContext();
+  const own = installable ? null : await fresh().catch(async () => { await sleep(500); return fresh(); });
   const page = await (own || browser).newPage();
   const context = own || { close: () => page.close(), newPage: () => browser.newPage() };
   page.on('console', (m) => {
@@ -841,23 +844,37 @@ async function benchmark(browser, errors) {
     if (bench) {
       await benchmark(browser, errors);
     } else {
-      const { coins } = await playerChecks(browser, errors);
-      await screenChecks(browser, errors);
-      await touchChecks(browser, errors);
-      await loadChecks(browser, errors);
-      await offlineChecks(browser, errors);
-      await updateChecks(browser, errors);
-      await failureChecks(browser);
-      if (restartAfterFinish) await restartAfterFinishCheck(browser, errors, coins);
-      else log('the restart-after-finish check is off (--no-restart-after-finish)');
-      await frameRate(browser, errors, webDir, '', '3x phone in software rendering');
+      // Each group on its own: one that fails (or a browser that goes away) leaves the others
+      // to run.
+      const group = async (name, run) => {
+        try {
+          if (!browser.connected) {
+            log(`the browser had gone; starting it again for ${name}`);
+            browser = await launch(userDataDir + '-again');
+          }
+          return await run();
+        } catch (e) {
+          check(name, false, e.stack || String(e));
+          return null;
+        }
+      };
+      const played = await group('the player\'s checks', () => playerChecks(browser, errors));
+      await group('the screen checks', () => screenChecks(browser, errors));
+      await group('the touch checks', () => touchChecks(browser, errors));
+      await group('the load checks', () => loadChecks(browser, errors));
+      await group('the offline checks', () => offlineChecks(browser, errors));
+      await group('the update check', () => updateChecks(browser, errors));
+      await group('the failure checks', () => failureChecks(browser));
+      if (!restartAfterFinish) log('the restart-after-finish check is off (--no-restart-after-finish)');
+      else if (played) await group('the restart-after-finish check', () => restartAfterFinishCheck(browser, errors, played.coins));
+      await group('the frame rate', () => frameRate(browser, errors, webDir, '', '3x phone in software rendering'));
       check('no error reached the browser console', errors.length === 0, errors.slice(0, 5).join(' | '));
     }
   } catch (e) {
     check('the browser run', false, e.stack || String(e));
   } finally {
     if (browser) await browser.close().catch(() => {});
-    fs.rmSync(userDataDir, { recursive: true, force: true });
+    for (const dir of [userDataDir, userDataDir + '-again']) fs.rmSync(dir, { recursive: true, force: true });
   }
   if (!bench || results.failed) {
     for (const f of figures) console.log(`web-test: figure: ${f}`);
