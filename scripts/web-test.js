@@ -667,7 +667,7 @@ async function failureChecks(browser) {
   const real = (f) => fs.readFileSync(path.join(webDir, f));
   const gz = (text) => zlib.gzipSync(Buffer.from(text));
   const cases = [
-    { name: 'data-missing', file: 'magnethop.data.gz', answer: { status: 404 }, says: /levels, pictures and sounds \(magnethop\.data\.gz\) is missing from the server/ },
+    { name: 'data-missing', file: 'magnethop.data.gz', answer: { status: 404 }, says: /the game.s data \(magnethop\.data\.gz\) is missing from the server/ },
     { name: 'data-damaged', file: 'magnethop.data.gz', answer: { body: real('magnethop.data.gz').subarray(0, 60000) },
       says: /\(magnethop\.data\.gz\) is damaged\./ },
     { name: 'data-not-a-package', file: 'magnethop.data.gz', answer: { body: gz('{"files": []}') },
