@@ -23,15 +23,26 @@ void GameFeedback::Play(const eng::AudioClip* clip) {
 // Felt as well as heard, where the device vibrates: a tick for the launch, a firmer tap when a
 // magnet catches in play (not the hold the level starts with), a double knock for a death.
 void GameFeedback::Launched() {
+    fellThisFlight_ = false;
     Play(launchSound);
     eng::haptics::Vibrate({12});
 }
+
 void GameFeedback::Stuck() {
+    fellThisFlight_ = false;
     Play(stickSound);
     const GameController* gc = GetComponent<GameController>();
     if (gc && gc->gameState == GAME_STATE::LEVEL_PLAYING) eng::haptics::Vibrate({25});
 }
-void GameFeedback::Fell() { Play(fallSound); }
+
+void GameFeedback::Fell() {
+    const GameController* gc = GetComponent<GameController>();
+    // Before the first tap nothing has fallen (a level may open with the ragdoll low in view),
+    // and after the finish the ragdoll is safe, wherever it goes.
+    if (fellThisFlight_ || died_ || !gc || gc->gameState != GAME_STATE::LEVEL_PLAYING) return;
+    fellThisFlight_ = true;
+    Play(fallSound);
+}
 void GameFeedback::ConfettiFired() { Play(confettiSound); }
 void GameFeedback::FailedPanelShown() { Play(failedSound); }
 
