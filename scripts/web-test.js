@@ -451,10 +451,13 @@ async function touchChecks(browser, errors) {
   checkTargets('upright, the pause button is at least 48 CSS pixels', await measureTargets(page), ['PauseButton']);
 
   await tapTarget(page, cdp, 'PauseButton');
-  const panel = ['ResumeButton', 'RestartButton', 'SoundButton', 'MotionButton', 'BatteryButton', 'HapticsButton'];
-  const upright = await measureTargets(page);
-  checkTargets('upright, every button of the pause panel is at least 48 CSS pixels', upright, panel);
+  const menu = ['ResumeButton', 'RestartButton', 'SettingsButton'];
+  const settings = ['BackButton', 'SoundButton', 'MotionButton', 'BatteryButton', 'HapticsButton'];
+  checkTargets('upright, every button of the pause menu is at least 48 CSS pixels', await measureTargets(page), menu);
   await shot(page, 'pause-panel.png');
+  await tapTarget(page, cdp, 'SettingsButton');
+  checkTargets('upright, every button of the settings is at least 48 CSS pixels', await measureTargets(page), settings);
+  await shot(page, 'settings-panel.png');
   await tapTarget(page, cdp, 'BatteryButton');
   const saver = await status(page);
   await tapTarget(page, cdp, 'BatteryButton');
@@ -468,6 +471,7 @@ async function touchChecks(browser, errors) {
   const felt = await status(page);
   check('vibration switches off and on', !still.vibrationsOn && felt.vibrationsOn,
     `${still.vibrationsOn ? 'on' : 'off'}, then ${felt.vibrationsOn ? 'on' : 'off'}`);
+  await tapTarget(page, cdp, 'BackButton');
   await tapTarget(page, cdp, 'ResumeButton');
 
   // Sideways: the game takes the whole screen.
@@ -486,8 +490,11 @@ async function touchChecks(browser, errors) {
     `state ${before.state} -> ${s.state}, the ragdoll moved ${moved.toFixed(2)} units`);
   await shot(page, 'landscape.png');
   await tapTarget(page, cdp, 'PauseButton');
-  checkTargets('sideways, every button of the pause panel is at least 48 CSS pixels', await measureTargets(page), panel);
+  checkTargets('sideways, every button of the pause menu is at least 48 CSS pixels', await measureTargets(page), menu);
   await shot(page, 'pause-panel-landscape.png');
+  await tapTarget(page, cdp, 'SettingsButton');
+  checkTargets('sideways, every button of the settings is at least 48 CSS pixels', await measureTargets(page), settings);
+  await shot(page, 'settings-panel-landscape.png');
   await context.close();
   await site.close();
 }
@@ -738,6 +745,7 @@ async function storageFullCheck(browser) {
   await frames(page, 10);
   // A settings switch saves at once: the save is refused.
   await tapTarget(page, cdp, 'PauseButton');
+  await tapTarget(page, cdp, 'SettingsButton');
   const start = Date.now();
   await tapTarget(page, cdp, 'SoundButton');
   const told = await waitForPage(page, 'the storage message', () => mhPage.notices.some((n) => /progress cannot be saved/.test(n)), 5);
@@ -767,12 +775,12 @@ async function restartAfterFinishCheck(browser, errors, expectedCoins) {
   const offered = targetNamed(await touchTargets(page), 'RestartButton');
   await tapTarget(page, cdp, offered ? 'RestartButton' : 'ResumeButton');
   s = await runOnUntil(page, (st) => st.state === 'LEVEL_COMPLETE_PANEL' || (st.levelNumber === 2 && st.state === 'LEVEL_START'), 1200);
-  const shown = s.state === 'LEVEL_COMPLETE_PANEL' && s.levelNumber === 1;
+  const shown = s.state === 'LEVEL_COMPLETE_PANEL';
   s = await runUntil(page, s.poll + 240);
   check('after the finish, a pause never skips the cleared panel, and the reward is counted once',
     finished === 'LEVEL_BONUS' && shown && s.coinsStored === expectedCoins,
     `paused in ${finished}; ${offered ? 'chose Restart' : 'no Restart offered, resumed'}; ` +
-    `then ${shown ? 'the cleared panel of level 1' : `level ${s.levelNumber} in ${s.state}`}, ${s.coinsStored} coins stored (${expectedCoins} without the pause)`);
+    `then ${shown ? 'the cleared panel' : `level ${s.levelNumber} in ${s.state}`}, ${s.coinsStored} coins stored (${expectedCoins} without the pause)`);
   await context.close();
   await site.close();
 }

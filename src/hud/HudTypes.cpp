@@ -65,6 +65,8 @@ void RegisterHudTypes() {
         .Field("motionText", &PauseMenu::motionText)
         .Field("batteryText", &PauseMenu::batteryText)
         .Field("hapticsText", &PauseMenu::hapticsText)
+        .Field("menuPage", &PauseMenu::menuPage)
+        .Field("settingsPage", &PauseMenu::settingsPage)
         .Field("clickSound", &PauseMenu::clickSound)
         .Field("isPaused", &PauseMenu::isPaused)
         .Method("Pause", &PauseMenu::Pause)
@@ -74,5 +76,7 @@ void RegisterHudTypes() {
         .Method("ToggleSound", &PauseMenu::ToggleSound)
         .Method("ToggleReducedMotion", &PauseMenu::ToggleReducedMotion)
         .Method("ToggleBatterySaver", &PauseMenu::ToggleBatterySaver)
-        .Method("ToggleHaptics", &PauseMenu::ToggleHaptics);
+        .Method("ToggleHaptics", &PauseMenu::ToggleHaptics)
+        .Method("OpenSettings", &PauseMenu::OpenSettings)
+        .Method("CloseSettings", &PauseMenu::CloseSettings);
 }

@@ -28,9 +28,15 @@ bool PauseMenu::CanPause() const {
 void PauseMenu::Update(float) {
     if (eng::GameObject* button = pauseButton.get(); button && !CanPause() && button->activeSelf())
         button->SetActive(false);
-    // The keys have no button to click under the finger: the menu clicks for them.
+    // The keys have no button to click under the finger: the menu clicks for them. From the
+    // settings page the back key goes back to the menu.
     if (eng::input::GetBackDown()) {
-        if (isPaused ? Close() : Open()) Click();
+        if (SettingsShown()) {
+            CloseSettings();
+            Click();
+        } else if (isPaused ? Close() : Open()) {
+            Click();
+        }
     } else if (eng::input::FocusLost()) {
         Open();  // nobody is there to hear a click
     }
@@ -77,6 +83,7 @@ bool PauseMenu::Open() {
     isPaused = true;
     LayOutRestart(OffersRestart());
     ShowSettings();
+    ShowPage(false);
     Need(panel.get(), "panel").SetActive(true);
     eng::time::SetPaused(true);
     return true;
@@ -108,6 +115,25 @@ void PauseMenu::Restart() {
     isPaused = false;
     eng::time::SetPaused(false);
     Need(gameController_.get(), "GameController").RestartLevel();
+}
+
+void PauseMenu::OpenSettings() {
+    ShowSettings();
+    ShowPage(true);
+}
+
+void PauseMenu::CloseSettings() { ShowPage(false); }
+
+bool PauseMenu::SettingsShown() const {
+    const eng::GameObject* page = settingsPage.get();
+    return isPaused && page && page->activeSelf();
+}
+
+void PauseMenu::ShowPage(bool settings) {
+    eng::GameObject* page = settingsPage.get();
+    if (!page) return;  // a panel of one page
+    page->SetActive(settings);
+    if (eng::GameObject* menu = menuPage.get()) menu->SetActive(!settings);
 }
 
 void PauseMenu::ToggleSound() {
