@@ -12,11 +12,18 @@ namespace framing {
 
 namespace {
 
-eng::Vec3 Corner(const MeshBox& b, int k) {
-    const eng::Vec3 local((k & 1) ? b.max.x : b.min.x, (k & 2) ? b.max.y : b.min.y,
-                          (k & 4) ? b.max.z : b.min.z);
-    return eng::Vec3(b.world * eng::Vec4(local, 1.0f));
-}
+// The eight corners of a box in the world, as world * (corner, 1) gives them to the last bit
+// (the matrix's columns scaled and summed in the same order), with the products each corner
+// shares made once.
+struct Corners {
+    eng::Vec3 p[8];
+    Corners(const eng::Mat4& m, const eng::Vec3& lo, const eng::Vec3& hi) {
+        const eng::Vec3 c0(m[0]), c1(m[1]), c2(m[2]), c3(m[3]);
+        const eng::Vec3 x[2] = {c0 * lo.x, c0 * hi.x}, y[2] = {c1 * lo.y, c1 * hi.y};
+        const eng::Vec3 z[2] = {c2 * lo.z + c3, c2 * hi.z + c3};
+        for (int k = 0; k < 8; ++k) p[k] = (x[k & 1] + y[(k >> 1) & 1]) + z[(k >> 2) & 1];
+    }
+};
 
 void Collect(eng::Transform& t, std::vector<MeshBox>& out, uint32_t skip, bool root) {
     if (!t.gameObject().activeSelf()) return;
@@ -54,7 +61,7 @@ uint32_t RagdollLayers() {
 
 namespace {
 // The world box of the meshes at or below `t`, grown into min and max: as CollectMeshBoxes walks
-// and Corner places them, without keeping the boxes (their inverses are not needed here).
+// them, without keeping the boxes (their inverses are not needed here).
 void Extend(eng::Transform& t, uint32_t skip, bool root, eng::Vec3& min, eng::Vec3& max, bool& any) {
     if (!t.gameObject().activeSelf()) return;
     if (!root && (skip & (1u << t.gameObject().layer()))) return;
@@ -63,11 +70,8 @@ void Extend(eng::Transform& t, uint32_t skip, bool root, eng::Vec3& min, eng::Ve
     const eng::Mat4& m = t.localToWorldMatrix();
     if (renderer && renderer->enabled() && filter && filter->sharedMesh &&
         std::abs(glm::determinant(m)) > 1e-12f) {
-        const eng::Vec3& lo = filter->sharedMesh->boundsMin;
-        const eng::Vec3& hi = filter->sharedMesh->boundsMax;
-        for (int k = 0; k < 8; ++k) {
-            const eng::Vec3 local((k & 1) ? hi.x : lo.x, (k & 2) ? hi.y : lo.y, (k & 4) ? hi.z : lo.z);
-            const eng::Vec3 p(m * eng::Vec4(local, 1.0f));
+        const Corners corners(m, filter->sharedMesh->boundsMin, filter->sharedMesh->boundsMax);
+        for (const eng::Vec3& p : corners.p) {
             min = glm::min(min, p);
             max = glm::max(max, p);
         }
@@ -90,18 +94,28 @@ eng::vcam::SafeArea PlayArea(float topBand, float margin) {
     return {margin, margin, 1.0f - margin, 1.0f - topBand - margin};
 }
 
+namespace {
+bool InArea(const eng::Vec3& viewport, float nearClip, const eng::vcam::SafeArea& area) {
+    const eng::Vec3& v = viewport;
+    return v.z > nearClip && v.x >= area.left && v.x <= area.right && v.y >= area.bottom &&
+           v.y <= area.top;
+}
+}  // namespace
+
 bool PointInArea(const eng::Camera& camera, eng::Vec2 pixels, const eng::Vec3& point,
                  const eng::vcam::SafeArea& area) {
-    const eng::Vec3 v = camera.WorldToViewportPoint(point, pixels);
-    return v.z > camera.nearClipPlane && v.x >= area.left && v.x <= area.right &&
-           v.y >= area.bottom && v.y <= area.top;
+    return InArea(camera.WorldToViewportPoint(point, pixels), camera.nearClipPlane, area);
 }
 
 bool WhollyInArea(const eng::Camera& camera, eng::Vec2 pixels, const std::vector<MeshBox>& boxes,
                   const eng::vcam::SafeArea& area) {
-    for (const MeshBox& b : boxes)
-        for (int k = 0; k < 8; ++k)
-            if (!PointInArea(camera, pixels, Corner(b, k), area)) return false;
+    if (boxes.empty()) return true;
+    const eng::Camera::ViewportMapping toViewport = camera.WorldToViewportMapping(pixels);
+    for (const MeshBox& b : boxes) {
+        const Corners corners(b.world, b.min, b.max);
+        for (const eng::Vec3& p : corners.p)
+            if (!InArea(toViewport(p), camera.nearClipPlane, area)) return false;
+    }
     return true;
 }
 
@@ -146,11 +160,29 @@ bool Crosses(const Ready& r, const eng::Vec3& point) {
     return true;
 }
 
-std::vector<Ready> gReady = [] {
-    std::vector<Ready> v;
-    v.reserve(512);
+// Whether the (grown) box can meet anything inside [lo, hi] in the world: its world-aligned
+// bounds, a hair wider than rounding could make them, against that region. Most of a course is
+// nowhere between the eye and what it looks at, and is passed over at this cost.
+bool MayMeet(const MeshBox& b, const Ready& r, const eng::Vec3& lo, const eng::Vec3& hi) {
+    const eng::Vec3 centre(b.world * eng::Vec4((r.lo + r.hi) * 0.5f, 1.0f));
+    const eng::Vec3 half = (r.hi - r.lo) * 0.5f;
+    eng::Vec3 reach(0.0f);
+    for (int axis = 0; axis < 3; ++axis) reach += glm::abs(eng::Vec3(b.world[axis])) * half[axis];
+    reach += 1e-4f * (1.0f + glm::abs(centre) + reach);
+    return glm::all(glm::lessThanEqual(centre - reach, hi)) &&
+           glm::all(glm::greaterThanEqual(centre + reach, lo));
+}
+
+template <typename T>
+std::vector<T> WithRoom(size_t n) {
+    std::vector<T> v;
+    v.reserve(n);
     return v;
-}();
+}
+
+// Made with room at start: asked every frame of a race, they allocate nothing.
+std::vector<Ready> gReady = WithRoom<Ready>(512);
+std::vector<eng::Vec3> gMids = WithRoom<eng::Vec3>(64);
 
 }  // namespace
 
@@ -164,14 +196,24 @@ bool Hidden(const eng::Vec3& eye, const eng::Vec3& point, const std::vector<Mesh
 float HiddenFraction(const eng::Vec3& eye, const std::vector<MeshBox>& parts,
                      const std::vector<MeshBox>& occluders, float pad) {
     if (parts.empty()) return 0.0f;
-    // Every occluder made ready once for all the parts (asked every frame of a race: the list,
-    // made with room at start, allocates nothing).
+    // The segments from the eye to each part's middle, and the region they sweep.
+    std::vector<eng::Vec3>& mids = gMids;
+    mids.clear();
+    eng::Vec3 lo = eye, hi = eye;
+    for (const MeshBox& part : parts) {
+        mids.emplace_back(part.world * eng::Vec4((part.min + part.max) * 0.5f, 1.0f));
+        lo = glm::min(lo, mids.back());
+        hi = glm::max(hi, mids.back());
+    }
+    // Every occluder that may lie across them, made ready once for all the parts.
     std::vector<Ready>& ready = gReady;
     ready.clear();
-    for (const MeshBox& b : occluders) ready.push_back(Prepare(b, eye, pad));
+    for (const MeshBox& b : occluders) {
+        const Ready r = Prepare(b, eye, pad);
+        if (MayMeet(b, r, lo, hi)) ready.push_back(r);
+    }
     size_t hidden = 0;
-    for (const MeshBox& part : parts) {
-        const eng::Vec3 mid(part.world * eng::Vec4((part.min + part.max) * 0.5f, 1.0f));
+    for (const eng::Vec3& mid : mids) {
         for (const Ready& r : ready)
             if (Crosses(r, mid)) {
                 ++hidden;
