@@ -89,22 +89,16 @@ void FramingWatch::AfterFrame(GameController& gc, FramingReport& report) {
 
     // The race, while the level is played.
     if (s != GAME_STATE::LEVEL_PLAYING) return;
-    bool occludersTaken = false;
+    eng::Transform* course = level_->transform().Find("Course");
     for (NPCController* npc : eng::FindObjectsOfType<NPCController>()) {
         if (npc->state != NPC_STATE::PLAY) continue;
         boxes_.clear();
         framing::CollectMeshBoxes(npc->gameObject(), boxes_);
         bool out = !framing::WhollyInArea(*camera, pixels, boxes_, area);
-        if (!out) {
-            if (!occludersTaken) {
-                occluders_.clear();
-                if (eng::Transform* course = level_->transform().Find("Course"))
-                    framing::CollectMeshBoxes(course->gameObject(), occluders_, framing::RagdollLayers());
-                occludersTaken = true;
-            }
-            // More than half of the runner's parts behind the course's meshes.
-            out = framing::HiddenFraction(camera->transform().position(), boxes_, occluders_) > 0.5f;
-        }
+        // More than half of the runner's parts behind the course's meshes.
+        if (!out && course)
+            out = framing::HiddenFractionBehind(camera->transform().position(), boxes_,
+                                                course->gameObject(), framing::RagdollLayers()) > 0.5f;
         if (out) {
             ++report.runnersOutOfViewFrames;
             break;

@@ -128,15 +128,28 @@ struct Ready {
     const eng::Mat4* inverse;
 };
 
-Ready Prepare(const MeshBox& b, const eng::Vec3& eye, float pad) {
-    // The pad in the box's own units, axis by axis (its scale may differ per axis).
+// The box grown by the pad in its own units, axis by axis (its scale may differ per axis).
+void Grow(const eng::Mat4& world, const eng::Vec3& min, const eng::Vec3& max, float pad, Ready& r) {
     eng::Vec3 grow(0.0f);
     if (pad > 0.0f)
         for (int axis = 0; axis < 3; ++axis) {
-            const float scale = glm::length(eng::Vec3(b.world[axis]));
+            const float scale = glm::length(eng::Vec3(world[axis]));
             grow[axis] = scale > 1e-9f ? pad / scale : 0.0f;
         }
-    return {b.min - grow, b.max + grow, eng::Vec3(b.inverse * eng::Vec4(eye, 1.0f)), &b.inverse};
+    r.lo = min - grow;
+    r.hi = max + grow;
+}
+
+void SeenFrom(const eng::Mat4& inverse, const eng::Vec3& eye, Ready& r) {
+    r.from = eng::Vec3(inverse * eng::Vec4(eye, 1.0f));
+    r.inverse = &inverse;
+}
+
+Ready Prepare(const MeshBox& b, const eng::Vec3& eye, float pad) {
+    Ready r;
+    Grow(b.world, b.min, b.max, pad, r);
+    SeenFrom(b.inverse, eye, r);
+    return r;
 }
 
 // The segment in the box's own space, where the box is axis-aligned (slab test).
@@ -163,11 +176,11 @@ bool Crosses(const Ready& r, const eng::Vec3& point) {
 // Whether the (grown) box can meet anything inside [lo, hi] in the world: its world-aligned
 // bounds, a hair wider than rounding could make them, against that region. Most of a course is
 // nowhere between the eye and what it looks at, and is passed over at this cost.
-bool MayMeet(const MeshBox& b, const Ready& r, const eng::Vec3& lo, const eng::Vec3& hi) {
-    const eng::Vec3 centre(b.world * eng::Vec4((r.lo + r.hi) * 0.5f, 1.0f));
+bool MayMeet(const eng::Mat4& world, const Ready& r, const eng::Vec3& lo, const eng::Vec3& hi) {
+    const eng::Vec3 centre(world * eng::Vec4((r.lo + r.hi) * 0.5f, 1.0f));
     const eng::Vec3 half = (r.hi - r.lo) * 0.5f;
     eng::Vec3 reach(0.0f);
-    for (int axis = 0; axis < 3; ++axis) reach += glm::abs(eng::Vec3(b.world[axis])) * half[axis];
+    for (int axis = 0; axis < 3; ++axis) reach += glm::abs(eng::Vec3(world[axis])) * half[axis];
     reach += 1e-4f * (1.0f + glm::abs(centre) + reach);
     return glm::all(glm::lessThanEqual(centre - reach, hi)) &&
            glm::all(glm::greaterThanEqual(centre + reach, lo));
@@ -184,6 +197,51 @@ std::vector<T> WithRoom(size_t n) {
 std::vector<Ready> gReady = WithRoom<Ready>(512);
 std::vector<eng::Vec3> gMids = WithRoom<eng::Vec3>(64);
 
+// The segments from the eye to each part's middle into gMids, and the region they sweep.
+void Sightlines(const eng::Vec3& eye, const std::vector<MeshBox>& parts, eng::Vec3& lo, eng::Vec3& hi) {
+    gMids.clear();
+    lo = hi = eye;
+    for (const MeshBox& part : parts) {
+        gMids.emplace_back(part.world * eng::Vec4((part.min + part.max) * 0.5f, 1.0f));
+        lo = glm::min(lo, gMids.back());
+        hi = glm::max(hi, gMids.back());
+    }
+}
+
+// The share of gMids that one of gReady hides.
+float HiddenShare() {
+    size_t hidden = 0;
+    for (const eng::Vec3& mid : gMids)
+        for (const Ready& r : gReady)
+            if (Crosses(r, mid)) {
+                ++hidden;
+                break;
+            }
+    return static_cast<float>(hidden) / static_cast<float>(gMids.size());
+}
+
+// As Collect walks the meshes at or below `t`, each made ready into gReady where it may lie
+// across the sight lines in [lo, hi]; the others are passed over before their inverse is asked
+// for (a turning piece's would be worked out anew).
+void ReadyOccluders(eng::Transform& t, uint32_t skip, bool root, const eng::Vec3& eye, float pad,
+                    const eng::Vec3& lo, const eng::Vec3& hi) {
+    if (!t.gameObject().activeSelf()) return;
+    if (!root && (skip & (1u << t.gameObject().layer()))) return;
+    auto* renderer = t.gameObject().GetComponent<eng::MeshRenderer>();
+    auto* filter = t.gameObject().GetComponent<eng::MeshFilter>();
+    const eng::Mat4& m = t.localToWorldMatrix();
+    if (renderer && renderer->enabled() && filter && filter->sharedMesh &&
+        std::abs(glm::determinant(m)) > 1e-12f) {
+        Ready r;
+        Grow(m, filter->sharedMesh->boundsMin, filter->sharedMesh->boundsMax, pad, r);
+        if (MayMeet(m, r, lo, hi)) {
+            SeenFrom(t.worldToLocalMatrix(), eye, r);
+            gReady.push_back(r);
+        }
+    }
+    for (eng::Transform* child : t.children()) ReadyOccluders(*child, skip, false, eye, pad, lo, hi);
+}
+
 }  // namespace
 
 bool Hidden(const eng::Vec3& eye, const eng::Vec3& point, const std::vector<MeshBox>& boxes,
@@ -196,31 +254,26 @@ bool Hidden(const eng::Vec3& eye, const eng::Vec3& point, const std::vector<Mesh
 float HiddenFraction(const eng::Vec3& eye, const std::vector<MeshBox>& parts,
                      const std::vector<MeshBox>& occluders, float pad) {
     if (parts.empty()) return 0.0f;
-    // The segments from the eye to each part's middle, and the region they sweep.
-    std::vector<eng::Vec3>& mids = gMids;
-    mids.clear();
-    eng::Vec3 lo = eye, hi = eye;
-    for (const MeshBox& part : parts) {
-        mids.emplace_back(part.world * eng::Vec4((part.min + part.max) * 0.5f, 1.0f));
-        lo = glm::min(lo, mids.back());
-        hi = glm::max(hi, mids.back());
-    }
+    eng::Vec3 lo, hi;
+    Sightlines(eye, parts, lo, hi);
     // Every occluder that may lie across them, made ready once for all the parts.
-    std::vector<Ready>& ready = gReady;
-    ready.clear();
+    gReady.clear();
     for (const MeshBox& b : occluders) {
         const Ready r = Prepare(b, eye, pad);
-        if (MayMeet(b, r, lo, hi)) ready.push_back(r);
+        if (MayMeet(b.world, r, lo, hi)) gReady.push_back(r);
     }
-    size_t hidden = 0;
-    for (const eng::Vec3& mid : mids) {
-        for (const Ready& r : ready)
-            if (Crosses(r, mid)) {
-                ++hidden;
-                break;
-            }
-    }
-    return static_cast<float>(hidden) / static_cast<float>(parts.size());
+    return HiddenShare();
+}
+
+float HiddenFractionBehind(const eng::Vec3& eye, const std::vector<MeshBox>& parts,
+                           eng::GameObject& occluders, uint32_t skipLayers, float pad) {
+    if (parts.empty()) return 0.0f;
+    eng::Vec3 lo, hi;
+    Sightlines(eye, parts, lo, hi);
+    gReady.clear();
+    if (occluders.activeInHierarchy())
+        ReadyOccluders(occluders.transform(), skipLayers, true, eye, pad, lo, hi);
+    return HiddenShare();
 }
 
 }  // namespace framing

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "audio/AudioSystem.h"
 #include "audio/AudioClip.h"
@@ -67,6 +68,7 @@ TEST_P(EveryLevel, TheRagdollHoldsTogetherThroughTheWholeRun) {
     ASSERT_GE(panelAt, 0) << "the replay no longer completes its level";
     run.Frames(180, measure);  // the panel's coin spread and idle time
     EXPECT_LT(worst, 0.05f) << "largest joint gap at frame " << worstFrame;
+    RecordProperty("worstJointGapMm", std::to_string(worst * 1000.0f));
 }
 
 // Headless play draws nothing, so it decodes no image: not the textures of materials, not the
