@@ -32,6 +32,8 @@ void CameraFraming::OnCreate() {
     rivals_.reserve(kBoxes);
     runners_.reserve(kBoxes);
     parts_.reserve(kParts);
+    partEnds_.reserve(kBoxes);
+    hidden_.reserve(kBoxes);
 }
 
 void CameraFraming::LookPast(float dt, bool racing) {
@@ -40,14 +42,19 @@ void CameraFraming::LookPast(float dt, bool racing) {
     eng::Transform* course = racing && camera && level_ ? level_->transform().Find("Course") : nullptr;
     if (course) {
         const eng::Vec3 eye = camera->transform().position();
+        // Every rival's parts, one after another, and how much of each the course hides.
+        parts_.clear();
+        partEnds_.clear();
         for (eng::GameObject* rival : rivals_) {
-            parts_.clear();
             framing::CollectMeshBoxes(*rival, parts_);
-            if (framing::HiddenFractionBehind(eye, parts_, course->gameObject(),
-                                              framing::RagdollLayers(), lookPastPad) < lookPastFrom)
-                continue;
+            partEnds_.push_back(parts_.size());
+        }
+        framing::HiddenFractionsBehind(eye, parts_, partEnds_, course->gameObject(),
+                                       framing::RagdollLayers(), lookPastPad, hidden_);
+        for (size_t i = 0; i < rivals_.size(); ++i) {
+            if (hidden_[i] < lookPastFrom) continue;
             // Towards the rival's side: the near pieces slide off it faster than it moves.
-            drift = rival->transform().position().x >= eye.x ? 1.0f : -1.0f;
+            drift = rivals_[i]->transform().position().x >= eye.x ? 1.0f : -1.0f;
             break;
         }
     }

@@ -208,16 +208,17 @@ void Sightlines(const eng::Vec3& eye, const std::vector<MeshBox>& parts, eng::Ve
     }
 }
 
-// The share of gMids that one of gReady hides.
-float HiddenShare() {
+// The share of gMids[from, to) that one of gReady hides; 0 for none.
+float HiddenShare(size_t from, size_t to) {
+    if (to <= from) return 0.0f;
     size_t hidden = 0;
-    for (const eng::Vec3& mid : gMids)
+    for (size_t i = from; i < to; ++i)
         for (const Ready& r : gReady)
-            if (Crosses(r, mid)) {
+            if (Crosses(r, gMids[i])) {
                 ++hidden;
                 break;
             }
-    return static_cast<float>(hidden) / static_cast<float>(gMids.size());
+    return static_cast<float>(hidden) / static_cast<float>(to - from);
 }
 
 // As Collect walks the meshes at or below `t`, each made ready into gReady where it may lie
@@ -262,18 +263,26 @@ float HiddenFraction(const eng::Vec3& eye, const std::vector<MeshBox>& parts,
         const Ready r = Prepare(b, eye, pad);
         if (MayMeet(b.world, r, lo, hi)) gReady.push_back(r);
     }
-    return HiddenShare();
+    return HiddenShare(0, gMids.size());
 }
 
-float HiddenFractionBehind(const eng::Vec3& eye, const std::vector<MeshBox>& parts,
-                           eng::GameObject& occluders, uint32_t skipLayers, float pad) {
-    if (parts.empty()) return 0.0f;
+void HiddenFractionsBehind(const eng::Vec3& eye, const std::vector<MeshBox>& parts,
+                           const std::vector<size_t>& ends, eng::GameObject& occluders,
+                           uint32_t skipLayers, float pad, std::vector<float>& out) {
+    out.clear();
+    if (ends.empty()) return;
     eng::Vec3 lo, hi;
     Sightlines(eye, parts, lo, hi);
+    // The occluders near any of the sight lines: those near none of one group's cannot hide it.
     gReady.clear();
-    if (occluders.activeInHierarchy())
+    if (!parts.empty() && occluders.activeInHierarchy())
         ReadyOccluders(occluders.transform(), skipLayers, true, eye, pad, lo, hi);
-    return HiddenShare();
+    size_t from = 0;
+    for (size_t end : ends) {
+        end = std::min(end, gMids.size());
+        out.push_back(HiddenShare(from, end));
+        from = std::max(from, end);
+    }
 }
 
 }  // namespace framing
