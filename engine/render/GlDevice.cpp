@@ -104,7 +104,11 @@ bool GlDevice::Init(bool gles, int samples, std::string& error) {
     }
 
     glGenBuffers(1, &instanceBuffer_);
+    glGenBuffers(1, &styleBuffer_);
     glGenVertexArrays(1, &emptyVao_);
+    // Meshes without a tint of their own read these constants (white, no emission).
+    glVertexAttrib4f(9, 1.0f, 1.0f, 1.0f, 1.0f);
+    glVertexAttrib4f(10, 0.0f, 0.0f, 0.0f, 0.0f);
 
     // Particles: one unit quad, instanced.
     const float quad[] = {-0.5f, -0.5f, 0.5f, -0.5f, 0.5f,  0.5f,
@@ -201,12 +205,14 @@ GlDevice::~GlDevice() {
         glDeleteVertexArrays(1, &m.vao);
         glDeleteBuffers(1, &m.vbo);
         glDeleteBuffers(1, &m.ebo);
+        if (m.tints) glDeleteBuffers(1, &m.tints);
     }
     for (auto& t : textures_)
         if (t.id) glDeleteTextures(1, &t.id);
-    uint32_t buffers[] = {instanceBuffer_, particleQuad_, particleBuffer_, lineBuffer_,
-                          vbo2D_,          ebo2D_,        vbo3D_,          ebo3D_};
-    glDeleteBuffers(8, buffers);
+    uint32_t buffers[] = {instanceBuffer_, styleBuffer_, particleQuad_, particleBuffer_,
+                          lineBuffer_,     vbo2D_,       ebo2D_,        vbo3D_,
+                          ebo3D_};
+    glDeleteBuffers(9, buffers);
     uint32_t vaos[] = {emptyVao_, particleVao_, lineVao_, vao2D_, vao3D_};
     glDeleteVertexArrays(5, vaos);
     glDeleteSamplers(2, samplerClamp_);
@@ -289,9 +295,22 @@ GlDevice::GpuMesh& GlDevice::MeshFor(const Mesh& mesh) {
     glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), Offset(12));
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), Offset(24));
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < 6; ++i) {  // matrix columns, colour, surface
         glEnableVertexAttribArray(3 + i);
         glVertexAttribDivisor(3 + i, 1);
+    }
+    if (mesh.tints.size() == mesh.vertices.size() && !mesh.tints.empty()) {
+        if (!g.tints) glGenBuffers(1, &g.tints);
+        glBindBuffer(GL_ARRAY_BUFFER, g.tints);
+        glBufferData(GL_ARRAY_BUFFER, mesh.tints.size() * sizeof(VertexTint), mesh.tints.data(),
+                     GL_STATIC_DRAW);
+        glEnableVertexAttribArray(9);
+        glVertexAttribPointer(9, 4, GL_FLOAT, GL_FALSE, sizeof(VertexTint), Offset(0));
+        glEnableVertexAttribArray(10);
+        glVertexAttribPointer(10, 4, GL_FLOAT, GL_FALSE, sizeof(VertexTint), Offset(16));
+    } else {
+        glDisableVertexAttribArray(9);
+        glDisableVertexAttribArray(10);
     }
     g.version = mesh.version();
     return g;
@@ -302,6 +321,11 @@ void GlDevice::BindInstances(uint32_t firstMatrix) {
     for (int i = 0; i < 4; ++i)
         glVertexAttribPointer(3 + i, 4, GL_FLOAT, GL_FALSE, sizeof(Mat4),
                               Offset(firstMatrix * sizeof(Mat4) + i * sizeof(Vec4)));
+    glBindBuffer(GL_ARRAY_BUFFER, styleBuffer_);
+    glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, sizeof(InstanceStyle),
+                          Offset(firstMatrix * sizeof(InstanceStyle)));
+    glVertexAttribPointer(8, 4, GL_FLOAT, GL_FALSE, sizeof(InstanceStyle),
+                          Offset(firstMatrix * sizeof(InstanceStyle) + sizeof(Vec4)));
 }
 
 void GlDevice::SyncTextures(const TextureStore& store) {
@@ -384,15 +408,13 @@ void GlDevice::ShadowPass(const FrameData& frame, FrameStats& stats, Mat4& light
     glClear(GL_DEPTH_BUFFER_BIT);
     glUseProgram(shadow_.id);
     glUniformMatrix4fv(shadow_.U("uViewProj"), 1, GL_FALSE, glm::value_ptr(lightViewProj));
-    for (const DrawBatch& b : frame.opaque) {
-        if (!b.castShadows) continue;
-        SubMesh sm = b.mesh->GetSubMesh(b.subMesh);
-        if (sm.indexCount == 0) continue;
+    for (const ShadowBatch& b : frame.shadow) {
+        if (b.indexCount == 0 || b.count == 0) continue;
         GpuMesh& g = MeshFor(*b.mesh);
         glBindVertexArray(g.vao);
         BindInstances(b.firstMatrix);
-        glDrawElementsInstanced(GL_TRIANGLES, sm.indexCount, GL_UNSIGNED_INT,
-                                Offset(sm.indexStart * sizeof(uint32_t)), b.count);
+        glDrawElementsInstanced(GL_TRIANGLES, b.indexCount, GL_UNSIGNED_INT,
+                                Offset(b.indexStart * sizeof(uint32_t)), b.count);
         ++stats.shadowDrawCalls;
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
@@ -404,18 +426,13 @@ void GlDevice::DrawBatches(const std::vector<DrawBatch>& batches, const FrameDat
     const Material* current = nullptr;
     for (const DrawBatch& b : batches) {
         SubMesh sm = b.mesh->GetSubMesh(b.subMesh);
-        const uint32_t shown = std::min(b.count, b.shown);
-        if (sm.indexCount == 0 || !b.visible || shown == 0) continue;
+        if (sm.indexCount == 0 || b.count == 0) continue;
         const Material& m = *b.material;
         if (&m != current) {
             current = &m;
-            Vec3 c = Linear(m.color);
-            glUniform4f(lit_.U("uColor"), c.r, c.g, c.b, m.color.a);
-            Vec3 e = Linear(m.emissionColor);
-            glUniform3f(lit_.U("uEmission"), e.r, e.g, e.b);
             glUniform4f(lit_.U("uUVTransform"), m.mainTextureScale.x, m.mainTextureScale.y,
                         m.mainTextureOffset.x, m.mainTextureOffset.y);
-            glUniform2f(lit_.U("uSurface"), m.unlit ? 1.0f : 0.0f, m.smoothness);
+            glUniform1f(lit_.U("uUnlit"), m.unlit ? 1.0f : 0.0f);
             glActiveTexture(GL_TEXTURE0);
             glBindTexture(GL_TEXTURE_2D, TextureFor(m.mainTexture, store));
             const bool linear = store.at(store.ResolveId(m.mainTexture)).linearFilter;
@@ -426,9 +443,9 @@ void GlDevice::DrawBatches(const std::vector<DrawBatch>& batches, const FrameDat
         glBindVertexArray(g.vao);
         BindInstances(b.firstMatrix);
         glDrawElementsInstanced(GL_TRIANGLES, sm.indexCount, GL_UNSIGNED_INT,
-                                Offset(sm.indexStart * sizeof(uint32_t)), shown);
+                                Offset(sm.indexStart * sizeof(uint32_t)), b.count);
         ++stats.drawCalls;
-        stats.instances += shown;
+        stats.instances += b.count;
     }
 }
 
@@ -568,30 +585,32 @@ void GlDevice::OverlayPasses(const FrameData& frame, const TextureStore& store, 
     if (cam.valid && (!frame.lines.empty() || !frame.spheres.empty())) {
         const Mat4 viewProj = cam.projection * cam.view;
         if (!frame.spheres.empty()) {
-            // Solid spheres: unlit colour through the lit program, one instance each.
+            // Solid spheres: unlit colours through the lit program, in one instanced call.
             std::vector<Mat4> m;
-            for (const SolidSphere& s : frame.spheres)
+            std::vector<InstanceStyle> styles;
+            for (const SolidSphere& s : frame.spheres) {
                 m.push_back(
                     glm::scale(glm::translate(Mat4(1.0f), s.center), Vec3(2.0f * s.radius)));
+                styles.push_back({Vec4(Linear(s.color), s.color.a), Vec4(0.0f)});
+            }
             glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
             glBufferData(GL_ARRAY_BUFFER, m.size() * sizeof(Mat4), m.data(), GL_STREAM_DRAW);
+            glBindBuffer(GL_ARRAY_BUFFER, styleBuffer_);
+            glBufferData(GL_ARRAY_BUFFER, styles.size() * sizeof(InstanceStyle), styles.data(),
+                         GL_STREAM_DRAW);
             glUseProgram(lit_.id);
             glUniformMatrix4fv(lit_.U("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
-            glUniform2f(lit_.U("uSurface"), 1.0f, 0.0f);
-            glUniform3f(lit_.U("uEmission"), 0, 0, 0);
+            glUniform1f(lit_.U("uUnlit"), 1.0f);
             glUniform4f(lit_.U("uUVTransform"), 1, 1, 0, 0);
             glActiveTexture(GL_TEXTURE0);
             glBindTexture(GL_TEXTURE_2D, TextureFor(kWhiteTexture, store));
             GpuMesh& g = MeshFor(*sphere_);
             glBindVertexArray(g.vao);
-            for (size_t i = 0; i < frame.spheres.size(); ++i) {
-                Vec3 c = Linear(frame.spheres[i].color);
-                glUniform4f(lit_.U("uColor"), c.r, c.g, c.b, frame.spheres[i].color.a);
-                BindInstances(static_cast<uint32_t>(i));
-                glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(sphere_->indices.size()),
-                                        GL_UNSIGNED_INT, Offset(0), 1);
-                ++stats.drawCalls;
-            }
+            BindInstances(0);
+            glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(sphere_->indices.size()),
+                                    GL_UNSIGNED_INT, Offset(0),
+                                    static_cast<GLsizei>(frame.spheres.size()));
+            ++stats.drawCalls;
         }
         if (!frame.lines.empty()) {
             glUseProgram(line_.id);
@@ -633,6 +652,7 @@ void GlDevice::Draw(const FrameData& frame, const TextureStore& textures, Screen
         glDeleteVertexArrays(1, &it->second.vao);
         glDeleteBuffers(1, &it->second.vbo);
         glDeleteBuffers(1, &it->second.ebo);
+        if (it->second.tints) glDeleteBuffers(1, &it->second.tints);
         meshes_.erase(it);
     }
     EnsureTargets(screen.width, screen.height, frame.camera.depthTexture);
@@ -645,6 +665,12 @@ void GlDevice::Draw(const FrameData& frame, const TextureStore& textures, Screen
     if (!frame.matrices.empty())
         glBufferSubData(GL_ARRAY_BUFFER, 0, frame.matrices.size() * sizeof(Mat4),
                         frame.matrices.data());
+    glBindBuffer(GL_ARRAY_BUFFER, styleBuffer_);
+    glBufferData(GL_ARRAY_BUFFER, std::max<size_t>(frame.styles.size(), 1) * sizeof(InstanceStyle),
+                 nullptr, GL_STREAM_DRAW);
+    if (!frame.styles.empty())
+        glBufferSubData(GL_ARRAY_BUFFER, 0, frame.styles.size() * sizeof(InstanceStyle),
+                        frame.styles.data());
 
     Mat4 lightViewProj(1.0f);
     float texelWorld = 0.0f;

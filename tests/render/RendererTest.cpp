@@ -49,21 +49,44 @@ TEST_F(RendererCpu, WithoutADeviceDestroyedMeshesAreNotKeptForIt) {
     EXPECT_TRUE(render::TakeDestroyedMeshIds().empty());
 }
 
-TEST_F(RendererCpu, SameMeshAndMaterialShareOneBatchInCreationOrder) {
+// Colours travel with each instance: materials that differ only there share a draw call.
+TEST_F(RendererCpu, SameMeshAndShadingShareOneBatchInCreationOrderWithTheirOwnColours) {
+    red->color = Color(1, 0, 0, 1);
+    red->smoothness = 0.8f;
+    blue->color = Color(0, 0, 1, 1);
+    blue->emissionColor = Color(0, 0, 1, 1);
+    auto flat = std::make_shared<Material>();
+    flat->unlit = true;
+    auto striped = std::make_shared<Material>();
+    striped->mainTextureScale = Vec2(4, 1);
     Object("A", cube, {red}, Vec3(1, 0, 0));
     Object("B", cube, {blue}, Vec3(2, 0, 0));
     Object("C", cube, {red}, Vec3(3, 0, 0));
+    Object("Flat", cube, {flat}, Vec3(0, 1, 0));
+    Object("Striped", cube, {striped}, Vec3(0, -1, 0));
     Object("Hidden", cube, {red}).gameObject().SetActive(false);
     Object("Off", cube, {red}).SetEnabled(false);
     renderer.BuildFrame();
     const auto& f = renderer.frameData();
-    ASSERT_EQ(f.opaque.size(), 2u);
-    EXPECT_EQ(f.opaque[0].material, red.get());
-    ASSERT_EQ(f.opaque[0].count, 2u);
-    EXPECT_EQ(f.matrices[f.opaque[0].firstMatrix][3].x, 1.0f);
-    EXPECT_EQ(f.matrices[f.opaque[0].firstMatrix + 1][3].x, 3.0f);
-    EXPECT_EQ(f.opaque[1].material, blue.get());
-    EXPECT_EQ(f.opaque[1].count, 1u);
+    ASSERT_EQ(f.styles.size(), f.matrices.size());
+    ASSERT_EQ(f.opaque.size(), 3u);  // the unlit and the scaled texture need calls of their own
+    const auto& lit = f.opaque[0];
+    EXPECT_EQ(lit.material, red.get());
+    ASSERT_EQ(lit.count, 3u);
+    const float xs[] = {1, 2, 3};
+    const Vec3 colours[] = {Vec3(1, 0, 0), Vec3(0, 0, 1), Vec3(1, 0, 0)};
+    for (uint32_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(f.matrices[lit.firstMatrix + i][3].x, xs[i]);
+        EXPECT_EQ(Vec3(f.styles[lit.firstMatrix + i].color), colours[i]);
+    }
+    EXPECT_FLOAT_EQ(f.styles[lit.firstMatrix].surface.w, 0.8f);                        // smoothness
+    EXPECT_EQ(Vec3(f.styles[lit.firstMatrix + 1].surface), Vec3(0, 0, 1));             // emission
+    EXPECT_EQ(f.opaque[1].material, flat.get());
+    EXPECT_EQ(f.opaque[2].material, striped.get());
+    // Colours are linear, as the shader takes them: mid grey is darker than half.
+    red->color = Color(0.5f, 0.5f, 0.5f, 1);
+    renderer.BuildFrame();
+    EXPECT_NEAR(f.styles[f.opaque[0].firstMatrix].color.r, 0.2176f, 1e-4f);
 }
 
 TEST_F(RendererCpu, ObjectsOutsideTheViewAreCulledButNearOnesStillCastShadows) {
@@ -79,35 +102,36 @@ TEST_F(RendererCpu, ObjectsOutsideTheViewAreCulledButNearOnesStillCastShadows) {
     Object("Edge", cube, {red}, Vec3(6.8f, 0, 10));  // pokes into the view (half width 6.5)
     renderer.BuildFrame();
     const auto& f = renderer.frameData();
-    // One batch: the two in the view drawn by both passes, then the caster behind for the
-    // shadow map alone.
+    // The main pass draws the two in the view; the shadow map those and the caster behind.
     ASSERT_EQ(f.opaque.size(), 1u);
-    EXPECT_TRUE(f.opaque[0].visible);
-    EXPECT_EQ(f.opaque[0].count, 3u);
-    EXPECT_EQ(f.opaque[0].shown, 2u);
+    ASSERT_EQ(f.opaque[0].count, 2u);
     EXPECT_EQ(f.matrices[f.opaque[0].firstMatrix][3].z, 10.0f);
     EXPECT_EQ(f.matrices[f.opaque[0].firstMatrix + 1][3].x, 6.8f);
-    EXPECT_EQ(f.matrices[f.opaque[0].firstMatrix + 2][3].z, -20.0f);
-    // Without the sun's shadows nothing outside the view is kept.
+    ASSERT_EQ(f.shadow.size(), 1u);
+    ASSERT_EQ(f.shadow[0].count, 3u);
+    EXPECT_EQ(f.shadow[0].indexCount, cube->indices.size());
+    EXPECT_EQ(f.matrices[f.shadow[0].firstMatrix][3].z, 10.0f);
+    EXPECT_EQ(f.matrices[f.shadow[0].firstMatrix + 1][3].z, -20.0f);
+    EXPECT_EQ(f.matrices[f.shadow[0].firstMatrix + 2][3].x, 6.8f);
+    // Without the sun's shadows nothing outside the view is kept, and no shadow is drawn.
     sun.GetComponent<Light>()->shadows = false;
     renderer.BuildFrame();
     ASSERT_EQ(renderer.frameData().opaque.size(), 1u);
     EXPECT_EQ(renderer.frameData().opaque[0].count, 2u);
-    EXPECT_EQ(renderer.frameData().opaque[0].shown, 2u);
+    EXPECT_TRUE(renderer.frameData().shadow.empty());
 }
 
-// Casters outside the view alone make a batch the main pass skips.
-TEST_F(RendererCpu, ABatchOfCastersOutsideTheViewIsForTheShadowMapOnly) {
+// Casters outside the view alone are drawn into the shadow map and nowhere else.
+TEST_F(RendererCpu, CastersOutsideTheViewAreForTheShadowMapOnly) {
     GameObject& sun = world.Create("Sun");
     sun.transform().SetRotation(math::Euler(50, 0, 0));
     sun.AddComponent<Light>();
     Object("Behind", cube, {blue}, Vec3(0, 0, -20));
     renderer.BuildFrame();
     const auto& f = renderer.frameData();
-    ASSERT_EQ(f.opaque.size(), 1u);
-    EXPECT_FALSE(f.opaque[0].visible);
-    EXPECT_EQ(f.opaque[0].count, 1u);
-    EXPECT_EQ(f.opaque[0].shown, 0u);
+    EXPECT_TRUE(f.opaque.empty());
+    ASSERT_EQ(f.shadow.size(), 1u);
+    EXPECT_EQ(f.shadow[0].count, 1u);
 }
 
 TEST_F(RendererCpu, SubMeshesTakeTheirSlotAndMissingSlotsAreNotDrawn) {
@@ -124,6 +148,62 @@ TEST_F(RendererCpu, SubMeshesTakeTheirSlotAndMissingSlotsAreNotDrawn) {
     EXPECT_EQ(f.opaque[1].subMesh, 1);
     EXPECT_EQ(f.opaque[1].material, blue.get());
     EXPECT_EQ(f.opaque[1].count, 1u);
+}
+
+// A material in several slots draws all its sub-meshes in one call (of a merged copy of the
+// mesh, shared by every renderer with the same slots), and a mesh casts in one call.
+TEST_F(RendererCpu, SubMeshesSharingAMaterialAreDrawnAsOnePart) {
+    GameObject& sun = world.Create("Sun");
+    sun.transform().SetRotation(math::Euler(50, 0, 0));
+    sun.AddComponent<Light>();
+    auto glass = std::make_shared<Material>();
+    glass->transparent = true;
+    auto parts = std::make_shared<Mesh>();
+    for (int i = 0; i < 4; ++i) parts->AppendSubMesh(*cube, math::TRS(Vec3(i, 0, 0), Quat(1, 0, 0, 0), Vec3(1)));
+    const uint32_t part = static_cast<uint32_t>(cube->indices.size());
+    struct Case {
+        const char* name;
+        std::vector<std::shared_ptr<Material>> slots;
+        std::vector<uint32_t> drawn;    // index count of each opaque batch, in order
+        std::vector<uint32_t> shadows;  // index count of each shadow run
+        size_t transparent;
+    };
+    const Case cases[] = {
+        {"distinct", {red, blue, glass, nullptr}, {part, part}, {2 * part}, 1},
+        {"repeated", {red, blue, red, red}, {3 * part, part}, {4 * part}, 0},
+        // The glass part sits between the red and the blue ones: two runs.
+        {"glass between", {red, glass, blue, red}, {2 * part, part}, {2 * part, part}, 1},
+        {"glass repeated", {glass, red, glass, red}, {2 * part}, {2 * part}, 1},
+        {"one slot", {red}, {part}, {part}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MeshRenderer& r = Object(c.name, parts, c.slots, Vec3(0, 0, 10));
+        renderer.BuildFrame();
+        const auto& f = renderer.frameData();
+        std::vector<uint32_t> drawn, shadows;
+        for (const auto& b : f.opaque) {
+            drawn.push_back(b.mesh->GetSubMesh(b.subMesh).indexCount);
+            EXPECT_EQ(b.mesh->vertices.size(), parts->vertices.size());
+        }
+        for (const auto& b : f.shadow) shadows.push_back(b.indexCount);
+        EXPECT_EQ(drawn, c.drawn);
+        EXPECT_EQ(shadows, c.shadows);
+        EXPECT_EQ(f.transparent.size(), c.transparent);
+        DestroyImmediate(r.gameObject());
+    }
+    // Two renderers with the same slots share the merged copy, and so one batch.
+    Object("A", parts, {red, blue, red, red}, Vec3(0, 0, 10));
+    MeshRenderer& b = Object("B", parts, {red, blue, red, red}, Vec3(0, 1, 10));
+    renderer.BuildFrame();
+    ASSERT_EQ(renderer.frameData().opaque.size(), 2u);
+    EXPECT_EQ(renderer.frameData().opaque[0].count, 2u);
+    EXPECT_NE(renderer.frameData().opaque[0].mesh, parts.get());
+    // A slot changed later is followed.
+    b.sharedMaterials[1] = red;
+    renderer.BuildFrame();
+    ASSERT_EQ(renderer.frameData().opaque.size(), 3u);
+    EXPECT_EQ(renderer.frameData().opaque[2].mesh->GetSubMesh(0).indexCount, 4 * part);
 }
 
 TEST_F(RendererCpu, TransparentSurfacesAreSortedBackToFrontAndCastNoShadow) {

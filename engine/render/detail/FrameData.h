@@ -13,7 +13,16 @@
 
 namespace eng::render::detail {
 
-/// Instances of one mesh part with one material; matrices [firstMatrix, firstMatrix + count).
+/// What an instance adds to its batch's material: the colours that would otherwise make every
+/// material a batch of its own (linear, as the shader takes them).
+struct InstanceStyle {
+    Vec4 color{1.0f};        ///< rgb and alpha
+    Vec4 surface{0.0f};      ///< emission rgb, smoothness
+};
+
+/// Instances of one mesh part drawn in the main pass; matrices and styles
+/// [firstMatrix, firstMatrix + count). `material` gives the texture, its UV transform and the
+/// unlit flag, which every instance of the batch shares; colours come with each instance.
 struct DrawBatch {
     const Mesh* mesh = nullptr;
     int subMesh = 0;
@@ -23,10 +32,16 @@ struct DrawBatch {
     bool castShadows = true;
     bool receiveShadows = true;
     float sortDistance = 0.0f;  ///< transparent batches: distance to the camera
-    bool visible = true;        ///< false: outside the view, drawn into the shadow map only
-    /// The main pass draws the first `shown` instances (all by default); the shadow pass draws
-    /// all `count`, the rest being casters outside the view.
-    uint32_t shown = UINT32_MAX;
+};
+
+/// Instances of a run of indices drawn into the shadow map (the parts of a mesh that cast,
+/// whatever their materials, in one call).
+struct ShadowBatch {
+    const Mesh* mesh = nullptr;
+    uint32_t indexStart = 0;
+    uint32_t indexCount = 0;
+    uint32_t firstMatrix = 0;
+    uint32_t count = 0;
 };
 
 struct ParticleInstance {
@@ -83,8 +98,10 @@ struct FrameData {
     LightView light;
     RenderSettings settings;
     std::vector<Mat4> matrices;
+    std::vector<InstanceStyle> styles;  ///< one per matrix
     std::vector<DrawBatch> opaque;
     std::vector<DrawBatch> transparent;  ///< back to front
+    std::vector<ShadowBatch> shadow;     ///< casters inside the view and outside it
     std::vector<ParticleInstance> particles;
     std::vector<ParticleBatch> particleBatches;  ///< back to front
     std::vector<LineVertex> lines;               ///< pairs, debug overlay

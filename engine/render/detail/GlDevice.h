@@ -42,6 +42,7 @@ class GlDevice {
     };
     struct GpuMesh {
         uint32_t vao = 0, vbo = 0, ebo = 0;
+        uint32_t tints = 0;  // per-vertex tints, when the mesh has them
         uint64_t version = 0;
     };
     struct GpuTexture {
@@ -72,7 +73,8 @@ class GlDevice {
     Program lit_, shadow_, sky_, particle_, line_, sprite_;
     std::unordered_map<uint64_t, GpuMesh> meshes_;
     std::vector<GpuTexture> textures_;
-    uint32_t instanceBuffer_ = 0;
+    uint32_t instanceBuffer_ = 0;  // this frame's instance matrices
+    uint32_t styleBuffer_ = 0;     // and their colours (InstanceStyle)
     size_t instanceCapacity_ = 0;
     uint32_t emptyVao_ = 0;
     uint32_t particleVao_ = 0, particleQuad_ = 0, particleBuffer_ = 0;
