@@ -33,6 +33,14 @@ InstanceStyle StyleOf(const Material& m) {
     return {Vec4(Linear(m.color), m.color.a), Vec4(Linear(m.emissionColor), m.smoothness)};
 }
 
+VertexTint TintOf(const Material& m) {
+    return {Vec4(Linear(m.color), m.color.a), Vec4(Linear(m.emissionColor), m.smoothness)};
+}
+
+MaterialLook LookOf(const Material& m) {
+    return {m.color, m.emissionColor, ShadingOf(m), m.smoothness, m.transparent};
+}
+
 template <class Key>
 void Batcher::Table<Key>::Clear() {
     groups.clear();

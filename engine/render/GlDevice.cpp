@@ -536,14 +536,11 @@ void GlDevice::ScenePass(const FrameData& frame, const TextureStore& store,
         glBindBuffer(GL_ARRAY_BUFFER, particleBuffer_);
         glBufferData(GL_ARRAY_BUFFER, frame.particles.size() * sizeof(ParticleInstance),
                      frame.particles.data(), GL_STREAM_DRAW);
-        for (const ParticleBatch& b : frame.particleBatches) {
-            glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, sizeof(ParticleInstance),
-                                  Offset(b.first * sizeof(ParticleInstance)));
-            glVertexAttribPointer(4, 4, GL_FLOAT, GL_FALSE, sizeof(ParticleInstance),
-                                  Offset(b.first * sizeof(ParticleInstance) + 16));
-            glDrawArraysInstanced(GL_TRIANGLES, 0, 6, b.count);
-            ++stats.drawCalls;
-        }
+        // The systems lie back to front in the buffer: one call draws them all in that order.
+        glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, sizeof(ParticleInstance), Offset(0));
+        glVertexAttribPointer(4, 4, GL_FLOAT, GL_FALSE, sizeof(ParticleInstance), Offset(16));
+        glDrawArraysInstanced(GL_TRIANGLES, 0, 6, static_cast<GLsizei>(frame.particles.size()));
+        ++stats.drawCalls;
     }
 
     // World-space texts and sprites.

@@ -19,11 +19,11 @@ struct MeshVertex {
     Vec2 uv{0.0f};
 };
 
-/// Per-vertex shading baked in from materials (static batches): linear colour multiplied with
-/// the material's, linear emission added to its.
+/// Per-vertex shading baked in from materials (merged meshes): linear colour multiplied with
+/// the material's, linear emission and smoothness added to its.
 struct VertexTint {
     Vec4 color{1.0f};
-    Vec4 emission{0.0f};  ///< rgb; w unused
+    Vec4 emission{0.0f};  ///< rgb emission, w smoothness
 };
 
 /// A range of the index list drawn with one material.

@@ -11,9 +11,9 @@
 #include "render/Material.h"
 
 namespace eng {
+class StaticBatch;
 namespace render {
 class Renderer;
-class StaticBatch;
 namespace detail {
 struct PartPlan;
 }
@@ -46,7 +46,7 @@ class MeshRenderer : public Component {
 
   private:
     friend class render::Renderer;
-    friend class render::StaticBatch;
+    friend class StaticBatch;
     std::vector<bool> instanced_;
     // How the renderer draws its parts, remade when its mesh or material slots change.
     std::unique_ptr<render::detail::PartPlan> parts_;

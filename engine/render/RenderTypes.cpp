@@ -18,6 +18,7 @@
 #include "render/MeshFilter.h"
 #include "render/MeshRenderer.h"
 #include "render/SceneLighting.h"
+#include "render/StaticBatch.h"
 #include "render/Texture.h"
 
 namespace eng::render {
@@ -222,6 +223,7 @@ void RegisterRenderTypes() {
         .Field("fogStartDistance", &SceneLighting::fogStartDistance)
         .Field("fogEndDistance", &SceneLighting::fogEndDistance);
 
+    content::Reflect<StaticBatch>().Field("cellSize", &StaticBatch::cellSize);
     content::Reflect<InstancedField>()
         .Field("mesh", &InstancedField::mesh)
         .Field("materials", &InstancedField::materials)

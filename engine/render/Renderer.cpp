@@ -17,6 +17,7 @@
 #include "render/Light.h"
 #include "render/MeshFilter.h"
 #include "render/MeshRenderer.h"
+#include "render/StaticBatch.h"
 #include "render/detail/Backend.h"
 #include "render/detail/Batcher.h"
 #include "render/detail/MergedParts.h"
@@ -220,27 +221,48 @@ void Renderer::GatherScene() {
     detail::ShadowBox shadowBox;
     if (cull && shadowsOn)
         shadowBox = detail::FitShadowBox(frame_.camera, frame_.light.direction, settings.shadowDistance);
+    // Whether a mesh at `world` is in the view; `cast`: whether it is needed at all (in the view,
+    // or a caster that can reach into the shadow map).
+    auto seen = [&](const Mesh& mesh, const Mat4& world, bool castShadows, bool& needed) {
+        needed = true;
+        if (!cull) return true;
+        const Vec3 centre(world * Vec4((mesh.boundsMin + mesh.boundsMax) * 0.5f, 1.0f));
+        const float scale = std::max({glm::length(Vec3(world[0])), glm::length(Vec3(world[1])),
+                                      glm::length(Vec3(world[2]))});
+        const float radius = glm::length(mesh.boundsMax - mesh.boundsMin) * 0.5f * scale;
+        for (const Vec4& p : planes)
+            if (glm::dot(Vec3(p), centre) + p.w < -radius) {
+                needed = castShadows && shadowsOn &&
+                         detail::ShadowBoxReaches(shadowBox, centre, radius);
+                return false;
+            }
+        return true;
+    };
+    // What never moves: a few merged meshes per batch, their colours in the vertices.
+    static std::vector<StaticBatch*> statics;
+    engine.FindObjectsOfType(statics);
+    const Mat4 identity(1.0f);
+    for (StaticBatch* sb : statics)
+        for (const auto& m : sb->Prepare()) {
+            bool needed = false;
+            const bool visible = seen(*m.mesh, identity, m.cast, needed);
+            if (!needed) continue;
+            if (visible)
+                batcher_->AddOpaque(*m.mesh, 0, *m.material, m.cast, m.receive, identity,
+                                    detail::BakedStyle());
+            if (m.cast && shadowsOn)
+                batcher_->AddShadow(*m.mesh, 0, static_cast<uint32_t>(m.mesh->indices.size()),
+                                    identity);
+        }
     for (MeshRenderer* r : renderers) {
         if (r->staticBatched_) continue;
         auto* mf = r->GetComponent<MeshFilter>();
         const Mesh* source = mf ? mf->sharedMesh.get() : nullptr;
         if (!source) continue;
         const Mat4& world = r->transform().localToWorldMatrix();
-        bool visible = true;
-        if (cull) {
-            const Vec3 centre(world * Vec4((source->boundsMin + source->boundsMax) * 0.5f, 1.0f));
-            const float scale = std::max({glm::length(Vec3(world[0])), glm::length(Vec3(world[1])),
-                                          glm::length(Vec3(world[2]))});
-            const float radius = glm::length(source->boundsMax - source->boundsMin) * 0.5f * scale;
-            for (const Vec4& p : planes)
-                if (glm::dot(Vec3(p), centre) + p.w < -radius) {
-                    visible = false;
-                    break;
-                }
-            if (!visible && (!r->castShadows || !shadowsOn ||
-                             !detail::ShadowBoxReaches(shadowBox, centre, radius)))
-                continue;
-        }
+        bool needed = false;
+        const bool visible = seen(*source, world, r->castShadows, needed);
+        if (!needed) continue;
         if (!r->parts_) r->parts_ = std::make_unique<detail::PartPlan>();
         detail::PartPlan& plan = *r->parts_;
         merger_->Update(plan, *source, r->sharedMaterials);
@@ -265,7 +287,8 @@ void Renderer::GatherScene() {
                     continue;
                 }
                 batcher_->AddOpaque(mesh, sub, *mat, r->castShadows, r->receiveShadows, world,
-                                    detail::StyleOf(*mat));
+                                    plan.baked[part] ? detail::BakedStyle()
+                                                     : detail::StyleOf(*mat));
             }
         if (r->castShadows && shadowsOn)
             detail::ForEachOpaqueRun(plan, mesh, r->sharedMaterials,
@@ -302,28 +325,38 @@ void Renderer::GatherScene() {
                                                           : a.firstMatrix < b.firstMatrix;
               });
 
-    // Particles.
+    // Particles, system by system from the farthest (ties in scene order), laid out in that
+    // order so that all of them are drawn in one call.
     static std::vector<ParticleSystem*> systems;
+    struct Placed {
+        float distance;
+        uint32_t index;
+        ParticleSystem* system;
+    };
+    static std::vector<Placed> order;
     engine.FindObjectsOfType(systems);
-    for (ParticleSystem* ps : systems) {
+    order.clear();
+    for (ParticleSystem* ps : systems)
+        if (!ps->particles().empty())
+            order.push_back({glm::length(ps->transform().position() - frame_.camera.position),
+                             static_cast<uint32_t>(order.size()), ps});
+    // (std::sort with the scene order for ties: stable_sort would allocate.)
+    std::sort(order.begin(), order.end(), [](const Placed& a, const Placed& b) {
+        return a.distance != b.distance ? a.distance > b.distance : a.index < b.index;
+    });
+    for (const auto& [distance, index, ps] : order) {
         const auto& ps_particles = ps->particles();
-        if (ps_particles.empty()) continue;
         const Mat4& toWorld = ps->transform().localToWorldMatrix();
         detail::ParticleBatch b;
         b.first = static_cast<uint32_t>(frame_.particles.size());
         b.count = static_cast<uint32_t>(ps_particles.size());
-        b.sortDistance = glm::length(ps->transform().position() - frame_.camera.position);
+        b.sortDistance = distance;
         for (const Particle& p : ps_particles) {
             Vec3 pos = ps->simulateInWorldSpace ? p.position : Vec3(toWorld * Vec4(p.position, 1));
             frame_.particles.push_back({Vec4(pos, p.size), p.color});
         }
         frame_.particleBatches.push_back(b);
     }
-    std::sort(frame_.particleBatches.begin(), frame_.particleBatches.end(),
-              [](const auto& a, const auto& b) {
-                  return a.sortDistance != b.sortDistance ? a.sortDistance > b.sortDistance
-                                                          : a.first < b.first;
-              });
 
     stats_.batches = static_cast<int>(frame_.opaque.size() + frame_.transparent.size() +
                                       frame_.particleBatches.size());

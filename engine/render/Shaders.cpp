@@ -26,7 +26,7 @@ layout(location = 6) in vec4 aModel3;
 layout(location = 7) in vec4 aColor;        // linear rgb, alpha
 layout(location = 8) in vec4 aSurface;      // linear emission, smoothness
 layout(location = 9) in vec4 aTint;         // per vertex: linear colour factor
-layout(location = 10) in vec4 aTintGlow;    // per vertex: linear emission added
+layout(location = 10) in vec4 aTintGlow;    // per vertex: linear emission, smoothness added
 uniform mat4 uViewProj;
 uniform vec4 uUVTransform;
 out vec3 vWorldPos;
@@ -36,7 +36,7 @@ flat out vec4 vColor;
 flat out vec4 vSurface;
 void main() {
     vColor = aColor * aTint;
-    vSurface = vec4(aSurface.rgb + aTintGlow.rgb, aSurface.w);
+    vSurface = aSurface + aTintGlow;
     mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
     vec4 world = model * vec4(aPosition, 1.0);
     // Normals of a scaled (unskewed) matrix: divide by the squared axis scales.

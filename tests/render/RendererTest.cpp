@@ -2,6 +2,7 @@
 // textures.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <stdexcept>
 
 #include "core/DebugDraw.h"
@@ -135,6 +136,7 @@ TEST_F(RendererCpu, CastersOutsideTheViewAreForTheShadowMapOnly) {
 }
 
 TEST_F(RendererCpu, SubMeshesTakeTheirSlotAndMissingSlotsAreNotDrawn) {
+    blue->unlit = true;  // shades apart from red: the two parts cannot be drawn as one
     auto twoParts = std::make_shared<Mesh>();
     twoParts->AppendSubMesh(*cube);
     twoParts->AppendSubMesh(*cube);
@@ -150,16 +152,22 @@ TEST_F(RendererCpu, SubMeshesTakeTheirSlotAndMissingSlotsAreNotDrawn) {
     EXPECT_EQ(f.opaque[1].count, 1u);
 }
 
-// A material in several slots draws all its sub-meshes in one call (of a merged copy of the
-// mesh, shared by every renderer with the same slots), and a mesh casts in one call.
-TEST_F(RendererCpu, SubMeshesSharingAMaterialAreDrawnAsOnePart) {
+// Sub-meshes whose materials shade alike are drawn in one call, of a merged copy of the mesh
+// with their colours in its vertices (shared by every renderer that looks the same); a mesh
+// casts in one call per run of opaque parts.
+TEST_F(RendererCpu, SubMeshesThatShadeAlikeAreDrawnAsOnePart) {
     GameObject& sun = world.Create("Sun");
     sun.transform().SetRotation(math::Euler(50, 0, 0));
     sun.AddComponent<Light>();
+    red->color = Color(1, 0, 0, 1);
+    blue->color = Color(0, 0, 1, 1);
+    auto flat = std::make_shared<Material>();
+    flat->unlit = true;
     auto glass = std::make_shared<Material>();
     glass->transparent = true;
     auto parts = std::make_shared<Mesh>();
-    for (int i = 0; i < 4; ++i) parts->AppendSubMesh(*cube, math::TRS(Vec3(i, 0, 0), Quat(1, 0, 0, 0), Vec3(1)));
+    for (int i = 0; i < 4; ++i)
+        parts->AppendSubMesh(*cube, math::TRS(Vec3(2 * i, 0, 0), Quat(1, 0, 0, 0), Vec3(1)));
     const uint32_t part = static_cast<uint32_t>(cube->indices.size());
     struct Case {
         const char* name;
@@ -169,12 +177,12 @@ TEST_F(RendererCpu, SubMeshesSharingAMaterialAreDrawnAsOnePart) {
         size_t transparent;
     };
     const Case cases[] = {
-        {"distinct", {red, blue, glass, nullptr}, {part, part}, {2 * part}, 1},
-        {"repeated", {red, blue, red, red}, {3 * part, part}, {4 * part}, 0},
-        // The glass part sits between the red and the blue ones: two runs.
-        {"glass between", {red, glass, blue, red}, {2 * part, part}, {2 * part, part}, 1},
-        {"glass repeated", {glass, red, glass, red}, {2 * part}, {2 * part}, 1},
-        {"one slot", {red}, {part}, {part}, 0},
+        {"colours apart", {red, blue, red, blue}, {4 * part}, {4 * part}, 0},
+        {"one material", {red, red, red, red}, {4 * part}, {4 * part}, 0},
+        {"unlit apart", {red, flat, blue, flat}, {2 * part, 2 * part}, {4 * part}, 0},
+        {"glass apart", {red, glass, blue, red}, {3 * part}, {3 * part}, 1},
+        {"all shade apart", {red, flat, glass, nullptr}, {part, part}, {2 * part}, 1},
+        {"fewer slots", {red}, {part}, {part}, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -182,28 +190,55 @@ TEST_F(RendererCpu, SubMeshesSharingAMaterialAreDrawnAsOnePart) {
         renderer.BuildFrame();
         const auto& f = renderer.frameData();
         std::vector<uint32_t> drawn, shadows;
-        for (const auto& b : f.opaque) {
-            drawn.push_back(b.mesh->GetSubMesh(b.subMesh).indexCount);
-            EXPECT_EQ(b.mesh->vertices.size(), parts->vertices.size());
-        }
+        for (const auto& b : f.opaque) drawn.push_back(b.mesh->GetSubMesh(b.subMesh).indexCount);
         for (const auto& b : f.shadow) shadows.push_back(b.indexCount);
         EXPECT_EQ(drawn, c.drawn);
         EXPECT_EQ(shadows, c.shadows);
         EXPECT_EQ(f.transparent.size(), c.transparent);
         DestroyImmediate(r.gameObject());
     }
-    // Two renderers with the same slots share the merged copy, and so one batch.
+
+    // The colours baked in: white instances over tinted vertices, red then blue.
     Object("A", parts, {red, blue, red, red}, Vec3(0, 0, 10));
-    MeshRenderer& b = Object("B", parts, {red, blue, red, red}, Vec3(0, 1, 10));
+    Object("B", parts, {red, blue, red, red}, Vec3(0, 1, 10));
     renderer.BuildFrame();
-    ASSERT_EQ(renderer.frameData().opaque.size(), 2u);
-    EXPECT_EQ(renderer.frameData().opaque[0].count, 2u);
-    EXPECT_NE(renderer.frameData().opaque[0].mesh, parts.get());
-    // A slot changed later is followed.
-    b.sharedMaterials[1] = red;
+    const auto& f = renderer.frameData();
+    ASSERT_EQ(f.opaque.size(), 1u);
+    EXPECT_EQ(f.opaque[0].count, 2u);  // one copy for both
+    const Mesh* merged = f.opaque[0].mesh;
+    EXPECT_NE(merged, parts.get());
+    EXPECT_EQ(f.styles[f.opaque[0].firstMatrix].color, Vec4(1.0f));
+    ASSERT_EQ(merged->tints.size(), merged->vertices.size());
+    const auto& tintAt = [&](int sub) {
+        // The vertices of a slot's cube sit around x = twice its slot number.
+        for (size_t v = 0; v < merged->vertices.size(); ++v)
+            if (std::abs(merged->vertices[v].position.x - 2.0f * sub) < 0.6f)
+                return merged->tints[v].color;
+        return Vec4(-1.0f);
+    };
+    EXPECT_EQ(tintAt(0), Vec4(1, 0, 0, 1));
+    EXPECT_EQ(tintAt(1), Vec4(0, 0, 1, 1));
+    // A new colour is baked in anew...
+    blue->color = Color(0, 1, 0, 1);
     renderer.BuildFrame();
-    ASSERT_EQ(renderer.frameData().opaque.size(), 3u);
-    EXPECT_EQ(renderer.frameData().opaque[2].mesh->GetSubMesh(0).indexCount, 4 * part);
+    ASSERT_EQ(f.opaque.size(), 1u);
+    merged = f.opaque[0].mesh;
+    EXPECT_EQ(tintAt(1), Vec4(0, 1, 0, 1));
+    // ...but colours that keep changing go with each instance instead: no more copies made.
+    for (int i = 0; i < 4; ++i) {
+        blue->color = Color(0, 0, 0.25f * i, 1);
+        renderer.BuildFrame();
+    }
+    ASSERT_EQ(f.opaque.size(), 2u);  // red's part and blue's
+    const Mesh* steady = f.opaque[1].mesh;
+    for (float b : {0.3f, 0.6f}) {
+        blue->color = Color(0, 0, b, 1);
+        renderer.BuildFrame();
+        ASSERT_EQ(f.opaque.size(), 2u);
+        EXPECT_EQ(f.opaque[1].mesh, steady);
+        EXPECT_EQ(f.opaque[1].count, 2u);
+        EXPECT_NEAR(f.styles[f.opaque[1].firstMatrix].color.b, std::pow(b, 2.2f), 1e-5f);
+    }
 }
 
 TEST_F(RendererCpu, TransparentSurfacesAreSortedBackToFrontAndCastNoShadow) {

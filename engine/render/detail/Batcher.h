@@ -25,6 +25,23 @@ struct ShadingKey {
 ShadingKey ShadingOf(const Material& m);
 /// The material's colour, emission and smoothness, linear as the shader takes them.
 InstanceStyle StyleOf(const Material& m);
+/// The same, baked into vertices (the smoothness rides in the emission's w).
+VertexTint TintOf(const Material& m);
+/// The instance style of something whose colours are in its vertices.
+inline InstanceStyle BakedStyle() {
+    return {Vec4(1.0f), Vec4(0.0f)};
+}
+
+/// Everything about a material that drawing reads; merged meshes that bake colours in are
+/// remade when it changes.
+struct MaterialLook {
+    Color color{0.0f}, emission{0.0f};
+    ShadingKey shading;
+    float smoothness = 0.0f;
+    bool transparent = false;
+    bool operator==(const MaterialLook&) const = default;
+};
+MaterialLook LookOf(const Material& m);
 
 class Batcher {
   public:

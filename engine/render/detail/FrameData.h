@@ -102,8 +102,8 @@ struct FrameData {
     std::vector<DrawBatch> opaque;
     std::vector<DrawBatch> transparent;  ///< back to front
     std::vector<ShadowBatch> shadow;     ///< casters inside the view and outside it
-    std::vector<ParticleInstance> particles;
-    std::vector<ParticleBatch> particleBatches;  ///< back to front
+    std::vector<ParticleInstance> particles;     ///< system after system, back to front
+    std::vector<ParticleBatch> particleBatches;  ///< back to front, one per system
     std::vector<LineVertex> lines;               ///< pairs, debug overlay
     std::vector<SolidSphere> spheres;            ///< debug overlay
     std::vector<Vertex3D> verts3D;

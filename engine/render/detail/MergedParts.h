@@ -1,7 +1,10 @@
-// Draw plans for mesh renderers whose material slots repeat a material: the sub-meshes that
-// share one are drawn as one part of a merged copy of the mesh, so a saw blade of twenty-two
-// parts in five materials costs five draw calls, not twenty-two. Copies are made once per mesh
-// and slot pattern and shared by every renderer with that pattern.
+// Draw plans for mesh renderers of several material slots: the sub-meshes whose materials
+// differ only in colour, emission and smoothness are drawn as one part of a merged copy of the
+// mesh with those baked into its vertices, and sub-meshes that repeat a material as one part
+// of it. A saw blade of twenty-two parts in five materials costs one draw call. Copies are made
+// per mesh and material look, shared by every renderer that looks the same, and made again when
+// a material's look changes; a renderer whose colours keep changing is drawn a part per
+// material instead, so its frames do not remake meshes.
 #pragma once
 
 #include <cstdint>
@@ -10,18 +13,24 @@
 
 #include "render/Material.h"
 #include "render/Mesh.h"
+#include "render/detail/Batcher.h"
 
 namespace eng::render::detail {
 
-/// How one renderer draws: part i of `mesh` with the material in slot `slots[i]`.
+/// How one renderer draws: part i of `mesh` with the material in slot `slots[i]`, its colours
+/// from that material or, where `baked[i]`, from the vertices.
 struct PartPlan {
     const Mesh* mesh = nullptr;
     std::vector<int> slots;
-    // What the plan was made for; a renderer's plan is remade when any of it changes.
+    std::vector<bool> baked;
+    // What the plan was made for; it is remade when any of it changes.
     uint64_t sourceId = 0;
     uint64_t sourceVersion = 0;
     std::vector<const Material*> materials;
-    std::shared_ptr<Mesh> merged;  // keeps the merged copy alive (null: `mesh` is `source`)
+    std::vector<MaterialLook> looks;
+    std::shared_ptr<Mesh> merged;  // keeps the merged copy alive (null: `mesh` is the source)
+    int remakes = 0;               // for a change of look while colours were baked in
+    bool bake = true;
 
     bool MadeFor(const Mesh& m, const std::vector<std::shared_ptr<Material>>& slots) const;
 };
@@ -29,20 +38,25 @@ struct PartPlan {
 class PartMerger {
   public:
     /// Remakes `plan` for this mesh and these material slots when they changed since it was
-    /// made (a pointer and version comparison in the steady state: nothing allocates).
+    /// made (comparisons only in the steady state: nothing allocates).
     void Update(PartPlan& plan, const Mesh& mesh,
                 const std::vector<std::shared_ptr<Material>>& materials);
-    /// Merged copies alive now (for tests).
+    /// Merged copies alive now.
     size_t copies() const;
 
   private:
     struct Entry {
         uint64_t sourceId, sourceVersion;
-        std::vector<int> pattern;  // group of each slot, -1 for an empty one
+        std::vector<int> pattern;          // part of each slot, -1 for one not drawn
+        std::vector<bool> baked;           // per part
+        std::vector<MaterialLook> looks;   // per slot, of the baked parts (the rest default)
         std::weak_ptr<Mesh> merged;
+        bool operator==(const Entry& o) const {
+            return sourceId == o.sourceId && sourceVersion == o.sourceVersion &&
+                   pattern == o.pattern && baked == o.baked && looks == o.looks;
+        }
     };
     std::vector<Entry> entries_;
-    std::vector<int> pattern_;
 };
 
 /// The index runs of `mesh` that `plan` draws opaque (to be drawn into the shadow map in one
