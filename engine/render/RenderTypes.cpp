@@ -223,7 +223,7 @@ void RegisterRenderTypes() {
         .Field("fogStartDistance", &SceneLighting::fogStartDistance)
         .Field("fogEndDistance", &SceneLighting::fogEndDistance);
 
-    content::Reflect<StaticBatch>().Field("cellSize", &StaticBatch::cellSize);
+    content::Reflect<StaticBatch>();
     content::Reflect<InstancedField>()
         .Field("mesh", &InstancedField::mesh)
         .Field("materials", &InstancedField::materials)

@@ -241,19 +241,19 @@ void Renderer::GatherScene() {
     // What never moves: a few merged meshes per batch, their colours in the vertices.
     static std::vector<StaticBatch*> statics;
     engine.FindObjectsOfType(statics);
-    const Mat4 identity(1.0f);
     for (StaticBatch* sb : statics)
-        for (const auto& m : sb->Prepare()) {
-            bool needed = false;
-            const bool visible = seen(*m.mesh, identity, m.cast, needed);
-            if (!needed) continue;
-            if (visible)
-                batcher_->AddOpaque(*m.mesh, 0, *m.material, m.cast, m.receive, identity,
-                                    detail::BakedStyle());
-            if (m.cast && shadowsOn)
-                batcher_->AddShadow(*m.mesh, 0, static_cast<uint32_t>(m.mesh->indices.size()),
-                                    identity);
-        }
+        for (const auto& m : sb->Prepare())
+            for (const Mat4& world : *m.instances) {
+                bool needed = false;
+                const bool visible = seen(*m.mesh, world, m.cast, needed);
+                if (!needed) continue;
+                if (visible)
+                    batcher_->AddOpaque(*m.mesh, 0, *m.material, m.cast, m.receive, world,
+                                        detail::BakedStyle());
+                if (m.cast && shadowsOn)
+                    batcher_->AddShadow(*m.mesh, 0, static_cast<uint32_t>(m.mesh->indices.size()),
+                                        world);
+            }
     for (MeshRenderer* r : renderers) {
         if (r->staticBatched_) continue;
         auto* mf = r->GetComponent<MeshFilter>();

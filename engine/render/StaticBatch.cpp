@@ -25,7 +25,6 @@ bool SameMatrix(const Mat4& a, const Mat4& b) {
 struct GroupKey {
     render::detail::ShadingKey shading;
     bool cast, receive;
-    int64_t cellX, cellY;
     bool operator==(const GroupKey&) const = default;
 };
 
@@ -38,19 +37,13 @@ struct Group {
 // Appends one sub-mesh, placed and tinted, to the merged meshes.
 class Merger {
   public:
-    explicit Merger(float cellSize) : cellSize_(cellSize) {}
 
     void Add(const Mesh& mesh, int subMesh, const std::shared_ptr<Material>& material,
              const Mat4& world, bool cast, bool receive) {
         const SubMesh sm = mesh.GetSubMesh(subMesh);
         if (sm.indexCount == 0) return;
         const Material& m = *material;
-        GroupKey key{render::detail::ShadingOf(m), cast, receive, 0, 0};
-        if (cellSize_ > 0.0f) {
-            const Vec3 centre(world * Vec4((mesh.boundsMin + mesh.boundsMax) * 0.5f, 1.0f));
-            key.cellX = CellOf(centre.x);
-            key.cellY = CellOf(centre.y);
-        }
+        const GroupKey key{render::detail::ShadingOf(m), cast, receive};
         Group* g = nullptr;
         for (Group& each : groups_)
             if (each.key == key) g = &each;
@@ -91,13 +84,6 @@ class Merger {
     std::vector<Group>& groups() { return groups_; }
 
   private:
-    // Any cell size a file gives (a tiny one, a position far out) makes a cell index.
-    int64_t CellOf(float v) const {
-        const double c = std::floor(static_cast<double>(v) / cellSize_);
-        return std::isfinite(c) ? static_cast<int64_t>(std::clamp(c, -1e12, 1e12)) : 0;
-    }
-
-    float cellSize_;
     std::vector<Group> groups_;
     std::vector<uint32_t> remap_;
 };
@@ -107,7 +93,7 @@ class Merger {
 
 StaticBatch::StaticBatch() = default;
 
-StaticBatch::StaticBatch(const StaticBatch& other) : Component(other), cellSize(other.cellSize) {}
+StaticBatch::StaticBatch(const StaticBatch& other) : Component(other) {}
 
 StaticBatch::~StaticBatch() {
     Release();
@@ -148,17 +134,24 @@ bool StaticBatch::Offer(const Component& owner, const std::shared_ptr<Mesh>& mes
         if (it->left) return false;
         bool same = it->mesh == mesh && it->meshVersion == mesh->version() &&
                     it->materials.size() == materials.size() && it->cast == castShadows &&
-                    it->receive == receiveShadows && it->matrices.size() == count;
+                    it->receive == receiveShadows;
         for (size_t i = 0; same && i < materials.size(); ++i)
             same = it->materials[i] == materials[i] &&
                    (!materials[i] || it->looks[i] == render::detail::LookOf(*materials[i]));
-        for (size_t i = 0; same && i < count; ++i) same = SameMatrix(it->matrices[i], matrices[i]);
-        if (same) return true;
-        it->left = true;
-        dirty_ = true;
-        log::Info(fmt::format("'{}' changed: its instances leave the static batch on '{}'",
-                              owner.gameObject().Path(), gameObject().Path()));
-        return false;
+        if (!same) {
+            it->left = true;
+            dirty_ = true;
+            log::Info(fmt::format("'{}' changed its mesh or materials: it leaves the static "
+                                  "batch on '{}'",
+                                  owner.gameObject().Path(), gameObject().Path()));
+            return false;
+        }
+        // Placements are drawn as instances: they may change without remaking anything.
+        bool placed = it->matrices.size() == count;
+        for (size_t i = 0; placed && i < count; ++i)
+            placed = SameMatrix(it->matrices[i], matrices[i]);
+        if (!placed) it->matrices.assign(matrices, matrices + count);
+        return true;
     }
     Offered o;
     o.owner = const_cast<Component*>(self);
@@ -213,6 +206,7 @@ const std::vector<StaticBatch::Merged>& StaticBatch::Prepare() {
                    offered_.end());
     if (offered_.size() != before) dirty_ = true;
     if (dirty_) Build();
+    for (Merged& m : merged_) m.instances = m.offer < 0 ? &identity_ : &offered_[m.offer].matrices;
     return merged_;
 }
 
@@ -225,7 +219,7 @@ void StaticBatch::Build() {
                                [](const Ref<MeshRenderer>& r) { return !r; }),
                 left_.end());
     rootWorld_ = transform().localToWorldMatrix();
-    Merger merger(cellSize);
+    Merger merger;
     std::vector<MeshRenderer*> renderers;
     gameObject().GetComponentsInChildren(renderers);
     for (MeshRenderer* r : renderers) {
@@ -251,16 +245,25 @@ void StaticBatch::Build() {
         r->staticBatched_ = true;
         members_.push_back(std::move(member));
     }
-    for (const Offered& o : offered_) {
-        if (o.left) continue;
-        const int parts = std::min<int>(o.mesh->subMeshCount(), o.materials.size());
-        for (const Mat4& world : o.matrices)
-            for (int sub = 0; sub < parts; ++sub)
-                if (o.materials[sub]) merger.Add(*o.mesh, sub, o.materials[sub], world, o.cast, o.receive);
-    }
     for (Group& g : merger.groups()) {
         g.mesh->RecalculateBounds();
-        merged_.push_back({g.mesh, g.material, g.key.cast, g.key.receive});
+        merged_.push_back({g.mesh, g.material, g.key.cast, g.key.receive, -1, nullptr});
+    }
+    // Offers stay instances (hundreds of props would otherwise be copied hundreds of times):
+    // each mesh is merged with its materials' colours once, in its own space.
+    const Mat4 identity(1.0f);
+    for (size_t i = 0; i < offered_.size(); ++i) {
+        const Offered& o = offered_[i];
+        if (o.left) continue;
+        Merger own;
+        const int parts = std::min<int>(o.mesh->subMeshCount(), o.materials.size());
+        for (int sub = 0; sub < parts; ++sub)
+            if (o.materials[sub]) own.Add(*o.mesh, sub, o.materials[sub], identity, o.cast, o.receive);
+        for (Group& g : own.groups()) {
+            g.mesh->RecalculateBounds();
+            merged_.push_back({g.mesh, g.material, g.key.cast, g.key.receive,
+                               static_cast<int>(i), nullptr});
+        }
     }
     built_ = true;
     dirty_ = false;

@@ -1,14 +1,17 @@
-// StaticBatch: what lies below its object and never moves, drawn as a few merged meshes (one per
-// shading state, shadow flags and cell, the materials' colours baked into the vertices) instead
-// of one draw call per mesh part and material. Put it on the root of a level's scenery.
+// StaticBatch: what lies below its object and never moves, drawn in a few calls instead of one
+// per mesh part and material. Put it on the root of a level's scenery.
 //
-// The batch is made at the first drawn frame from the mesh renderers below it (active, enabled,
-// every material opaque) and from the instances prop drawers hand it (Offer). What changes after
-// that leaves the batch and is drawn on its own again: a renderer that moves, changes its mesh
-// or a material, an offer whose placements change. The batch is then made again without it; an
-// object switched off or destroyed is left out the same way. Moving the batch's own object moves
-// everything below and remakes the batch. Renderers added below later are drawn on their own.
-// Headless runs make nothing.
+// The mesh renderers below it (active, enabled, every material opaque) are merged into one mesh
+// per shading state and shadow flags, in world space, with their materials' colours baked into
+// the vertices. The instances prop drawers hand it (Offer) stay instances: each drawer's mesh is
+// merged with its materials once and drawn at all its placements in one call.
+//
+// The batch is made at the first drawn frame. What changes after that leaves it and is drawn on
+// its own again: a renderer that moves or changes its mesh or a material, an offer whose mesh
+// or materials change (its placements may change freely). The batch is then made again without
+// it; an object switched off or destroyed is left out the same way. Moving the batch's own
+// object remakes it. Renderers added below later are drawn on their own. Headless runs make
+// nothing.
 #pragma once
 
 #include <memory>
@@ -34,20 +37,18 @@ class StaticBatch : public Component {
     StaticBatch(const StaticBatch& other);
     ~StaticBatch() override;
 
-    /// Side of the square cells (world x and y, world units) whose contents are merged apart,
-    /// so that what lies outside the view is culled a cell at a time; 0: one cell for all.
-    float cellSize = 0.0f;
-
-    /// Hands the batch instances that never move: sub-mesh i of `mesh` with materials[i] at
-    /// every matrix (object to world). True when the batch draws them this frame and the caller
-    /// must not; false when the caller draws them itself: they changed since they were first
-    /// offered, a material is transparent, or the batch is switched off. Call every frame the
-    /// instances are to be seen; an owner switched off or destroyed is left out.
+    /// Hands the batch instances of a mesh whose look never changes: sub-mesh i of `mesh` with
+    /// materials[i] at every matrix (object to world). True when the batch draws them from this
+    /// frame on and the caller must not; false when the caller draws them itself: the mesh or a
+    /// material changed since they were first offered, a material is transparent, or the batch
+    /// is switched off. Call it every frame the caller would draw; an owner switched off or
+    /// destroyed is left out. Instances are copied.
     bool Offer(const Component& owner, const std::shared_ptr<Mesh>& mesh,
                std::span<const std::shared_ptr<Material>> materials, const Mat4* matrices,
                size_t count, bool castShadows, bool receiveShadows = true);
 
-    /// Merged meshes of the batch as last made (none before the first drawn frame).
+    /// Merged meshes of the batch as last made (none before the first drawn frame): those of
+    /// the renderers, then one per offer (or more where its materials shade apart).
     size_t mergedMeshes() const { return merged_.size(); }
     /// Renderers and offers drawn by the batch as last made.
     size_t renderers() const { return members_.size(); }
@@ -79,11 +80,13 @@ class StaticBatch : public Component {
         bool left = false;  // changed since first offered: the owner draws it
     };
     /// One merged mesh: all of it shares `material`'s texture, its UV transform and the unlit
-    /// flag; its colours are in the vertices.
+    /// flag; its colours are in the vertices. Drawn at each of `instances` (object to world).
     struct Merged {
         std::shared_ptr<Mesh> mesh;
         std::shared_ptr<Material> material;
         bool cast, receive;
+        int offer;                           // index in offered_, -1: the renderers' (world space)
+        const std::vector<Mat4>* instances;  // valid until the next Prepare or Offer
     };
 
     /// Checks what the batch holds against the scene and remakes it when something changed.
@@ -95,6 +98,7 @@ class StaticBatch : public Component {
     std::vector<Offered> offered_;
     std::vector<Ref<MeshRenderer>> left_;  // renderers that changed: drawn on their own
     std::vector<Merged> merged_;
+    const std::vector<Mat4> identity_{Mat4(1.0f)};
     Mat4 rootWorld_{0.0f};
     bool built_ = false;
     bool dirty_ = true;

@@ -94,17 +94,21 @@ TEST_F(ShippedAids, EveryLevelHasAFewHundredPropsDrawnWithItsStillSceneryBehindT
         // 0, its stems reaching 0.9) casts its shadow further back, never onto it.
         EXPECT_GT(nearestZ, 1.0f);
 
-        // They stand in the level's scenery, which never moves: its static batch draws them
-        // with the hills, the sky bands and the clouds in a call or two.
+        // They stand in the level's scenery, which never moves: its static batch draws each
+        // kind in one call (its materials' colours merged into the mesh), the hills, the sky
+        // bands and the clouds in one more.
         const StaticBatch* batch = drawers.front()->gameObject().GetComponentInParent<StaticBatch>();
         ASSERT_NE(batch, nullptr);
         w.Step();
-        for (const auto& b : render::Renderer::Get().frameData().opaque)
-            EXPECT_EQ(meshes.count(b.mesh), 0u);
+        size_t batchCalls = 0;
+        for (const auto& b : render::Renderer::Get().frameData().opaque) {
+            EXPECT_EQ(meshes.count(b.mesh), 0u);  // not the prop meshes themselves
+            if (b.mesh->name == "static batch") ++batchCalls;
+        }
+        EXPECT_EQ(batchCalls, 1 + drawers.size());
         EXPECT_EQ(batch->offers(), drawers.size());
         EXPECT_GE(batch->renderers(), 20u);
-        EXPECT_GE(batch->mergedMeshes(), 1u);
-        EXPECT_LE(batch->mergedMeshes(), 2u);  // what casts a shadow and what does not
+        EXPECT_EQ(batch->mergedMeshes(), 1 + drawers.size());
         DestroyImmediate(level);
     }
 }
