@@ -669,11 +669,10 @@ void GlDevice::Draw(const FrameData& frame, const TextureStore& textures, Screen
         glBufferSubData(GL_ARRAY_BUFFER, 0, frame.styles.size() * sizeof(InstanceStyle),
                         frame.styles.data());
 
+    // (CountDrawCalls in Renderer.cpp counts the calls of these passes without a device.)
     Mat4 lightViewProj(1.0f);
     float texelWorld = 0.0f;
-    if (frame.camera.valid && frame.light.valid && frame.light.shadows &&
-        frame.settings.shadowDistance > frame.camera.nearClip)
-        ShadowPass(frame, stats, lightViewProj, texelWorld);
+    if (frame.DrawsShadows()) ShadowPass(frame, stats, lightViewProj, texelWorld);
     ScenePass(frame, textures, lightViewProj, texelWorld, stats);
     OverlayPasses(frame, textures, screen, stats);
 

@@ -58,6 +58,25 @@ void detail::FrameData::Clear() {
     spheres.clear();
 }
 
+void detail::CountDrawCalls(const FrameData& frame, int& main, int& shadow) {
+    main = shadow = 0;
+    auto drawn = [](const DrawBatch& b) {
+        return b.count > 0 && b.mesh->GetSubMesh(b.subMesh).indexCount > 0;
+    };
+    if (frame.DrawsShadows())
+        for (const ShadowBatch& b : frame.shadow) shadow += b.indexCount > 0 && b.count > 0;
+    if (frame.camera.valid) {
+        main += 1;  // the sky
+        for (const DrawBatch& b : frame.opaque) main += drawn(b);
+        for (const DrawBatch& b : frame.transparent) main += drawn(b);
+        main += !frame.particles.empty();
+        main += static_cast<int>(frame.batches3D.size());
+        main += !frame.spheres.empty();
+        main += !frame.lines.empty();
+    }
+    main += static_cast<int>(frame.batches2D.size());
+}
+
 Renderer::Renderer()
     : textures_(std::make_unique<detail::TextureStore>()),
       debugLines_(std::make_unique<detail::DebugLines>()),
@@ -435,7 +454,10 @@ void Renderer::Render() {
     if (draw) {
         stats_.drawCalls = stats_.shadowDrawCalls = stats_.instances = 0;
         backend_->Draw(frame_, *textures_, screen_, stats_);
-    } else if (!backend_) {
+    } else if (gatherWithoutDevice) {
+        detail::CountDrawCalls(frame_, stats_.drawCalls, stats_.shadowDrawCalls);
+    }
+    if (!backend_) {
         // No device, so no GPU copies to free: without this the list of destroyed meshes would
         // grow for as long as a headless run goes on.
         (void)TakeDestroyedMeshIds();

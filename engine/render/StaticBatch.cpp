@@ -99,6 +99,11 @@ StaticBatch::~StaticBatch() {
     Release();
 }
 
+size_t StaticBatch::renderers() const {
+    return static_cast<size_t>(std::count_if(members_.begin(), members_.end(),
+                                             [](const Member& m) { return m.drawn; }));
+}
+
 size_t StaticBatch::offers() const {
     return static_cast<size_t>(std::count_if(offered_.begin(), offered_.end(),
                                              [](const Offered& o) { return !o.left; }));
@@ -176,6 +181,10 @@ const std::vector<StaticBatch::Merged>& StaticBatch::Prepare() {
     if (moved) dirty_ = true;
     for (const Member& m : members_) {
         const MeshRenderer* r = m.renderer.get();
+        if (!m.drawn) {
+            if (!r || r->isActiveAndEnabled()) dirty_ = true;  // gone, or switched on: merged
+            continue;
+        }
         if (!r || !r->isActiveAndEnabled()) {
             dirty_ = true;  // switched off or gone: made again without it
             continue;
@@ -221,10 +230,14 @@ void StaticBatch::Build() {
     rootWorld_ = transform().localToWorldMatrix();
     Merger merger;
     std::vector<MeshRenderer*> renderers;
-    gameObject().GetComponentsInChildren(renderers);
+    gameObject().GetComponentsInChildren(renderers, true);
     for (MeshRenderer* r : renderers) {
-        if (!r->isActiveAndEnabled()) continue;
         if (std::find(left_.begin(), left_.end(), r) != left_.end()) continue;
+        if (!r->isActiveAndEnabled()) {
+            // Switched off: watched, and merged once it is switched on.
+            members_.push_back({r, Mat4(1.0f), nullptr, 0, 0, {}, {}, false});
+            continue;
+        }
         const MeshFilter* filter = r->GetComponent<MeshFilter>();
         const std::shared_ptr<Mesh> mesh = filter ? filter->sharedMesh : nullptr;
         if (!mesh) continue;
@@ -233,7 +246,7 @@ void StaticBatch::Build() {
         for (const auto& m : r->sharedMaterials) opaque = opaque && !(m && m->transparent);
         if (!opaque) continue;  // drawn back to front, one at a time
         Member member{r, r->transform().localToWorldMatrix(), mesh.get(), mesh->id(),
-                      mesh->version(), {}, {}};
+                      mesh->version(), {}, {}, true};
         for (const auto& m : r->sharedMaterials) {
             member.slots.push_back(m.get());
             member.looks.push_back(m ? render::detail::LookOf(*m) : render::detail::MaterialLook{});

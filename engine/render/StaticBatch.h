@@ -9,9 +9,9 @@
 // The batch is made at the first drawn frame. What changes after that leaves it and is drawn on
 // its own again: a renderer that moves or changes its mesh or a material, an offer whose mesh
 // or materials change (its placements may change freely). The batch is then made again without
-// it; an object switched off or destroyed is left out the same way. Moving the batch's own
-// object remakes it. Renderers added below later are drawn on their own. Headless runs make
-// nothing.
+// it; an object switched off or destroyed is left out the same way, and one switched on again
+// merged again. Moving the batch's own object remakes it. Renderers added below later are drawn
+// on their own. Headless runs make nothing.
 #pragma once
 
 #include <memory>
@@ -51,7 +51,7 @@ class StaticBatch : public Component {
     /// the renderers, then one per offer (or more where its materials shade apart).
     size_t mergedMeshes() const { return merged_.size(); }
     /// Renderers and offers drawn by the batch as last made.
-    size_t renderers() const { return members_.size(); }
+    size_t renderers() const;
     size_t offers() const;
     /// Times the batch was made (the first time included).
     int builds() const { return builds_; }
@@ -68,6 +68,7 @@ class StaticBatch : public Component {
         uint64_t meshId, meshVersion;
         std::vector<const Material*> slots;
         std::vector<render::detail::MaterialLook> looks;  // a change takes the renderer out
+        bool drawn;  // false: switched off when the batch was made, watched for switching on
     };
     struct Offered {
         Ref<Component> owner;

@@ -114,6 +114,15 @@ struct FrameData {
     std::vector<Batch2D> batches2D;
 
     void Clear();
+    /// Whether the shadow map is drawn this frame.
+    bool DrawsShadows() const {
+        return camera.valid && light.valid && light.shadows &&
+               settings.shadowDistance > camera.nearClip;
+    }
 };
+
+/// The draw calls the GL device makes for `frame` (main pass, shadow map), counted without
+/// one: what a headless run that gathers its frames reports. Mirrors GlDevice's passes.
+void CountDrawCalls(const FrameData& frame, int& main, int& shadow);
 
 }  // namespace eng::render::detail
