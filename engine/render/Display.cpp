@@ -126,7 +126,7 @@ class SdlBackend : public Backend {
         if (!offscreen_ && config.vsync && SDL_GL_SetSwapInterval(-1) != 0)
             SDL_GL_SetSwapInterval(1);
         device_ = std::make_unique<GlDevice>();
-        if (!device_->Init(config.gles, config.samples, error)) return false;
+        if (!device_->Init(config.gles, config.samples, config.shaderCache, error)) return false;
         if (offscreen_) {
             screen = {w, h};
         } else {
@@ -303,6 +303,13 @@ bool Renderer::SaveScreenshot(const std::string& path) {
         return false;
     }
     return true;
+}
+
+std::string DefaultShaderCache() {
+    const char* cache = std::getenv("XDG_CACHE_HOME");
+    if (cache && *cache) return std::string(cache) + "/magnethop/shaders";
+    const char* home = std::getenv("HOME");
+    return std::string(home && *home ? home : ".") + "/.cache/magnethop/shaders";
 }
 
 bool Install(Engine& engine, const DisplayConfig& config) {

@@ -10,7 +10,9 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
+#include "render/ImageDecode.h"
 #include "render/detail/Gl.h"
+#include "render/detail/ProgramCache.h"
 #include "render/detail/ShadowBox.h"
 #include "render/detail/Shaders.h"
 
@@ -54,26 +56,38 @@ int GlDevice::Program::U(const char* name) {
 
 bool GlDevice::Build(Program& p, const char* vs, const char* fs, std::string& error) {
     const std::string header = ShaderHeader(gles_);
-    GLuint v = Compile(GL_VERTEX_SHADER, header + vs, error);
-    if (!v) return false;
-    GLuint f = Compile(GL_FRAGMENT_SHADER, header + fs, error);
-    if (!f) {
-        glDeleteShader(v);
-        return false;
-    }
+    const std::string vertex = header + vs, fragment = header + fs;
+    const uint64_t key = programs_->Key(vertex, fragment);
     p.id = glCreateProgram();
-    glAttachShader(p.id, v);
-    glAttachShader(p.id, f);
-    glLinkProgram(p.id);
-    glDeleteShader(v);
-    glDeleteShader(f);
-    GLint ok = 0;
-    glGetProgramiv(p.id, GL_LINK_STATUS, &ok);
-    if (!ok) {
-        char log[2048] = {0};
-        glGetProgramInfoLog(p.id, sizeof(log), nullptr, log);
-        error = fmt::format("link: {}", log);
-        return false;
+    if (!programs_->Load(key, p.id)) {
+        GLuint v = Compile(GL_VERTEX_SHADER, vertex, error);
+        if (!v) return false;
+        GLuint f = Compile(GL_FRAGMENT_SHADER, fragment, error);
+        if (!f) {
+            glDeleteShader(v);
+            return false;
+        }
+        // A program that failed to load from the cache may be half made: start afresh.
+        glDeleteProgram(p.id);
+        p.id = glCreateProgram();
+        glAttachShader(p.id, v);
+        glAttachShader(p.id, f);
+#ifndef __EMSCRIPTEN__
+        if (programs_->enabled())
+            glProgramParameteri(p.id, GL_PROGRAM_BINARY_RETRIEVABLE_HINT, GL_TRUE);
+#endif
+        glLinkProgram(p.id);
+        glDeleteShader(v);
+        glDeleteShader(f);
+        GLint ok = 0;
+        glGetProgramiv(p.id, GL_LINK_STATUS, &ok);
+        if (!ok) {
+            char log[2048] = {0};
+            glGetProgramInfoLog(p.id, sizeof(log), nullptr, log);
+            error = fmt::format("link: {}", log);
+            return false;
+        }
+        programs_->Store(key, p.id);
     }
     glUseProgram(p.id);
     if (int t = p.U("uTexture"); t >= 0) glUniform1i(t, 0);
@@ -81,12 +95,14 @@ bool GlDevice::Build(Program& p, const char* vs, const char* fs, std::string& er
     return true;
 }
 
-bool GlDevice::Init(bool gles, int samples, std::string& error) {
+bool GlDevice::Init(bool gles, int samples, const std::string& programCache,
+                    std::string& error) {
     gles_ = gles;
     if (GlVersion() < 30) {
         error = fmt::format("GL version {} is too old", GlVersion());
         return false;
     }
+    programs_ = std::make_unique<ProgramCache>(programCache);
     description_ = fmt::format("{} / {}", reinterpret_cast<const char*>(glGetString(GL_VERSION)),
                                reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
     GLint maxSamples = 1;
@@ -197,6 +213,8 @@ bool GlDevice::Init(bool gles, int samples, std::string& error) {
     return true;
 }
 
+GlDevice::GlDevice() = default;
+
 GlDevice::~GlDevice() {
     if (!lit_.id) return;
     for (Program* p : {&lit_, &shadow_, &sky_, &particle_, &line_, &sprite_})
@@ -207,8 +225,7 @@ GlDevice::~GlDevice() {
         glDeleteBuffers(1, &m.ebo);
         if (m.tints) glDeleteBuffers(1, &m.tints);
     }
-    for (auto& t : textures_)
-        if (t.id) glDeleteTextures(1, &t.id);
+    for (auto& [id, users] : textureUsers_) glDeleteTextures(1, &id);
     uint32_t buffers[] = {instanceBuffer_, styleBuffer_, particleQuad_, particleBuffer_,
                           lineBuffer_,     vbo2D_,       ebo2D_,        vbo3D_,
                           ebo3D_};
@@ -328,28 +345,99 @@ void GlDevice::BindInstances(uint32_t firstMatrix) {
                           Offset(firstMatrix * sizeof(InstanceStyle) + sizeof(Vec4)));
 }
 
+void GlDevice::ReleaseTexture(GpuTexture& g) {
+    if (g.id && --textureUsers_[g.id] == 0) {
+        textureUsers_.erase(g.id);
+        glDeleteTextures(1, &g.id);
+    }
+    g.id = 0;
+}
+
 void GlDevice::SyncTextures(const TextureStore& store) {
     if (textures_.size() < store.size()) textures_.resize(store.size());
     for (size_t i = 0; i < store.size(); ++i) {
         const TextureData& t = store.at(i);
         GpuTexture& g = textures_[i];
         if (g.version == t.version) continue;
-        if (!t.alive) {
-            if (g.id) glDeleteTextures(1, &g.id);
-            g = {};
-            g.version = t.version;
-            continue;
+        ReleaseTexture(g);
+        g.version = t.version;
+        if (!t.alive) continue;
+        g.mipmapped = false;
+        // Textures of one image file (materials and the HUD naming the same picture) share one
+        // upload, for as long as neither is changed.
+        if (!t.encoded.empty()) {
+            for (size_t j = 0; j < textures_.size() && !g.id; ++j) {
+                const TextureData& o = store.at(j);
+                const GpuTexture& og = textures_[j];
+                if (j != i && og.id && og.version == o.version && o.alive &&
+                    o.linearFilter == t.linearFilter && o.encoded == t.encoded) {
+                    g.id = og.id;
+                    g.mipmapped = og.mipmapped;
+                }
+            }
+            if (g.id) {
+                ++textureUsers_[g.id];
+                continue;
+            }
         }
-        if (!g.id) glGenTextures(1, &g.id);
+        glGenTextures(1, &g.id);
+        textureUsers_[g.id] = 1;
         glBindTexture(GL_TEXTURE_2D, g.id);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        if (i == kWhiteTexture) {
+            // Two levels, as the textures sampled with mipmaps have (see Filtered).
+            const uint8_t white[2 * 2 * 4] = {255, 255, 255, 255, 255, 255, 255, 255,
+                                              255, 255, 255, 255, 255, 255, 255, 255};
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 2, 2, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+            glTexImage2D(GL_TEXTURE_2D, 1, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+            g.mipmapped = true;
+            continue;
+        }
+        const TextureData& pixels = store.Decoded(i);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.width, t.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                     store.Decoded(i).rgba.data());
+                     pixels.rgba.data());
+        // An image file lets its pixels go once uploaded: its mip levels are made now. A
+        // texture made in code (the font atlas, redrawn as glyphs come) gets them only if a
+        // material ever draws with it.
+        if (t.linearFilter && !t.encoded.empty()) MakeMips(g, pixels);
         store.ReleasePixels(i);
-        g.mipmapped = t.linearFilter;
-        if (g.mipmapped) glGenerateMipmap(GL_TEXTURE_2D);
-        g.version = t.version;
     }
+}
+
+void GlDevice::MakeMips(GpuTexture& g, const TextureData& pixels) {
+    // Made here rather than by glGenerateMipmap, whose first call costs a software driver tens
+    // of milliseconds of shader compiling in the first frame.
+    glBindTexture(GL_TEXTURE_2D, g.id);
+    const uint8_t* level = pixels.rgba.data();
+    int w = pixels.width, h = pixels.height;
+    for (int l = 1; w > 1 || h > 1; ++l) {
+        std::vector<uint8_t>& to = mipScratch_[l & 1];
+        int nw = 0, nh = 0;
+        HalveImage(level, w, h, to, nw, nh);
+        glTexImage2D(GL_TEXTURE_2D, l, GL_RGBA8, nw, nh, 0, GL_RGBA, GL_UNSIGNED_BYTE, to.data());
+        level = to.data();
+        w = nw;
+        h = nh;
+    }
+    g.mipmapped = true;
+}
+
+uint32_t GlDevice::MipmappedTexture(TextureId id, const TextureStore& store) {
+    const TextureId r = store.ResolveId(id);
+    if (r >= textures_.size()) return 0;
+    GpuTexture& g = textures_[r];
+    if (g.id && !g.mipmapped && Filtered(r, store)) {
+        MakeMips(g, store.Decoded(r));
+        store.ReleasePixels(r);
+    }
+    return g.id;
+}
+
+bool GlDevice::Filtered(TextureId id, const TextureStore& store) {
+    // Plain white looks the same filtered or not; filtered like the textures that are, it
+    // shares their shader variants (a software driver compiles one per sampler state).
+    const TextureId r = store.ResolveId(id);
+    return r == kWhiteTexture || store.at(r).linearFilter;
 }
 
 uint32_t GlDevice::TextureFor(TextureId id, const TextureStore& store) const {
@@ -434,9 +522,8 @@ void GlDevice::DrawBatches(const std::vector<DrawBatch>& batches, const FrameDat
                         m.mainTextureOffset.x, m.mainTextureOffset.y);
             glUniform1f(lit_.U("uUnlit"), m.unlit ? 1.0f : 0.0f);
             glActiveTexture(GL_TEXTURE0);
-            glBindTexture(GL_TEXTURE_2D, TextureFor(m.mainTexture, store));
-            const bool linear = store.at(store.ResolveId(m.mainTexture)).linearFilter;
-            glBindSampler(0, samplerRepeat_[linear ? 1 : 0]);
+            glBindTexture(GL_TEXTURE_2D, MipmappedTexture(m.mainTexture, store));
+            glBindSampler(0, samplerRepeat_[Filtered(m.mainTexture, store) ? 1 : 0]);
         }
         glUniform1f(lit_.U("uReceive"), b.receiveShadows ? 1.0f : 0.0f);
         GpuMesh& g = MeshFor(*b.mesh);
@@ -563,7 +650,7 @@ void GlDevice::ScenePass(const FrameData& frame, const TextureStore& store,
             else
                 glDisable(GL_DEPTH_TEST);
             glBindTexture(GL_TEXTURE_2D, TextureFor(b.texture, store));
-            glBindSampler(0, samplerClamp_[store.at(store.ResolveId(b.texture)).linearFilter ? 1 : 0]);
+            glBindSampler(0, samplerClamp_[Filtered(b.texture, store) ? 1 : 0]);
             glDrawElements(GL_TRIANGLES, b.indexCount, GL_UNSIGNED_INT,
                            Offset(b.firstIndex * sizeof(uint32_t)));
             ++stats.drawCalls;
@@ -633,7 +720,7 @@ void GlDevice::OverlayPasses(const FrameData& frame, const TextureStore& store, 
         glActiveTexture(GL_TEXTURE0);
         for (const Batch2D& b : frame.batches2D) {
             glBindTexture(GL_TEXTURE_2D, TextureFor(b.texture, store));
-            glBindSampler(0, samplerClamp_[store.at(store.ResolveId(b.texture)).linearFilter ? 1 : 0]);
+            glBindSampler(0, samplerClamp_[Filtered(b.texture, store) ? 1 : 0]);
             glDrawElements(GL_TRIANGLES, b.indexCount, GL_UNSIGNED_INT,
                            Offset(b.firstIndex * sizeof(uint32_t)));
             ++stats.drawCalls;

@@ -15,14 +15,17 @@
 
 namespace eng::render::detail {
 
+class ProgramCache;
+
 class GlDevice {
   public:
-    GlDevice() = default;
+    GlDevice();
     ~GlDevice();
     GlDevice(const GlDevice&) = delete;
     GlDevice& operator=(const GlDevice&) = delete;
 
-    bool Init(bool gles, int samples, std::string& error);
+    /// `programCache`: the folder that keeps linked programs between runs ("" for none).
+    bool Init(bool gles, int samples, const std::string& programCache, std::string& error);
     /// Draws the frame into the device's own framebuffer.
     void Draw(const FrameData& frame, const TextureStore& textures, ScreenSize screen,
               FrameStats& stats);
@@ -56,7 +59,12 @@ class GlDevice {
     void DestroyTargets();
     GpuMesh& MeshFor(const Mesh& mesh);
     void SyncTextures(const TextureStore& store);
+    void ReleaseTexture(GpuTexture& g);
     uint32_t TextureFor(TextureId id, const TextureStore& store) const;
+    /// The texture with its mip levels, made now if it has none (materials sample them).
+    uint32_t MipmappedTexture(TextureId id, const TextureStore& store);
+    void MakeMips(GpuTexture& g, const TextureData& pixels);
+    static bool Filtered(TextureId id, const TextureStore& store);
     void BindInstances(uint32_t firstMatrix);
     void ShadowPass(const FrameData& frame, FrameStats& stats, Mat4& lightViewProj,
                     float& texelWorld);
@@ -69,10 +77,13 @@ class GlDevice {
 
     bool gles_ = false;
     std::string description_;
+    std::unique_ptr<ProgramCache> programs_;
     int samples_ = 4;
     Program lit_, shadow_, sky_, particle_, line_, sprite_;
     std::unordered_map<uint64_t, GpuMesh> meshes_;
     std::vector<GpuTexture> textures_;
+    std::unordered_map<uint32_t, int> textureUsers_;  // GL texture: entries drawing with it
+    std::vector<uint8_t> mipScratch_[2];
     uint32_t instanceBuffer_ = 0;  // this frame's instance matrices
     uint32_t styleBuffer_ = 0;     // and their colours (InstanceStyle)
     size_t instanceCapacity_ = 0;
