@@ -71,7 +71,10 @@ namespace {
 class SdlBackend : public Backend {
   public:
     ~SdlBackend() override {
-        device_.reset();  // GL objects go while the context is still current
+        // GL objects go while their own context is current: a renderer switching devices has
+        // made the new one's current already, and names are per context.
+        if (context_) SDL_GL_MakeCurrent(window_, context_);
+        device_.reset();
         if (context_) SDL_GL_DeleteContext(context_);
         if (window_) SDL_DestroyWindow(window_);
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
