@@ -398,8 +398,15 @@ void GlDevice::SyncTextures(const TextureStore& store) {
                      pixels.rgba.data());
         // An image file lets its pixels go once uploaded: its mip levels are made now. A
         // texture made in code (the font atlas, redrawn as glyphs come) gets them only if a
-        // material ever draws with it.
-        if (t.linearFilter && !t.encoded.empty()) MakeMips(g, pixels);
+        // material ever draws with it; until then a second level, never sampled (the HUD's
+        // sampler reads the first alone), gives it the shape of the mipmapped textures, so the
+        // HUD's shader is compiled once for both kinds, not twice.
+        if (t.linearFilter && !t.encoded.empty()) {
+            MakeMips(g, pixels);
+        } else if (t.linearFilter) {
+            glTexImage2D(GL_TEXTURE_2D, 1, GL_RGBA8, std::max(1, t.width / 2),
+                         std::max(1, t.height / 2), 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        }
         store.ReleasePixels(i);
     }
 }
