@@ -1,19 +1,23 @@
 // magnethop: plays the game. --headless runs it without window, GPU or sound for tests and
-// tools; `magnethop check` validates every content file; `magnethop solve` and `magnethop
-// difficulty` are the level tools (desktop builds).
+// tools; `magnethop check` validates every content file; `magnethop solve`, `magnethop
+// difficulty` and `magnethop map` are the level tools (desktop builds).
 #include <CLI/CLI.hpp>
+#include <fmt/format.h>
 
 #include <filesystem>
 #include <iostream>
 
 #include "app/Application.h"
+#include "app/CameraCheck.h"
 #include "app/GameTypes.h"
 #include "app/Session.h"
 #include "app/Soak.h"
 #include "content/Content.h"
 #include "render/ImageDecode.h"
 #if MH_LEVEL_TOOLS
+#include "tools/CourseMap.h"
 #include "tools/Difficulty.h"
+#include "tools/Framing.h"
 #include "tools/Solver.h"
 
 namespace {
@@ -125,7 +129,33 @@ int main(int argc, char** argv) {
         ->capture_default_str();
     difficulty->add_option("--jobs", difficultyOptions.jobs, "Runs at once (default: one per core)");
     difficulty->add_option("--assets", difficultyOptions.assetRoot, "Asset folder (default: the shipped assets)");
+    difficulty->add_option("--plot", difficultyOptions.plot,
+                           "Also draw the clear rate and median time of every level as a chart (.png or .svg)");
 
+    tools::MapOptions mapOptions;
+    CLI::App* map = cli.add_subcommand(
+        "map", "Draw a level's course with its replay's path and where difficulty trials fail (PNG)");
+    map->add_option("--level", mapOptions.level, "Level list entry, from 0")->required();
+    map->add_option("--out", mapOptions.out, "PNG file to write")->required();
+    map->add_option("--trials", mapOptions.trials, "Difficulty trials whose failures make the heat (0: none)")
+        ->capture_default_str();
+    map->add_option("--seed", mapOptions.seed, "Seed of the trials' tap patterns")->capture_default_str();
+    map->add_option("--width", mapOptions.width, "Picture width in pixels (default: 720, or from --height)");
+    map->add_option("--height", mapOptions.height, "Picture height in pixels (default: from the course's shape)");
+    map->add_option("--jobs", mapOptions.jobs, "Trials at once (default: one per core)");
+    map->add_option("--assets", mapOptions.assetRoot, "Asset folder (default: the shipped assets)");
+
+    tools::FramingOptions framingOptions;
+    CLI::App* framing = cli.add_subcommand(
+        "framing", "Play each level's replay at screen sizes and check what the camera shows");
+    framing->add_option("--level", framingOptions.level, "One level list entry, from 0 (default: all)");
+    framing->add_option("--sizes", framingOptions.sizes,
+                        "Screen sizes, e.g. 540x960,1920x1080 (default: 540x960,1080x2400,1920x1080)")
+        ->delimiter(',');
+    framing->add_option("--replays", framingOptions.replays,
+                        "Folder of the replays (default: levels/replays of the assets)");
+    framing->add_option("--jobs", framingOptions.jobs, "Runs at once (default: one per core)");
+    framing->add_option("--assets", framingOptions.assetRoot, "Asset folder (default: the shipped assets)");
 #endif
 
     try {
@@ -136,6 +166,11 @@ int main(int argc, char** argv) {
     }
 #if MH_LEVEL_TOOLS
     if (difficulty->parsed()) return tools::Difficulty(difficultyOptions, std::cout, std::cerr);
+    if (framing->parsed()) {
+        framingOptions.self = SelfPath(argv[0]);
+        return tools::Framing(framingOptions, std::cout, std::cerr);
+    }
+    if (map->parsed()) return tools::Map(mapOptions, std::cout, std::cerr);
     if (solve->parsed()) {
         solveOptions.self = SelfPath(argv[0]);
         return tools::Solve(solveOptions, std::cout, std::cerr);
@@ -145,8 +180,15 @@ int main(int argc, char** argv) {
     if (check->parsed()) {
         app::RegisterAllTypes();
         eng::render::SetDecodeAtLoad(true);
-        return eng::content::CheckAll(checkRoot.empty() ? app::DefaultAssetRoot() : checkRoot,
-                                      std::cout);
+        const std::string root = checkRoot.empty() ? app::DefaultAssetRoot() : checkRoot;
+        if (eng::content::CheckAll(root, std::cout) != 0) return 1;
+        // Content that loads is played a little: every level's camera must follow the ragdoll.
+        size_t levels = 0;
+        const std::vector<std::string> cameras = app::CameraProblems(root, &levels);
+        for (const std::string& problem : cameras) std::cout << problem << '\n';
+        std::cout << fmt::format("{} levels played for their camera, {} with problems\n", levels,
+                                 cameras.size());
+        return cameras.empty() ? 0 : 1;
     }
     if (!app::ParseTapTimes(taps, options.taps)) {
         std::cerr << "--taps: expected seconds separated by commas, e.g. 0.5,1.8\n";

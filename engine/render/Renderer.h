@@ -24,7 +24,7 @@ namespace detail {
 class Batcher;
 class PartMerger;
 class TextureStore;
-struct Backend;
+class Backend;
 class DebugLines;
 }  // namespace detail
 

@@ -19,6 +19,7 @@
 #include "render/Texture.h"
 #include "render/detail/Gl.h"
 #include "render/detail/ProgramCache.h"
+#include "support/TempDir.h"
 
 namespace eng::render {
 namespace {
@@ -60,17 +61,15 @@ class GlStartup : public ::testing::Test {
         const size_t i = (static_cast<size_t>(h - 1 - y) * w + x) * 4;
         return {rgba[i], rgba[i + 1], rgba[i + 2]};
     }
-    std::string Folder(const char* name) {
-        const std::string dir = ::testing::TempDir() + "programs-" + name;
-        fs::remove_all(dir);
-        return dir;
-    }
+    // A folder of its own for the test's programs, removed with it.
+    std::string Folder(const char* name) { return scratch / (std::string("programs-") + name); }
     static size_t Files(const std::string& dir) {
         if (!fs::exists(dir)) return 0;
         size_t n = 0;
         for (const auto& e : fs::directory_iterator(dir)) n += e.is_regular_file();
         return n;
     }
+    mh::TempDir scratch{"mh_programs"};
     TestWorld world;
 };
 

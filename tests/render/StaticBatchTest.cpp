@@ -151,8 +151,11 @@ TEST_F(StaticBatches, WhatChangesLeavesTheBatch) {
     world.Step();
     EXPECT_EQ(batch->renderers(), 1u);
     ASSERT_EQ(Batched(), 1u);
-    for (const auto& b : Frame().opaque)
-        if (b.mesh->name == "static batch") EXPECT_FLOAT_EQ(b.mesh->boundsMin.y, -1.5f);
+    for (const auto& b : Frame().opaque) {
+        if (b.mesh->name == "static batch") {
+            EXPECT_FLOAT_EQ(b.mesh->boundsMin.y, -1.5f);
+        }
+    }
 }
 
 TEST_F(StaticBatches, ASwitchedOffBatchLetsItsObjectsDrawThemselves) {

@@ -86,7 +86,6 @@ class GlDevice {
     std::vector<uint8_t> mipScratch_[2];
     uint32_t instanceBuffer_ = 0;  // this frame's instance matrices
     uint32_t styleBuffer_ = 0;     // and their colours (InstanceStyle)
-    size_t instanceCapacity_ = 0;
     uint32_t emptyVao_ = 0;
     uint32_t particleVao_ = 0, particleQuad_ = 0, particleBuffer_ = 0;
     uint32_t lineVao_ = 0, lineBuffer_ = 0;
