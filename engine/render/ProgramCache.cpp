@@ -19,16 +19,17 @@
 namespace eng::render::detail {
 namespace {
 
-constexpr char kMagic[8] = {'M', 'H', 'P', 'R', 'O', 'G', '1', '\n'};
-constexpr size_t kHeader = 32;  // magic, key, format, length, checksum
-// Far above any program's binary, low enough that a damaged file cannot exhaust memory.
-constexpr size_t kCap = size_t(16) << 20;
-
 uint64_t Fnv(const void* data, size_t n, uint64_t h = 1469598103934665603ull) {
     const auto* p = static_cast<const uint8_t*>(data);
     for (size_t i = 0; i < n; ++i) h = (h ^ p[i]) * 1099511628211ull;
     return h;
 }
+
+#ifndef __EMSCRIPTEN__  // WebGL keeps no program binaries
+constexpr char kMagic[8] = {'M', 'H', 'P', 'R', 'O', 'G', '1', '\n'};
+constexpr size_t kHeader = 32;  // magic, key, format, length, checksum
+// Far above any program's binary, low enough that a damaged file cannot exhaust memory.
+constexpr size_t kCap = size_t(16) << 20;
 
 template <class T>
 void Put(std::string& out, T v) {
@@ -59,11 +60,12 @@ bool WriteQuickly(const std::string& path, const std::string& data) {
     if (!ok) ::unlink(tmp.c_str());
     return ok;
 }
+#endif
 
 }  // namespace
 
 ProgramCache::ProgramCache(std::string folder) : folder_(std::move(folder)) {
-#ifndef __EMSCRIPTEN__  // WebGL keeps no program binaries
+#ifndef __EMSCRIPTEN__
     if (folder_.empty()) return;
     GLint formats = 0;
     glGetIntegerv(GL_NUM_PROGRAM_BINARY_FORMATS, &formats);

@@ -242,8 +242,8 @@ void Renderer::GatherScene() {
     detail::ShadowBox shadowBox;
     if (cull && shadowsOn)
         shadowBox = detail::FitShadowBox(frame_.camera, frame_.light.direction, settings.shadowDistance);
-    // Whether a mesh at `world` is in the view; `cast`: whether it is needed at all (in the view,
-    // or a caster that can reach into the shadow map).
+    // Whether a mesh at `world` is in the view; `needed`: whether it is drawn at all (in the
+    // view, or a caster that can reach into the shadow map).
     auto seen = [&](const Mesh& mesh, const Mat4& world, bool castShadows, bool& needed) {
         needed = true;
         if (!cull) return true;

@@ -1,7 +1,7 @@
 // Every shipped level, played from its replay, keeps every frame within the draw-call budget:
 // 40 calls in the main pass (sky, scene, particles, world texts, HUD) and 30 into the shadow
 // map. Frames are gathered as for a GPU and their calls counted the way the GL device makes them
-// (GlDraw.CountedCallsAreTheCallsTheDeviceMakes checks the two agree), so every frame of every
+// (GlDrawTest.CountedCallsAreTheCallsTheDeviceMakes checks the two agree), so every frame of every
 // replay is counted without drawing a pixel.
 #include <gtest/gtest.h>
 
