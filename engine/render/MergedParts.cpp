@@ -19,8 +19,15 @@ MaterialLook LookOrNone(const std::shared_ptr<Material>& m) {
 bool PartPlan::MadeFor(const Mesh& m, const std::vector<std::shared_ptr<Material>>& slots) const {
     if (sourceId != m.id() || sourceVersion != m.version() || materials.size() != slots.size())
         return false;
-    for (size_t i = 0; i < slots.size(); ++i)
-        if (materials[i] != slots[i].get() || !(looks[i] == LookOrNone(slots[i]))) return false;
+    for (size_t i = 0; i < slots.size(); ++i) {
+        if (materials[i] != slots[i].get()) return false;
+        if (watch == Watch::Slots || !slots[i]) continue;
+        const MaterialLook now = LookOf(*slots[i]);
+        if (watch == Watch::Looks ? !(now == looks[i])
+                                  : !(now.shading == looks[i].shading) ||
+                                        now.transparent != looks[i].transparent)
+            return false;
+    }
     return true;
 }
 
@@ -70,6 +77,10 @@ void PartMerger::Update(PartPlan& plan, const Mesh& mesh,
     }
     const int drawn = static_cast<int>(
         std::count_if(key.pattern.begin(), key.pattern.end(), [](int p) { return p >= 0; }));
+    plan.watch = std::find(shared.begin(), shared.end(), true) != shared.end()
+                     ? PartPlan::Watch::Looks
+                 : drawn > 1 ? PartPlan::Watch::Shading
+                             : PartPlan::Watch::Slots;
     if (drawn == static_cast<int>(first.size())) {  // one slot per part: the mesh as it is
         plan.mesh = &mesh;
         plan.merged.reset();

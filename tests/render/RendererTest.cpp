@@ -16,6 +16,7 @@
 #include "render/MeshRenderer.h"
 #include "render/Renderer.h"
 #include "render/detail/TextureStore.h"
+#include "support/AllocCounter.h"
 
 namespace eng::render {
 namespace {
@@ -239,6 +240,32 @@ TEST_F(RendererCpu, SubMeshesThatShadeAlikeAreDrawnAsOnePart) {
         EXPECT_EQ(f.opaque[1].count, 2u);
         EXPECT_NEAR(f.styles[f.opaque[1].firstMatrix].color.b, std::pow(b, 2.2f), 1e-5f);
     }
+}
+
+// Colours that change every frame (a flash, a fade) go with the instances: once the merged
+// copies have settled, such frames make nothing.
+TEST_F(RendererCpu, FramesOfChangingColoursAllocateNothing) {
+    auto parts = std::make_shared<Mesh>();
+    parts->AppendSubMesh(*cube);
+    parts->AppendSubMesh(*cube, math::TRS(Vec3(0, 1, 0), Quat(1, 0, 0, 0), Vec3(0.5f)));
+    Object("Single", cube, {red}, Vec3(-1, 0, 0));
+    Object("Parts", parts, {red, blue}, Vec3(1, 0, 0));
+    auto paint = [&](int i) {
+        red->color = Color(0.1f * (i % 10), 0, 0, 1);
+        blue->emissionColor = Color(0, 0, 0.1f * (i % 10), 1);
+    };
+    for (int i = 0; i < 8; ++i) {
+        paint(i);
+        renderer.BuildFrame();
+    }
+    mh::AllocCounter count;
+    for (int i = 0; i < 10; ++i) {
+        paint(i + 3);
+        renderer.BuildFrame();
+    }
+    EXPECT_EQ(count.allocations(), 0u);
+    EXPECT_NEAR(renderer.frameData().styles[renderer.frameData().opaque[0].firstMatrix].color.r,
+                std::pow(0.2f, 2.2f), 1e-5f);  // the last colour, (i + 3) % 10 = 2
 }
 
 TEST_F(RendererCpu, TransparentSurfacesAreSortedBackToFrontAndCastNoShadow) {

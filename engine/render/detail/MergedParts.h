@@ -31,6 +31,9 @@ struct PartPlan {
     std::shared_ptr<Mesh> merged;  // keeps the merged copy alive (null: `mesh` is the source)
     int remakes = 0;               // for a change of look while colours were baked in
     bool bake = true;
+    // What a change of which remakes the plan: the colours of baked parts, how the materials
+    // of several slots shade (they may come to shade alike), or for one slot nothing of it.
+    enum class Watch { Slots, Shading, Looks } watch = Watch::Slots;
 
     bool MadeFor(const Mesh& m, const std::vector<std::shared_ptr<Material>>& slots) const;
 };
