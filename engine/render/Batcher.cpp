@@ -44,8 +44,10 @@ MaterialLook LookOf(const Material& m) {
 template <class Key>
 void Batcher::Table<Key>::Clear() {
     groups.clear();
-    if (slots.empty()) slots.assign(64, kEmpty);
-    else std::fill(slots.begin(), slots.end(), kEmpty);
+    if (slots.empty())
+        slots.assign(64, kEmpty);
+    else
+        std::fill(slots.begin(), slots.end(), kEmpty);
 }
 
 template <class Key>
@@ -100,8 +102,8 @@ void Batcher::AddShadow(const Mesh& mesh, uint32_t indexStart, uint32_t indexCou
 void Batcher::Finish(FrameData& frame) {
     uint32_t offset = static_cast<uint32_t>(frame.matrices.size());
     for (auto& g : opaque_.groups) {
-        frame.opaque.push_back({g.key.mesh, g.key.subMesh, g.material, offset, g.count,
-                                g.key.cast, g.key.receive, 0.0f});
+        frame.opaque.push_back({g.key.mesh, g.key.subMesh, g.material, offset, g.count, g.key.cast,
+                                g.key.receive, 0.0f});
         g.next = offset;
         offset += g.count;
     }

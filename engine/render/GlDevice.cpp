@@ -13,8 +13,8 @@
 #include "render/ImageDecode.h"
 #include "render/detail/Gl.h"
 #include "render/detail/ProgramCache.h"
-#include "render/detail/ShadowBox.h"
 #include "render/detail/Shaders.h"
+#include "render/detail/ShadowBox.h"
 
 namespace eng::render::detail {
 namespace {
@@ -95,8 +95,7 @@ bool GlDevice::Build(Program& p, const char* vs, const char* fs, std::string& er
     return true;
 }
 
-bool GlDevice::Init(bool gles, int samples, const std::string& programCache,
-                    std::string& error) {
+bool GlDevice::Init(bool gles, int samples, const std::string& programCache, std::string& error) {
     gles_ = gles;
     if (GlVersion() < 30) {
         error = fmt::format("GL version {} is too old", GlVersion());
@@ -226,9 +225,9 @@ GlDevice::~GlDevice() {
         if (m.tints) glDeleteBuffers(1, &m.tints);
     }
     for (auto& [id, users] : textureUsers_) glDeleteTextures(1, &id);
-    uint32_t buffers[] = {instanceBuffer_, styleBuffer_, particleQuad_, particleBuffer_,
-                          lineBuffer_,     vbo2D_,       ebo2D_,        vbo3D_,
-                          ebo3D_};
+    uint32_t buffers[] = {instanceBuffer_, styleBuffer_, particleQuad_,
+                          particleBuffer_, lineBuffer_,  vbo2D_,
+                          ebo2D_,          vbo3D_,       ebo3D_};
     glDeleteBuffers(9, buffers);
     uint32_t vaos[] = {emptyVao_, particleVao_, lineVao_, vao2D_, vao3D_};
     glDeleteVertexArrays(5, vaos);

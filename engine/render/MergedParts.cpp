@@ -23,9 +23,9 @@ bool PartPlan::MadeFor(const Mesh& m, const std::vector<std::shared_ptr<Material
         if (materials[i] != slots[i].get()) return false;
         if (watch == Watch::Slots || !slots[i]) continue;
         const MaterialLook now = LookOf(*slots[i]);
-        if (watch == Watch::Looks ? !(now == looks[i])
-                                  : !(now.shading == looks[i].shading) ||
-                                        now.transparent != looks[i].transparent)
+        if (watch == Watch::Looks
+                ? !(now == looks[i])
+                : !(now.shading == looks[i].shading) || now.transparent != looks[i].transparent)
             return false;
     }
     return true;
@@ -54,7 +54,7 @@ void PartMerger::Update(PartPlan& plan, const Mesh& mesh,
     // one whose opaque material shades the same; parts in the order of their first slot.
     const int slots = std::min<int>(mesh.subMeshCount(), static_cast<int>(materials.size()));
     Entry key{mesh.id(), mesh.version(), std::vector<int>(slots, -1), {}, {}, {}};
-    std::vector<int> first;  // first slot of each part
+    std::vector<int> first;    // first slot of each part
     std::vector<bool> shared;  // the part holds more than one material
     for (int i = 0; i < slots; ++i) {
         const Material* m = materials[i].get();
@@ -120,8 +120,8 @@ void PartMerger::Update(PartPlan& plan, const Mesh& mesh,
             if (key.pattern[i] != static_cast<int>(p)) continue;
             const VertexTint tint = shared[p] ? TintOf(*materials[i]) : VertexTint{};
             const SubMesh sm = mesh.GetSubMesh(i);
-            const size_t end = std::min<size_t>(size_t{sm.indexStart} + sm.indexCount,
-                                                mesh.indices.size());
+            const size_t end =
+                std::min<size_t>(size_t{sm.indexStart} + sm.indexCount, mesh.indices.size());
             remap.assign(mesh.vertices.size(), UINT32_MAX);
             for (size_t k = sm.indexStart; k < end; ++k) {
                 const uint32_t v = mesh.indices[k];
@@ -141,8 +141,7 @@ void PartMerger::Update(PartPlan& plan, const Mesh& mesh,
                 merged->indices.push_back(remap[v]);
             }
         }
-        merged->subMeshes.push_back(
-            {start, static_cast<uint32_t>(merged->indices.size()) - start});
+        merged->subMeshes.push_back({start, static_cast<uint32_t>(merged->indices.size()) - start});
     }
     key.merged = merged;
     entries_.push_back(std::move(key));

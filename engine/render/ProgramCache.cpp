@@ -56,7 +56,8 @@ bool WriteQuickly(const std::string& path, const std::string& data) {
         if (n <= 0) break;
         done += static_cast<size_t>(n);
     }
-    const bool ok = ::close(fd) == 0 && done == data.size() && ::rename(tmp.c_str(), path.c_str()) == 0;
+    const bool ok =
+        ::close(fd) == 0 && done == data.size() && ::rename(tmp.c_str(), path.c_str()) == 0;
     if (!ok) ::unlink(tmp.c_str());
     return ok;
 }
@@ -152,9 +153,10 @@ void ProgramCache::Store(uint64_t key, uint32_t program) {
     if (WriteQuickly(PathOf(key), data)) {
         ++stores_;
     } else if (stores_ == 0) {
-        log::Info(fmt::format("shader cache: cannot write into '{}'; shaders are compiled at "
-                              "every start",
-                              folder_));
+        log::Info(
+            fmt::format("shader cache: cannot write into '{}'; shaders are compiled at "
+                        "every start",
+                        folder_));
         enabled_ = false;
     }
 #endif

@@ -20,8 +20,8 @@
 #include "render/StaticBatch.h"
 #include "render/detail/Backend.h"
 #include "render/detail/Batcher.h"
-#include "render/detail/MergedParts.h"
 #include "render/detail/DebugLines.h"
+#include "render/detail/MergedParts.h"
 #include "render/detail/ShadowBox.h"
 #include "render/detail/TextureStore.h"
 
@@ -241,7 +241,8 @@ void Renderer::GatherScene() {
     // Outside the view, only what can reach into the shadow map is kept.
     detail::ShadowBox shadowBox;
     if (cull && shadowsOn)
-        shadowBox = detail::FitShadowBox(frame_.camera, frame_.light.direction, settings.shadowDistance);
+        shadowBox =
+            detail::FitShadowBox(frame_.camera, frame_.light.direction, settings.shadowDistance);
     // Whether a mesh at `world` is in the view; `needed`: whether it is drawn at all (in the
     // view, or a caster that can reach into the shadow map).
     auto seen = [&](const Mesh& mesh, const Mat4& world, bool castShadows, bool& needed) {
@@ -253,8 +254,8 @@ void Renderer::GatherScene() {
         const float radius = glm::length(mesh.boundsMax - mesh.boundsMin) * 0.5f * scale;
         for (const Vec4& p : planes)
             if (glm::dot(Vec3(p), centre) + p.w < -radius) {
-                needed = castShadows && shadowsOn &&
-                         detail::ShadowBoxReaches(shadowBox, centre, radius);
+                needed =
+                    castShadows && shadowsOn && detail::ShadowBoxReaches(shadowBox, centre, radius);
                 return false;
             }
         return true;
@@ -307,9 +308,9 @@ void Renderer::GatherScene() {
                     frame_.transparent.push_back(b);
                     continue;
                 }
-                batcher_->AddOpaque(mesh, sub, *mat, r->castShadows, r->receiveShadows, world,
-                                    plan.baked[part] ? detail::BakedStyle()
-                                                     : detail::StyleOf(*mat));
+                batcher_->AddOpaque(
+                    mesh, sub, *mat, r->castShadows, r->receiveShadows, world,
+                    plan.baked[part] ? detail::BakedStyle() : detail::StyleOf(*mat));
             }
         if (r->castShadows && shadowsOn)
             detail::ForEachOpaqueRun(plan, mesh, r->sharedMaterials,

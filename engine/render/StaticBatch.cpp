@@ -37,7 +37,6 @@ struct Group {
 // Appends one sub-mesh, placed and tinted, to the merged meshes.
 class Merger {
   public:
-
     void Add(const Mesh& mesh, int subMesh, const std::shared_ptr<Material>& material,
              const Mat4& world, bool cast, bool receive) {
         const SubMesh sm = mesh.GetSubMesh(subMesh);
@@ -61,15 +60,16 @@ class Merger {
         const VertexTint tint = render::detail::TintOf(m);
         const bool tinted = mesh.tints.size() == mesh.vertices.size();
         remap_.assign(mesh.vertices.size(), UINT32_MAX);
-        const size_t end = std::min<size_t>(size_t{sm.indexStart} + sm.indexCount, mesh.indices.size());
+        const size_t end =
+            std::min<size_t>(size_t{sm.indexStart} + sm.indexCount, mesh.indices.size());
         for (size_t k = sm.indexStart; k < end; ++k) {
             const uint32_t v = mesh.indices[k];
             if (v >= mesh.vertices.size()) continue;
             if (remap_[v] == UINT32_MAX) {
                 remap_[v] = static_cast<uint32_t>(out.vertices.size());
                 const MeshVertex& src = mesh.vertices[v];
-                out.vertices.push_back({Vec3(world * Vec4(src.position, 1.0f)),
-                                        basis * (src.normal * inv), src.uv});
+                out.vertices.push_back(
+                    {Vec3(world * Vec4(src.position, 1.0f)), basis * (src.normal * inv), src.uv});
                 VertexTint t = tint;
                 if (tinted) {
                     t.color *= mesh.tints[v].color;
@@ -90,7 +90,6 @@ class Merger {
 
 }  // namespace
 
-
 StaticBatch::StaticBatch() = default;
 
 StaticBatch::StaticBatch(const StaticBatch& other) : Component(other) {}
@@ -100,13 +99,13 @@ StaticBatch::~StaticBatch() {
 }
 
 size_t StaticBatch::renderers() const {
-    return static_cast<size_t>(std::count_if(members_.begin(), members_.end(),
-                                             [](const Member& m) { return m.drawn; }));
+    return static_cast<size_t>(
+        std::count_if(members_.begin(), members_.end(), [](const Member& m) { return m.drawn; }));
 }
 
 size_t StaticBatch::offers() const {
-    return static_cast<size_t>(std::count_if(offered_.begin(), offered_.end(),
-                                             [](const Offered& o) { return !o.left; }));
+    return static_cast<size_t>(
+        std::count_if(offered_.begin(), offered_.end(), [](const Offered& o) { return !o.left; }));
 }
 
 void StaticBatch::OnDisable() {
@@ -128,9 +127,8 @@ void StaticBatch::Release() {
 }
 
 bool StaticBatch::Offer(const Component& owner, const std::shared_ptr<Mesh>& mesh,
-                        std::span<const std::shared_ptr<Material>> materials,
-                        const Mat4* matrices, size_t count, bool castShadows,
-                        bool receiveShadows) {
+                        std::span<const std::shared_ptr<Material>> materials, const Mat4* matrices,
+                        size_t count, bool castShadows, bool receiveShadows) {
     if (!isActiveAndEnabled() || !mesh || (count > 0 && !matrices)) return false;
     const Component* self = &owner;
     auto it = std::find_if(offered_.begin(), offered_.end(),
@@ -146,9 +144,10 @@ bool StaticBatch::Offer(const Component& owner, const std::shared_ptr<Mesh>& mes
         if (!same) {
             it->left = true;
             dirty_ = true;
-            log::Info(fmt::format("'{}' changed its mesh or materials: it leaves the static "
-                                  "batch on '{}'",
-                                  owner.gameObject().Path(), gameObject().Path()));
+            log::Info(
+                fmt::format("'{}' changed its mesh or materials: it leaves the static "
+                            "batch on '{}'",
+                            owner.gameObject().Path(), gameObject().Path()));
             return false;
         }
         // Placements are drawn as instances: they may change without remaking anything.
@@ -192,8 +191,7 @@ const std::vector<StaticBatch::Merged>& StaticBatch::Prepare() {
         const MeshFilter* filter = r->GetComponent<MeshFilter>();
         const Mesh* mesh = filter ? filter->sharedMesh.get() : nullptr;
         bool same = (moved || SameMatrix(r->transform().localToWorldMatrix(), m.world)) &&
-                    mesh == m.mesh && mesh->id() == m.meshId &&
-                    mesh->version() == m.meshVersion &&
+                    mesh == m.mesh && mesh->id() == m.meshId && mesh->version() == m.meshVersion &&
                     r->sharedMaterials.size() == m.slots.size();
         for (size_t i = 0; same && i < m.slots.size(); ++i) {
             const Material* mat = r->sharedMaterials[i].get();
@@ -224,9 +222,9 @@ void StaticBatch::Build() {
         if (MeshRenderer* r = m.renderer.get()) r->staticBatched_ = false;
     members_.clear();
     merged_.clear();
-    left_.erase(std::remove_if(left_.begin(), left_.end(),
-                               [](const Ref<MeshRenderer>& r) { return !r; }),
-                left_.end());
+    left_.erase(
+        std::remove_if(left_.begin(), left_.end(), [](const Ref<MeshRenderer>& r) { return !r; }),
+        left_.end());
     rootWorld_ = transform().localToWorldMatrix();
     Merger merger;
     std::vector<MeshRenderer*> renderers;
@@ -245,8 +243,14 @@ void StaticBatch::Build() {
         bool opaque = parts > 0;
         for (const auto& m : r->sharedMaterials) opaque = opaque && !(m && m->transparent);
         if (!opaque) continue;  // drawn back to front, one at a time
-        Member member{r, r->transform().localToWorldMatrix(), mesh.get(), mesh->id(),
-                      mesh->version(), {}, {}, true};
+        Member member{r,
+                      r->transform().localToWorldMatrix(),
+                      mesh.get(),
+                      mesh->id(),
+                      mesh->version(),
+                      {},
+                      {},
+                      true};
         for (const auto& m : r->sharedMaterials) {
             member.slots.push_back(m.get());
             member.looks.push_back(m ? render::detail::LookOf(*m) : render::detail::MaterialLook{});
@@ -271,11 +275,12 @@ void StaticBatch::Build() {
         Merger own;
         const int parts = std::min<int>(o.mesh->subMeshCount(), o.materials.size());
         for (int sub = 0; sub < parts; ++sub)
-            if (o.materials[sub]) own.Add(*o.mesh, sub, o.materials[sub], identity, o.cast, o.receive);
+            if (o.materials[sub])
+                own.Add(*o.mesh, sub, o.materials[sub], identity, o.cast, o.receive);
         for (Group& g : own.groups()) {
             g.mesh->RecalculateBounds();
-            merged_.push_back({g.mesh, g.material, g.key.cast, g.key.receive,
-                               static_cast<int>(i), nullptr});
+            merged_.push_back(
+                {g.mesh, g.material, g.key.cast, g.key.receive, static_cast<int>(i), nullptr});
         }
     }
     built_ = true;

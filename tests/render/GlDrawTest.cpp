@@ -243,8 +243,8 @@ class Offering : public Component {
     bool batched = false;
     void Update(float) override {
         StaticBatch* batch = gameObject().GetComponentInParent<StaticBatch>();
-        batched = batch && batch->Offer(*this, mesh, materials, matrices.data(), matrices.size(),
-                                        true);
+        batched =
+            batch && batch->Offer(*this, mesh, materials, matrices.data(), matrices.size(), true);
         if (!batched)
             for (size_t i = 0; i < materials.size(); ++i)
                 DrawMeshInstanced(*mesh, static_cast<int>(i), *materials[i], matrices.data(),

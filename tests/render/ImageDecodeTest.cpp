@@ -39,8 +39,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         HalveRow{"square", 2, 2, {0, 1, 2, 3}, 1, 1, {2}},  // 6 / 4 = 1.5 rounds up
         HalveRow{"rows", 4, 2, {0, 4, 8, 12, 0, 4, 8, 12}, 2, 1, {2, 10}},
-        HalveRow{"odd width", 3, 2, {10, 20, 90, 10, 20, 90}, 1, 1, {15}},  // the last column left out
-        HalveRow{"one row", 4, 1, {0, 100, 200, 255}, 2, 1, {50, 228}},     // the row repeats
+        HalveRow{
+            "odd width", 3, 2, {10, 20, 90, 10, 20, 90}, 1, 1, {15}},    // the last column left out
+        HalveRow{"one row", 4, 1, {0, 100, 200, 255}, 2, 1, {50, 228}},  // the row repeats
         HalveRow{"one texel", 1, 1, {77}, 1, 1, {77}}),
     [](const auto& info) {
         std::string n = info.param.name;

@@ -81,8 +81,8 @@ TEST_F(RendererCpu, SameMeshAndShadingShareOneBatchInCreationOrderWithTheirOwnCo
         EXPECT_EQ(f.matrices[lit.firstMatrix + i][3].x, xs[i]);
         EXPECT_EQ(Vec3(f.styles[lit.firstMatrix + i].color), colours[i]);
     }
-    EXPECT_FLOAT_EQ(f.styles[lit.firstMatrix].surface.w, 0.8f);                        // smoothness
-    EXPECT_EQ(Vec3(f.styles[lit.firstMatrix + 1].surface), Vec3(0, 0, 1));             // emission
+    EXPECT_FLOAT_EQ(f.styles[lit.firstMatrix].surface.w, 0.8f);             // smoothness
+    EXPECT_EQ(Vec3(f.styles[lit.firstMatrix + 1].surface), Vec3(0, 0, 1));  // emission
     EXPECT_EQ(f.opaque[1].material, flat.get());
     EXPECT_EQ(f.opaque[2].material, striped.get());
     // Colours are linear, as the shader takes them: mid grey is darker than half.

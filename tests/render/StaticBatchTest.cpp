@@ -24,8 +24,8 @@ class Offering : public Component {
     bool batched = false;
     void Update(float) override {
         StaticBatch* batch = gameObject().GetComponentInParent<StaticBatch>();
-        batched = batch && batch->Offer(*this, mesh, materials, matrices.data(), matrices.size(),
-                                        true);
+        batched =
+            batch && batch->Offer(*this, mesh, materials, matrices.data(), matrices.size(), true);
         if (!batched) DrawMeshInstanced(*mesh, 0, *materials[0], matrices.data(), matrices.size());
     }
 };
@@ -119,7 +119,8 @@ TEST_F(StaticBatches, WhatChangesLeavesTheBatch) {
     EXPECT_EQ(batch->renderers(), 3u);
     EXPECT_EQ(CubesOnTheirOwn(), 1u);
     EXPECT_EQ(batch->builds(), 2);
-    EXPECT_EQ(world.LogCount("'Scenery/Mover' changed: it leaves the static batch on 'Scenery'"), 1);
+    EXPECT_EQ(world.LogCount("'Scenery/Mover' changed: it leaves the static batch on 'Scenery'"),
+              1);
     mover.transform().SetPosition(Vec3(-2, 0, 0));  // back where it was: it stays out
     world.Step();
     EXPECT_EQ(batch->renderers(), 3u);

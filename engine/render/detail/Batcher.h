@@ -50,8 +50,7 @@ class Batcher {
     void AddOpaque(const Mesh& mesh, int subMesh, const Material& material, bool castShadows,
                    bool receiveShadows, const Mat4& matrix, const InstanceStyle& style);
     /// An instance drawn into the shadow map: indices [indexStart, indexStart + indexCount).
-    void AddShadow(const Mesh& mesh, uint32_t indexStart, uint32_t indexCount,
-                   const Mat4& matrix);
+    void AddShadow(const Mesh& mesh, uint32_t indexStart, uint32_t indexCount, const Mat4& matrix);
     /// Appends the batches to `frame` (opaque and shadow) and their instances to its matrices
     /// and styles.
     void Finish(FrameData& frame);

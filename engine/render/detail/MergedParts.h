@@ -50,9 +50,9 @@ class PartMerger {
   private:
     struct Entry {
         uint64_t sourceId, sourceVersion;
-        std::vector<int> pattern;          // part of each slot, -1 for one not drawn
-        std::vector<bool> baked;           // per part
-        std::vector<MaterialLook> looks;   // per slot, of the baked parts (the rest default)
+        std::vector<int> pattern;         // part of each slot, -1 for one not drawn
+        std::vector<bool> baked;          // per part
+        std::vector<MaterialLook> looks;  // per slot, of the baked parts (the rest default)
         std::weak_ptr<Mesh> merged;
         bool operator==(const Entry& o) const {
             return sourceId == o.sourceId && sourceVersion == o.sourceVersion &&
