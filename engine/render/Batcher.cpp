@@ -107,23 +107,21 @@ void Batcher::Finish(FrameData& frame) {
         g.next = offset;
         offset += g.count;
     }
+    // The shadow map reads matrices alone: its instances come after the styled ones.
+    frame.styles.resize(offset);
     for (auto& g : shadow_.groups) {
         frame.shadow.push_back({g.key.mesh, g.key.start, g.key.count, offset, g.count});
         g.next = offset;
         offset += g.count;
     }
     frame.matrices.resize(offset);
-    frame.styles.resize(offset);
     for (const OpaqueItem& i : opaqueItems_) {
         const uint32_t at = opaque_.groups[i.group].next++;
         frame.matrices[at] = i.matrix;
         frame.styles[at] = i.style;
     }
-    for (const ShadowItem& i : shadowItems_) {
-        const uint32_t at = shadow_.groups[i.group].next++;
-        frame.matrices[at] = i.matrix;
-        frame.styles[at] = InstanceStyle{};
-    }
+    for (const ShadowItem& i : shadowItems_)
+        frame.matrices[shadow_.groups[i.group].next++] = i.matrix;
 }
 
 }  // namespace eng::render::detail

@@ -332,16 +332,22 @@ GlDevice::GpuMesh& GlDevice::MeshFor(const Mesh& mesh) {
     return g;
 }
 
-void GlDevice::BindInstances(uint32_t firstMatrix) {
+void GlDevice::BindInstances(uint32_t firstMatrix, uint32_t style) {
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
     for (int i = 0; i < 4; ++i)
         glVertexAttribPointer(3 + i, 4, GL_FLOAT, GL_FALSE, sizeof(Mat4),
                               Offset(firstMatrix * sizeof(Mat4) + i * sizeof(Vec4)));
+    // One style for every instance: read by all of them (a divisor no instance count reaches).
+    const bool shared = style != kStylePerInstance;
+    const uint32_t at = shared ? style : firstMatrix;
     glBindBuffer(GL_ARRAY_BUFFER, styleBuffer_);
     glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, sizeof(InstanceStyle),
-                          Offset(firstMatrix * sizeof(InstanceStyle)));
+                          Offset(at * sizeof(InstanceStyle)));
     glVertexAttribPointer(8, 4, GL_FLOAT, GL_FALSE, sizeof(InstanceStyle),
-                          Offset(firstMatrix * sizeof(InstanceStyle) + sizeof(Vec4)));
+                          Offset(at * sizeof(InstanceStyle) + sizeof(Vec4)));
+    const GLuint divisor = shared ? 0x7fffffffu : 1u;
+    glVertexAttribDivisor(7, divisor);
+    glVertexAttribDivisor(8, divisor);
 }
 
 void GlDevice::ReleaseTexture(GpuTexture& g) {
@@ -506,7 +512,7 @@ void GlDevice::ShadowPass(const FrameData& frame, FrameStats& stats, Mat4& light
         if (b.indexCount == 0 || b.count == 0) continue;
         GpuMesh& g = MeshFor(*b.mesh);
         glBindVertexArray(g.vao);
-        BindInstances(b.firstMatrix);
+        BindInstances(b.firstMatrix, 0);  // the depth shader reads no style
         glDrawElementsInstanced(GL_TRIANGLES, b.indexCount, GL_UNSIGNED_INT,
                                 Offset(b.indexStart * sizeof(uint32_t)), b.count);
         ++stats.shadowDrawCalls;
@@ -534,7 +540,7 @@ void GlDevice::DrawBatches(const std::vector<DrawBatch>& batches, const FrameDat
         glUniform1f(lit_.U("uReceive"), b.receiveShadows ? 1.0f : 0.0f);
         GpuMesh& g = MeshFor(*b.mesh);
         glBindVertexArray(g.vao);
-        BindInstances(b.firstMatrix);
+        BindInstances(b.firstMatrix, b.style);
         glDrawElementsInstanced(GL_TRIANGLES, sm.indexCount, GL_UNSIGNED_INT,
                                 Offset(sm.indexStart * sizeof(uint32_t)), b.count);
         ++stats.drawCalls;
@@ -696,7 +702,7 @@ void GlDevice::OverlayPasses(const FrameData& frame, const TextureStore& store, 
             glBindTexture(GL_TEXTURE_2D, TextureFor(kWhiteTexture, store));
             GpuMesh& g = MeshFor(*sphere_);
             glBindVertexArray(g.vao);
-            BindInstances(0);
+            BindInstances(0, kStylePerInstance);
             glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(sphere_->indices.size()),
                                     GL_UNSIGNED_INT, Offset(0),
                                     static_cast<GLsizei>(frame.spheres.size()));

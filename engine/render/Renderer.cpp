@@ -320,13 +320,13 @@ void Renderer::GatherScene() {
     }
     batcher_->Finish(frame_);
 
-    // Explicit instanced draws: every instance has its material's colours.
+    // Explicit instanced draws: every instance has its material's colours, one style for all.
     const uint32_t queuedBase = static_cast<uint32_t>(frame_.matrices.size());
     frame_.matrices.insert(frame_.matrices.end(), queuedMatrices_.begin(), queuedMatrices_.end());
-    frame_.styles.resize(frame_.matrices.size());
     for (detail::DrawBatch b : queued_) {
         b.firstMatrix += queuedBase;
-        std::fill_n(frame_.styles.begin() + b.firstMatrix, b.count, detail::StyleOf(*b.material));
+        b.style = static_cast<uint32_t>(frame_.styles.size());
+        frame_.styles.push_back(detail::StyleOf(*b.material));
         if (b.material->transparent) {
             b.sortDistance =
                 glm::length(Vec3(frame_.matrices[b.firstMatrix][3]) - frame_.camera.position);

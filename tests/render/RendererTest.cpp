@@ -70,11 +70,12 @@ TEST_F(RendererCpu, SameMeshAndShadingShareOneBatchInCreationOrderWithTheirOwnCo
     Object("Off", cube, {red}).SetEnabled(false);
     renderer.BuildFrame();
     const auto& f = renderer.frameData();
-    ASSERT_EQ(f.styles.size(), f.matrices.size());
     ASSERT_EQ(f.opaque.size(), 3u);  // the unlit and the scaled texture need calls of their own
     const auto& lit = f.opaque[0];
     EXPECT_EQ(lit.material, red.get());
     ASSERT_EQ(lit.count, 3u);
+    EXPECT_EQ(lit.style, detail::kStylePerInstance);
+    ASSERT_GE(f.styles.size(), lit.firstMatrix + lit.count);
     const float xs[] = {1, 2, 3};
     const Vec3 colours[] = {Vec3(1, 0, 0), Vec3(0, 0, 1), Vec3(1, 0, 0)};
     for (uint32_t i = 0; i < 3; ++i) {
@@ -288,6 +289,7 @@ TEST_F(RendererCpu, TransparentSurfacesAreSortedBackToFrontAndCastNoShadow) {
 }
 
 TEST_F(RendererCpu, InstancedDrawsAreOneBatchEachAndClearedAfterTheFrame) {
+    red->color = Color(1, 0, 0, 1);
     std::vector<Mat4> m(10000, Mat4(1.0f));
     DrawMeshInstanced(*cube, 0, *red, m.data(), m.size(), false);
     DrawMeshInstanced(*cube, 5, *red, m.data(), m.size());  // no such part: ignored
@@ -295,6 +297,11 @@ TEST_F(RendererCpu, InstancedDrawsAreOneBatchEachAndClearedAfterTheFrame) {
     ASSERT_EQ(renderer.frameData().opaque.size(), 1u);
     EXPECT_EQ(renderer.frameData().opaque[0].count, 10000u);
     EXPECT_FALSE(renderer.frameData().opaque[0].castShadows);
+    // All its instances take one style: the material's.
+    const uint32_t style = renderer.frameData().opaque[0].style;
+    ASSERT_LT(style, renderer.frameData().styles.size());
+    EXPECT_EQ(renderer.frameData().styles[style].color, Vec4(1, 0, 0, 1));
+    EXPECT_LT(renderer.frameData().styles.size(), 100u);
     world.Step();
     renderer.BuildFrame();
     EXPECT_TRUE(renderer.frameData().opaque.empty());

@@ -52,7 +52,7 @@ class Batcher {
     /// An instance drawn into the shadow map: indices [indexStart, indexStart + indexCount).
     void AddShadow(const Mesh& mesh, uint32_t indexStart, uint32_t indexCount, const Mat4& matrix);
     /// Appends the batches to `frame` (opaque and shadow) and their instances to its matrices
-    /// and styles.
+    /// and styles (the shadow instances to the matrices alone).
     void Finish(FrameData& frame);
 
   private:

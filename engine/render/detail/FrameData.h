@@ -20,9 +20,13 @@ struct InstanceStyle {
     Vec4 surface{0.0f};      ///< emission rgb, smoothness
 };
 
-/// Instances of one mesh part drawn in the main pass; matrices and styles
-/// [firstMatrix, firstMatrix + count). `material` gives the texture, its UV transform and the
-/// unlit flag, which every instance of the batch shares; colours come with each instance.
+/// `DrawBatch::style` for batches whose instances each have their own style.
+inline constexpr uint32_t kStylePerInstance = UINT32_MAX;
+
+/// Instances of one mesh part drawn in the main pass: matrices [firstMatrix, firstMatrix +
+/// count), and their styles at the same places or, for instances that all look alike (an
+/// explicit instanced draw), the one at `style`. `material` gives the texture, its UV transform
+/// and the unlit flag, which every instance of the batch shares.
 struct DrawBatch {
     const Mesh* mesh = nullptr;
     int subMesh = 0;
@@ -32,6 +36,7 @@ struct DrawBatch {
     bool castShadows = true;
     bool receiveShadows = true;
     float sortDistance = 0.0f;  ///< transparent batches: distance to the camera
+    uint32_t style = kStylePerInstance;
 };
 
 /// Instances of a run of indices drawn into the shadow map (the parts of a mesh that cast,
@@ -100,7 +105,7 @@ struct FrameData {
     LightView light;
     RenderSettings settings;
     std::vector<Mat4> matrices;
-    std::vector<InstanceStyle> styles;  ///< one per matrix
+    std::vector<InstanceStyle> styles;  ///< of the main pass's batches (see DrawBatch)
     std::vector<DrawBatch> opaque;
     std::vector<DrawBatch> transparent;  ///< back to front
     std::vector<ShadowBatch> shadow;     ///< casters inside the view and outside it

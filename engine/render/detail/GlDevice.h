@@ -65,7 +65,8 @@ class GlDevice {
     uint32_t MipmappedTexture(TextureId id, const TextureStore& store);
     void MakeMips(GpuTexture& g, const TextureData& pixels);
     static bool Filtered(TextureId id, const TextureStore& store);
-    void BindInstances(uint32_t firstMatrix);
+    /// Instance attributes from `firstMatrix`; styles from there too, or all from `style`.
+    void BindInstances(uint32_t firstMatrix, uint32_t style);
     void ShadowPass(const FrameData& frame, FrameStats& stats, Mat4& lightViewProj,
                     float& texelWorld);
     void ScenePass(const FrameData& frame, const TextureStore& store, const Mat4& lightViewProj,
