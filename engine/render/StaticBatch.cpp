@@ -231,6 +231,8 @@ void StaticBatch::Build() {
     gameObject().GetComponentsInChildren(renderers, true);
     for (MeshRenderer* r : renderers) {
         if (std::find(left_.begin(), left_.end(), r) != left_.end()) continue;
+        // A batch further down holds what lies below it.
+        if (r->gameObject().GetComponentInParent<StaticBatch>() != this) continue;
         if (!r->isActiveAndEnabled()) {
             // Switched off: watched, and merged once it is switched on.
             members_.push_back({r, Mat4(1.0f), nullptr, 0, 0, {}, {}, false});

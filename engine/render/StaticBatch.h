@@ -11,7 +11,7 @@
 // or materials change (its placements may change freely). The batch is then made again without
 // it; an object switched off or destroyed is left out the same way, and one switched on again
 // merged again. Moving the batch's own object remakes it. Renderers added below later are drawn
-// on their own. Headless runs make nothing.
+// on their own; a batch below another holds what lies below it. Headless runs make nothing.
 #pragma once
 
 #include <memory>

@@ -218,6 +218,19 @@ TEST_F(StaticBatches, OfferedInstancesAreDrawnInOneCallAndFollowTheirPlacements)
     EXPECT_EQ(Batched(), 0u);
 }
 
+TEST_F(StaticBatches, ABatchBelowAnotherHoldsWhatLiesBelowIt) {
+    Cube("Outer", Vec3(-1, 0, 0), Color(1), &root.transform());
+    GameObject& inner = world.Create("Inner", &root.transform());
+    auto* second = inner.AddComponent<StaticBatch>();
+    Cube("A", Vec3(1, 0, 0), Color(1), &inner.transform());
+    Cube("B", Vec3(2, 0, 0), Color(1), &inner.transform());
+    world.Step();
+    EXPECT_EQ(batch->renderers(), 1u);
+    EXPECT_EQ(second->renderers(), 2u);
+    EXPECT_EQ(Batched(), 2u);  // one merged mesh each, nothing drawn twice
+    EXPECT_EQ(CubesOnTheirOwn(), 0u);
+}
+
 TEST_F(StaticBatches, HeadlessRunsMakeNothing) {
     renderer.gatherWithoutDevice = false;
     MeshRenderer& a = Cube("A", Vec3(0), Color(1), &root.transform());
