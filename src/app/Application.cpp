@@ -500,7 +500,7 @@ int Run(const Options& optionsIn) {
             }
             break;
         }
-        if (realTime) Pace(start, engine.time().targetFrameRate);
+        if (realTime) Pace(start, engine.time().pacedFrameRate());
     }
     if (current < attempts.size()) endAttempt();
     total.attempts = static_cast<int>(total.runs.size());

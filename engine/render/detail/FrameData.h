@@ -9,6 +9,7 @@
 #include "render/Draw2D.h"
 #include "render/Material.h"
 #include "render/Mesh.h"
+#include "render/RenderQuality.h"
 #include "render/RenderSettings.h"
 
 namespace eng::render::detail {
@@ -104,6 +105,7 @@ struct FrameData {
     CameraView camera;
     LightView light;
     RenderSettings settings;
+    RenderQuality quality;
     std::vector<Mat4> matrices;
     std::vector<InstanceStyle> styles;  ///< of the main pass's batches (see DrawBatch)
     std::vector<DrawBatch> opaque;
@@ -124,7 +126,7 @@ struct FrameData {
     /// Whether the shadow map is drawn this frame.
     bool DrawsShadows() const {
         return camera.valid && light.valid && light.shadows &&
-               settings.shadowDistance > camera.nearClip;
+               settings.shadowDistance > camera.nearClip && quality.maxShadowResolution > 0;
     }
 };
 
