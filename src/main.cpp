@@ -55,6 +55,9 @@ int main(int argc, char** argv) {
                    "Analytics record (default: the player's own in a plain game, memory in the "
                    "developer modes)");
     cli.add_option("--assets", options.assetRoot, "Asset folder (default: the shipped assets)");
+    cli.add_option("--shader-cache", options.shaderCache,
+                   "Folder that keeps compiled shaders between runs (default: "
+                   "$XDG_CACHE_HOME/magnethop/shaders; none: keep none)");
     cli.add_option("--screenshot", options.screenshot,
                    "Write the last frame as PNG (offscreen unless a window is open)");
     cli.add_option("--width", options.width, "Screen width in pixels")

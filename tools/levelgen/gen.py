@@ -234,9 +234,11 @@ class Level:
                                          "castShadows": False}]})
             y += rnd.uniform(3.4, 4.8)
             i += 1
-        o = {"name": "Scenery", "children": kids}
+        # Nothing of the scenery moves: it is drawn as a few merged meshes.
+        batch = [{"type": "StaticBatch"}]
+        o = {"name": "Scenery", "components": batch, "children": kids}
         if st:
-            o = {"name": "Scenery", "transform": st, "children": kids}
+            o = {"name": "Scenery", "transform": st, "components": batch, "children": kids}
         return o
 
     def course(self):
