@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "app/Session.h"
 #include "core/Handle.h"
@@ -43,13 +44,18 @@ private:
     RunReport report_;
     // Kept, not looked up: a dead ragdoll is switched off, and only active objects are found.
     eng::Ref<PlayerController> player_;
-    bool holding_ = false;
+    struct Followed {
+        eng::Ref<PlayerController> player;
+        bool holding = false;
+    };
+    std::vector<Followed> players_;
     int hops_ = 0;
 };
 
 /// The game controller of the loaded scene, or null.
 GameController* FindGameController();
-/// The player of the loaded scene, or null.
+/// The player of the loaded scene (in a level that keeps turns, the one whose turn it is), or
+/// null.
 PlayerController* FindPlayer();
 /// The piece the player's magnet holds on to now, by name; empty in flight or at the finish.
 std::string HeldPiece();

@@ -9,6 +9,7 @@
 #include "collectibles/EffectController.h"
 #include "game/GameController.h"
 #include "game/GameFeedback.h"
+#include "game/TurnController.h"
 #include "input/InputController.h"
 #include "motion/Animator.h"
 #include "physics/Collider.h"
@@ -199,6 +200,8 @@ void PlayerController::MoveBodyTo(const Vec3& position, const Quat& rotation) {
 void PlayerController::OnPointerDown(eng::Vec2 position) {
     (void)position;
     if (!activeMagnet || gameController->gameState != GAME_STATE::LEVEL_PLAYING) return;
+    // With turns kept, a tap belongs to the player whose turn it is.
+    if (const TurnController* turns = TurnController::Find(); turns && !turns->IsTurnOf(this)) return;
     RagdollRoot().SetParent(nullptr, true);
     eng::Rigidbody& body = *rb;
     body.SetKinematic(false);
@@ -266,6 +269,7 @@ void PlayerController::Stick(const eng::Collision& collision, Transform& magnet)
     s.SwitchLayer();
     s.React();
     timerActive = false;
+    s.Stuck();
     if (GameFeedback* feedback = gameController->GetComponent<GameFeedback>()) feedback->Stuck();
 }
 

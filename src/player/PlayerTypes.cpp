@@ -67,7 +67,9 @@ void RegisterPlayerTypes() {
         .Method("Kill", &PlayerController::Kill);
 
     // originalLayer is taken from the piece's own layer when it is first enabled.
-    Reflect<Stickable>().Method("SwitchLayer", &Stickable::SwitchLayer);
+    Reflect<Stickable>()
+        .Field("onFirstStick", &Stickable::onFirstStick)
+        .Method("SwitchLayer", &Stickable::SwitchLayer);
     Reflect<StaticStickable>().Inherit<Stickable>();
     Reflect<Rotator>()
         .Inherit<Stickable>()

@@ -86,16 +86,20 @@ public:
 
     bool Run(std::vector<int64_t>& taps) {
         Trial first;
-        first.maxFrames = 600;
+        // Long enough for every ragdoll on the course to take its start piece.
+        first.until = Trial::Until::LevelEnd;
+        first.maxFrames = 240;
         std::vector<TrialResult> r = runner_.Run({first}, deadline_);
         Node root;
+        // Every ragdoll's start piece is held (a level of several takes turns from the first).
         for (const TrialEvent& e : r.front().events)
             if (e.kind == TrialEvent::Kind::Stick) {
-                root.holdFrame = e.frame;
-                root.piece = e.piece;
-                break;
+                if (root.piece.empty()) {
+                    root.holdFrame = e.frame;
+                    root.piece = e.piece;
+                }
+                if (!e.piece.empty()) root.visited.insert(e.piece);
             }
-        if (!root.piece.empty()) root.visited.insert(root.piece);
         return Expand(root, 0, taps);
     }
 
