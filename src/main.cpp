@@ -138,6 +138,8 @@ int main(int argc, char** argv) {
     map->add_option("--height", mapOptions.height, "Picture height in pixels (default: from the course's shape)");
     map->add_option("--jobs", mapOptions.jobs, "Trials at once (default: one per core)");
     map->add_option("--assets", mapOptions.assetRoot, "Asset folder (default: the shipped assets)");
+    map->add_option("--path", mapOptions.path,
+                    "Also write the replay's path (head positions, holds) to this JSON file");
 
 #endif
 

@@ -11,6 +11,7 @@ import sys
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 
+import coins as coin_placer  # noqa: E402
 import gen  # noqa: E402
 import levels  # noqa: E402
 from gen import Level  # noqa: E402
@@ -48,6 +49,30 @@ def solve(binary, assets, number, jobs):
         sys.exit(f"levelgen: solve failed for level {number}: {r.stdout.strip() or r.stderr.strip()}")
 
 
+def place_coins(binary, assets, number, layout, layout_path):
+    """Coins along the solved replay's path, stored in the layout and written into the level."""
+    path_file = os.path.join(assets, f'.path{number:02d}.json')
+    cmd = [binary, 'map', '--level', str(number - 1), '--assets', assets, '--trials', '0',
+           '--out', os.path.join(assets, f'.map{number:02d}.png'), '--path', path_file]
+    r = subprocess.run(cmd, capture_output=True, text=True)
+    if r.returncode != 0:
+        sys.exit(f"levelgen: map failed for level {number}: {r.stdout.strip() or r.stderr.strip()}")
+    with open(path_file) as f:
+        path = json.load(f)
+    for leftover in (path_file, os.path.join(assets, f'.map{number:02d}.png')):
+        os.remove(leftover)
+    fn = levels.ALL[number - 1]
+    entry = layout.setdefault(fn.__name__, {})
+    entry['coins'] = []
+    level = make(number, layout)
+    entry['coins'] = [list(c) for c in coin_placer.place(level, path)]
+    with open(layout_path, 'w') as f:
+        json.dump(layout, f, indent=1)
+        f.write('\n')
+    make(number, layout).write(assets, number)
+    print(f"level {number:02d}: {len(entry['coins'])} coins along the path", file=sys.stderr)
+
+
 def main():
     ap = argparse.ArgumentParser(description=__doc__)
     ap.add_argument('assets', help='asset folder to write into (holds scenes/Main.scene.json)')
@@ -55,6 +80,9 @@ def main():
     ap.add_argument('--layout', default=os.path.join(HERE, 'layout.json'), help='tuned placements')
     ap.add_argument('--binary', help='magnethop binary: solve the written levels and print their difficulty')
     ap.add_argument('--jobs', type=int, default=4, help='cores for solve and difficulty')
+    ap.add_argument('--coins', action='store_true',
+                    help='with --binary: place the coins of each solved level along its path (into the layout)')
+    ap.add_argument('--no-difficulty', action='store_true', help='with --binary: solve only')
     a = ap.parse_args()
 
     main_scene = os.path.join(a.assets, 'scenes', 'Main.scene.json')
@@ -78,6 +106,10 @@ def main():
     if a.binary:
         for n in numbers:
             solve(a.binary, a.assets, n, a.jobs)
+            if a.coins:
+                place_coins(a.binary, a.assets, n, layout, a.layout)
+        if a.no_difficulty:
+            return
         r = subprocess.run([a.binary, 'difficulty', '--assets', a.assets, '--jobs', str(a.jobs)])
         sys.exit(r.returncode)
 

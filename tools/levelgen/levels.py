@@ -273,3 +273,4 @@ def everything(sp=1.0, lead=0.3):
 ALL = [first_hop, zigzag, half_turns, slow_rotator, two_rotators, turns_and_rotators, moving_saws,
        saws_and_rotators, race, long_swings, gems, bonus_finale, gated_finale, everything,
        swings_over_saws]
+
