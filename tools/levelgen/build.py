@@ -7,6 +7,7 @@ import json
 import os
 import subprocess
 import sys
+import tempfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
@@ -40,35 +41,55 @@ def make(number, layout):
     return L
 
 
-def solve(binary, assets, number, jobs):
+def solve(binary, assets, number, jobs, max_wait=None):
     out = os.path.join(assets, 'levels', 'replays', f'level{number:02d}.replay.json')
     cmd = [binary, 'solve', '--level', str(number - 1), '--assets', assets, '--out', out, '--jobs', str(jobs)]
+    if max_wait:
+        cmd += ['--max-wait', str(max_wait)]
     r = subprocess.run(cmd, capture_output=True, text=True)
     sys.stdout.write(r.stdout)
     if r.returncode != 0:
         sys.exit(f"levelgen: solve failed for level {number}: {r.stdout.strip() or r.stderr.strip()}")
 
 
+def trace(binary, assets, number):
+    """The solved replay's path (`magnethop map --path`)."""
+    with tempfile.TemporaryDirectory() as tmp:
+        path_file = os.path.join(tmp, 'path.json')
+        cmd = [binary, 'map', '--level', str(number - 1), '--assets', assets, '--trials', '0',
+               '--out', os.path.join(tmp, 'map.png'), '--path', path_file]
+        r = subprocess.run(cmd, capture_output=True, text=True)
+        if r.returncode != 0:
+            sys.exit(f"levelgen: map failed for level {number}: {r.stdout.strip() or r.stderr.strip()}")
+        with open(path_file) as f:
+            return json.load(f)
+
+
+def save_layout(layout, layout_path):
+    with open(layout_path, 'w') as f:
+        json.dump(layout, f, indent=1)
+        f.write('\n')
+
+
+def measure_arrivals(binary, assets, number, layout, layout_path):
+    """When the solved replay lands on each piece: a rotator's starting angle is set from it."""
+    path = trace(binary, assets, number)
+    entry = layout.setdefault(levels.ALL[number - 1].__name__, {})
+    entry['arrivals'] = {h['piece'].rsplit('/', 1)[-1]: round(h['frame'] / 60.0, 3)
+                         for h in path['hops'] if h['piece']}
+    save_layout(layout, layout_path)
+    make(number, layout).write(assets, number)
+
+
 def place_coins(binary, assets, number, layout, layout_path):
     """Coins along the solved replay's path, stored in the layout and written into the level."""
-    path_file = os.path.join(assets, f'.path{number:02d}.json')
-    cmd = [binary, 'map', '--level', str(number - 1), '--assets', assets, '--trials', '0',
-           '--out', os.path.join(assets, f'.map{number:02d}.png'), '--path', path_file]
-    r = subprocess.run(cmd, capture_output=True, text=True)
-    if r.returncode != 0:
-        sys.exit(f"levelgen: map failed for level {number}: {r.stdout.strip() or r.stderr.strip()}")
-    with open(path_file) as f:
-        path = json.load(f)
-    for leftover in (path_file, os.path.join(assets, f'.map{number:02d}.png')):
-        os.remove(leftover)
+    path = trace(binary, assets, number)
     fn = levels.ALL[number - 1]
     entry = layout.setdefault(fn.__name__, {})
     entry['coins'] = []
     level = make(number, layout)
     entry['coins'] = [list(c) for c in coin_placer.place(level, path)]
-    with open(layout_path, 'w') as f:
-        json.dump(layout, f, indent=1)
-        f.write('\n')
+    save_layout(layout, layout_path)
     make(number, layout).write(assets, number)
     print(f"level {number:02d}: {len(entry['coins'])} coins along the path", file=sys.stderr)
 
@@ -83,6 +104,10 @@ def main():
     ap.add_argument('--coins', action='store_true',
                     help='with --binary: place the coins of each solved level along its path (into the layout)')
     ap.add_argument('--no-difficulty', action='store_true', help='with --binary: solve only')
+    ap.add_argument('--arrivals', type=int, default=0, metavar='N',
+                    help='with --binary: N times, take when the solved replay lands on each piece '
+                         '(it sets the rotators\' starting angles), write the level again and solve again')
+    ap.add_argument('--max-wait', type=float, help='with --binary: solve --max-wait (default: the layout\'s, or 6)')
     a = ap.parse_args()
 
     main_scene = os.path.join(a.assets, 'scenes', 'Main.scene.json')
@@ -105,7 +130,11 @@ def main():
     gen.set_level_list(a.assets, range(1, count + 1))
     if a.binary:
         for n in numbers:
-            solve(a.binary, a.assets, n, a.jobs)
+            wait = a.max_wait or layout.get(levels.ALL[n - 1].__name__, {}).get('maxWait')
+            solve(a.binary, a.assets, n, a.jobs, wait)
+            for _ in range(a.arrivals):
+                measure_arrivals(a.binary, a.assets, n, layout, a.layout)
+                solve(a.binary, a.assets, n, a.jobs, wait)
             if a.coins:
                 place_coins(a.binary, a.assets, n, layout, a.layout)
         if a.no_difficulty:
