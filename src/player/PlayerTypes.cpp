@@ -76,7 +76,11 @@ void RegisterPlayerTypes() {
         .Field("duration", &Rotator::duration)
         .Field("rotation", &Rotator::rotation);
     Reflect<Rotator180>().Inherit<Rotator>();
-    Reflect<MovingSaw>().Field("loop", &MovingSaw::loop);
+    Reflect<MovingSaw>()
+        .Field("loop", &MovingSaw::loop)
+        .Field("distance", &MovingSaw::distance)
+        .Field("slideTime", &MovingSaw::slideTime)
+        .Field("restTime", &MovingSaw::restTime);
     Reflect<Obstacle>();
     Reflect<ObjectCatcher>().Field("splashHeight", &ObjectCatcher::splashHeight);
     Reflect<FallWatch>().Field("stopAbove", &FallWatch::stopAbove).Field("fallen", &FallWatch::fallen);

@@ -406,7 +406,7 @@ Box2 CourseBox(float& nearestZ) {
     for (MovingSaw* saw : eng::FindObjectsOfType<MovingSaw>()) {
         const eng::Transform& t = saw->transform();
         Box2 b = ObjectBox(t);
-        Vec3 slide(0.0f, -MovingSaw::kSlide, 0.0f);
+        Vec3 slide(0.0f, -saw->distance, 0.0f);
         if (const eng::Transform* p = t.parent())
             slide = Vec3(p->localToWorldMatrix() * eng::Vec4(slide, 0.0f));
         box.Add(b);

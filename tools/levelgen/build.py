@@ -81,6 +81,42 @@ def measure_arrivals(binary, assets, number, layout, layout_path):
     make(number, layout).write(assets, number)
 
 
+def replay_taps(assets, number):
+    with open(os.path.join(assets, 'levels', 'replays', f'level{number:02d}.replay.json')) as f:
+        replay = json.load(f)
+    return [int(line.split()[0]) * replay['frameDelta'] for line in replay['input'].split('\n')
+            if ' down ' in line]
+
+
+def settle_rotators(binary, assets, number, layout, layout_path, longest=1.8):
+    """Finds the first rotator the solved replay waits long on (more than `longest` seconds from
+    the landing to the tap), takes the landing times measured up to it (a rotator's starting
+    angle is set from its landing) and writes the level again. False when there is none."""
+    path = trace(binary, assets, number)
+    taps = replay_taps(assets, number)
+    level = make(number, layout)
+    kinds = {p.name: p.kind for p in level.pieces}
+    arrivals = {}
+    for k, hold in enumerate(path['hops']):
+        name = hold['piece'].rsplit('/', 1)[-1]
+        if not name or k + 1 >= len(taps):
+            break
+        arrive = hold['frame'] / 60.0
+        arrivals[name] = round(arrive, 3)
+        if kinds.get(name, '').endswith('rotator') and taps[k + 1] - arrive > longest:
+            entry = layout.setdefault(levels.ALL[number - 1].__name__, {})
+            old = entry.get('arrivals', {})
+            if old.get(name) == arrivals[name]:
+                continue  # set from this landing already: the wait is the rotator's own
+            entry['arrivals'] = dict(old, **arrivals)
+            save_layout(layout, layout_path)
+            make(number, layout).write(assets, number)
+            print(f"level {number:02d}: {name} waited {taps[k + 1] - arrive:.2f} s; its start is set "
+                  f"from its landing at {arrive:.2f} s", file=sys.stderr)
+            return True
+    return False
+
+
 def place_coins(binary, assets, number, layout, layout_path):
     """Coins along the solved replay's path, stored in the layout and written into the level."""
     path = trace(binary, assets, number)
@@ -107,6 +143,9 @@ def main():
     ap.add_argument('--arrivals', type=int, default=0, metavar='N',
                     help='with --binary: N times, take when the solved replay lands on each piece '
                          '(it sets the rotators\' starting angles), write the level again and solve again')
+    ap.add_argument('--settle', type=int, default=0, metavar='N',
+                    help='with --binary: up to N times, set the starting angle of the first rotator the '
+                         'replay waits long on from its landing, write the level again and solve again')
     ap.add_argument('--max-wait', type=float, help='with --binary: solve --max-wait (default: the layout\'s, or 6)')
     a = ap.parse_args()
 
@@ -134,6 +173,10 @@ def main():
             solve(a.binary, a.assets, n, a.jobs, wait)
             for _ in range(a.arrivals):
                 measure_arrivals(a.binary, a.assets, n, layout, a.layout)
+                solve(a.binary, a.assets, n, a.jobs, wait)
+            for _ in range(a.settle):
+                if not settle_rotators(a.binary, a.assets, n, layout, a.layout):
+                    break
                 solve(a.binary, a.assets, n, a.jobs, wait)
             if a.coins:
                 place_coins(a.binary, a.assets, n, layout, a.layout)

@@ -48,6 +48,7 @@ def surface_point(colour, angle):
 # The Stickable component of each kind of piece, by which a level overrides its fields.
 STICKABLE = {'static': 'StaticStickable', 'rotator': 'Rotator', 'half': 'Rotator180'}
 SLIDE = 5.62  # how far a slider's carriage travels (MovingSaw's slide)
+SLIDER_REST, SLIDER_TIME = 1.0, 2.5  # a slider's rest and travel, seconds: a 9 s round trip
 
 
 def call(target, component, method, arg=None, object_arg=False):
@@ -147,7 +148,9 @@ class Piece:
         return {"name": f"Slide{self.name}", "transform": {"position": [r4(self.pos[0]), r4(self.pos[1]), 0],
                                                           "rotation": [0, 0, r4(self.kw['slide'] - 90 + 180)]},
                 "children": [{"prefab": "prefabs/pieces/slide_track.prefab.json", "name": "Track"},
-                             {"name": "Carriage", "components": [{"type": "MovingSaw", "loop": True}],
+                             {"name": "Carriage", "components": [
+                                 {"type": "MovingSaw", "loop": True, "slideTime": self.kw.get('slide_time', SLIDER_TIME),
+                                  "restTime": self.kw.get('slide_rest', SLIDER_REST)}],
                               "children": [self.json(level_name)]}]}
 
     def rest(self, inset=0.0):
@@ -464,9 +467,12 @@ class Level:
                                 {"type": "CameraGroupController"}]},
                 {"name": "GroupCamera", "transform": {"position": [r4(hx), r4(hy + 2.5), -14]},
                  "components": [{"type": "VirtualCamera", "priority": 20, "fieldOfView": 50,
-                                 "follow": f"{self.name}/ViewGroup"},
+                                 "follow": f"{self.name}/ViewGroup", "lookAt": f"{self.name}/ViewGroup"},
                                 {"type": "FollowBody", "followOffset": [0, 2.5, -14], "damping": [0.6, 0.8, 0.9],
                                  "frameGroup": True},
+                                # Aimed level with the group's centre: the view stays square while
+                                # the body catches up with a widening group.
+                                {"type": "LookAtAim", "trackedObjectOffset": [0, 2.5, 0], "damping": 0.3},
                                 {"type": "ImpulseListener"}]}]
 
     def view(self, marker, piece_in, piece_out):
@@ -528,16 +534,17 @@ def add(a, b):
     return (a[0] + b[0], a[1] + b[1])
 
 
-# A slider's carriage (MovingSaw with loop) rests 2 s, travels 3 s, rests 4 s at the far end,
-# comes back in 3 s and rests 4 s: far-end rests begin at 5, 19, 33, ... s into the level.
-SLIDER_CYCLE, SLIDER_FAR = 14.0, 5.0
-
-
-def slider_leave(arrive, settle):
-    """When a player who lands on a slider at `arrive` can leave it from the far end."""
+def slider_leave(arrive, settle, rest=None, travel=None):
+    """When a player who lands on a slider at `arrive` can leave it from the far end. The
+    carriage (MovingSaw with loop) rests, travels, rests twice as long at the far end, comes
+    back and rests twice as long at the near end: far-end rests begin at rest + travel and come
+    round every 4 rest + 2 travel seconds."""
+    rest = SLIDER_REST if rest is None else rest
+    travel = SLIDER_TIME if travel is None else travel
+    cycle, first = 4 * rest + 2 * travel, rest + travel
     t = arrive + settle
-    k = max(0, math.ceil((t - SLIDER_FAR - 4.0) / SLIDER_CYCLE))
-    far = SLIDER_FAR + k * SLIDER_CYCLE
+    k = max(0, math.ceil((t - first - 2 * rest) / cycle))
+    far = first + k * cycle
     return max(t, far) + 0.3
 
 
@@ -598,7 +605,7 @@ class Chain:
         else:
             t_tap = arrive + self.SETTLE + 0.2
         if 'slide' in kw:
-            t_tap = slider_leave(arrive, self.SETTLE)
+            t_tap = slider_leave(arrive, self.SETTLE, kw.get('slide_rest'), kw.get('slide_time'))
         self.t = t_tap
         self.last = self.L.piece(name, kind, pos, angle, **kw)
         self.last.launch = launch

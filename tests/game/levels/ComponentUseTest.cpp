@@ -56,6 +56,11 @@ class Walker {
                 for (const json& c : *cs)
                     if (c.is_object() && c.contains("type") && c["type"].is_string())
                         r.placedIn.emplace(c["type"].get<std::string>(), file);
+            // Every object has a transform; a "transform" of type RectTransform places one.
+            if (auto t = j.find("transform"); t != j.end() && t->is_object()) {
+                r.placedIn.emplace("Transform", file);
+                if (t->value("type", "") == "RectTransform") r.placedIn.emplace("RectTransform", file);
+            }
             if (j.contains("method") && j.contains("component") && j["component"].is_string() &&
                 j["method"].is_string())
                 r.calls.insert(j["component"].get<std::string>() + "." + j["method"].get<std::string>());
@@ -107,6 +112,8 @@ const std::map<std::string, std::string>& Exceptions() {
         // levels call from their pieces' events (checked below).
         {"AddAfterDelay", "made by CameraGroupController.AddMember"},
         {"RemoveAfterDelay", "made by CameraGroupController.RemoveMember"},
+        // A scene's own gravity and query settings: every shipped scene keeps the defaults.
+        {"PhysicsSettings", "no shipped scene changes the physics defaults"},
     };
     return m;
 }
