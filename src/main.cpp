@@ -2,11 +2,13 @@
 // tools; `magnethop check` validates every content file; `magnethop solve`, `magnethop
 // difficulty` and `magnethop map` are the level tools (desktop builds).
 #include <CLI/CLI.hpp>
+#include <fmt/format.h>
 
 #include <filesystem>
 #include <iostream>
 
 #include "app/Application.h"
+#include "app/CameraCheck.h"
 #include "app/GameTypes.h"
 #include "app/Session.h"
 #include "app/Soak.h"
@@ -15,6 +17,7 @@
 #if MH_LEVEL_TOOLS
 #include "tools/CourseMap.h"
 #include "tools/Difficulty.h"
+#include "tools/Framing.h"
 #include "tools/Solver.h"
 
 namespace {
@@ -141,6 +144,17 @@ int main(int argc, char** argv) {
     map->add_option("--path", mapOptions.path,
                     "Also write the replay's path (head positions, holds) to this JSON file");
 
+    tools::FramingOptions framingOptions;
+    CLI::App* framing = cli.add_subcommand(
+        "framing", "Play each level's replay at screen sizes and check what the camera shows");
+    framing->add_option("--level", framingOptions.level, "One level list entry, from 0 (default: all)");
+    framing->add_option("--sizes", framingOptions.sizes,
+                        "Screen sizes, e.g. 540x960,1920x1080 (default: 540x960,1080x2400,1920x1080)")
+        ->delimiter(',');
+    framing->add_option("--replays", framingOptions.replays,
+                        "Folder of the replays (default: levels/replays of the assets)");
+    framing->add_option("--jobs", framingOptions.jobs, "Runs at once (default: one per core)");
+    framing->add_option("--assets", framingOptions.assetRoot, "Asset folder (default: the shipped assets)");
 #endif
 
     try {
@@ -151,6 +165,10 @@ int main(int argc, char** argv) {
     }
 #if MH_LEVEL_TOOLS
     if (difficulty->parsed()) return tools::Difficulty(difficultyOptions, std::cout, std::cerr);
+    if (framing->parsed()) {
+        framingOptions.self = SelfPath(argv[0]);
+        return tools::Framing(framingOptions, std::cout, std::cerr);
+    }
     if (map->parsed()) return tools::Map(mapOptions, std::cout, std::cerr);
     if (solve->parsed()) {
         solveOptions.self = SelfPath(argv[0]);
@@ -161,8 +179,15 @@ int main(int argc, char** argv) {
     if (check->parsed()) {
         app::RegisterAllTypes();
         eng::render::SetDecodeAtLoad(true);
-        return eng::content::CheckAll(checkRoot.empty() ? app::DefaultAssetRoot() : checkRoot,
-                                      std::cout);
+        const std::string root = checkRoot.empty() ? app::DefaultAssetRoot() : checkRoot;
+        if (eng::content::CheckAll(root, std::cout) != 0) return 1;
+        // Content that loads is played a little: every level's camera must follow the ragdoll.
+        size_t levels = 0;
+        const std::vector<std::string> cameras = app::CameraProblems(root, &levels);
+        for (const std::string& problem : cameras) std::cout << problem << '\n';
+        std::cout << fmt::format("{} levels played for their camera, {} with problems\n", levels,
+                                 cameras.size());
+        return cameras.empty() ? 0 : 1;
     }
     if (!app::ParseTapTimes(taps, options.taps)) {
         std::cerr << "--taps: expected seconds separated by commas, e.g. 0.5,1.8\n";

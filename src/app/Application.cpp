@@ -228,6 +228,12 @@ int Run(const Options& optionsIn) {
     for (size_t i = 0; i < files.size(); ++i) {
         std::string error;
         if (!replays[i].Load(files[i], error)) return FailRun(error);
+        // A replay plays on the screen asked for, its taps landing on the same spots.
+        if (options.width > 0 || options.height > 0) {
+            const eng::input::InputScript& in = replays[i].input;
+            replays[i].input = in.ScaledTo(options.width > 0 ? options.width : in.screenWidth,
+                                           options.height > 0 ? options.height : in.screenHeight);
+        }
     }
     std::vector<Attempt> attempts;
     for (int r = 0; r < options.repeat; ++r)
@@ -323,10 +329,11 @@ int Run(const Options& optionsIn) {
     int64_t drawnFrames = 0, drawCalls = 0, shadowDrawCalls = 0;
     const double loadSecondsBefore = engine.time().loadSeconds;
     auto last = clock::now();
-    // A level attempt ends the run, unless a screenshot of a later frame was asked for.
+    // A level attempt ends the run, unless a screenshot of a later frame was asked for, or a
+    // replay is to run on for a number of frames (what happens after the panel is seen too).
     const bool endsWithAttempt =
         (options.headless || options.reportJson || replaying) &&
-        (options.screenshot.empty() || options.frames < 0);
+        (options.screenshot.empty() || options.frames < 0) && !(replaying && options.frames >= 0);
     // The designers' inspector and frame stepping exist only in a window (never headless).
     std::unique_ptr<aids::Inspector> inspector;
     if (windowed) {
@@ -364,6 +371,7 @@ int Run(const Options& optionsIn) {
         a.time = r.time;
         a.frames = watch.frames();
         a.endState = SceneFingerprint();
+        a.framing = watch.framing();
         if (!a.completed) total.failedAttempts.push_back(a.replay.empty() ? "taps" : a.replay);
         auto [it, fresh] = firstEndState.emplace(a.replay, a.endState);
         if (!fresh && it->second != a.endState) total.sameEndState = false;
@@ -375,7 +383,10 @@ int Run(const Options& optionsIn) {
         std::vector<std::string> failedAttempts = std::move(total.failedAttempts);
         std::vector<AttemptSummary> runs = std::move(total.runs);
         const bool same = total.sameEndState;
+        FramingReport framing = std::move(total.framing);
+        framing += a.framing;
         total = r;
+        total.framing = std::move(framing);
         total.completed = completedSoFar;
         total.failed = failedSoFar;
         total.frames = frames;

@@ -1,6 +1,7 @@
 #include "app/AttemptWatch.h"
 
 #include "core/Engine.h"
+#include "game/FinishPlace.h"
 #include "game/GameController.h"
 #include "game/TurnController.h"
 #include "game/Reward.h"
@@ -37,6 +38,8 @@ void AttemptWatch::Start(const GameController& gc) {
     started_ = true;
     report_.levelNumber = game::SaturatingAdd(gc.currLevelIndex, 1);
     report_.levelIndex = gc.normLevelIndex;
+    player_ = FindPlayer();
+    report_.playerAlive = static_cast<bool>(player_);
 }
 
 void AttemptWatch::AfterFrame(float dt) {
@@ -48,6 +51,7 @@ void AttemptWatch::AfterFrame(float dt) {
         return;
     }
     ++frames_;
+    framing_.AfterFrame(*gc, report_.framing);
     // A paused frame is no time of the attempt.
     if (!eng::Engine::Current().time().paused) elapsed_ += dt;
     if (eng::input::PointerInput::Get().buttonDown()) ++report_.taps;
@@ -63,7 +67,12 @@ void AttemptWatch::AfterFrame(float dt) {
     FollowPlayer(s);
     report_.coins = gc->coins + gc->currLevelCoins;
     report_.bonusIndex = gc->shownBonusIndex;
+    if (const FinishPlace* finish = gc->GetComponent<FinishPlace>()) report_.place = finish->place;
     report_.state = GameStateName(s);
+    // Every death switches the ragdoll off (a hazard, the catcher, the time-out); a bonus
+    // flight only disables the controller, which is no death.
+    if (report_.playerAlive && (!player_ || !player_->gameObject().activeInHierarchy()))
+        report_.playerAlive = false;
     finished_ = s == GAME_STATE::LEVEL_FAILED_PANEL ||
                 (s == GAME_STATE::LEVEL_COMPLETE_PANEL && gc->pendingClearedPanels == 0);
 }

@@ -173,12 +173,14 @@ std::string RunReport::ToJson() const {
     j["runners"] = nlohmann::ordered_json::array();
     for (const RunnerReport& r : runners)
         j["runners"].push_back({{"state", r.state}, {"surface", r.surface}, {"rank", r.rank}});
+    j["place"] = place;
     j["bonusIndex"] = bonusIndex;
     if (failed && hasFailedAt) {
         auto mm = [](float v) { return std::round(static_cast<double>(v) * 1000.0) / 1000.0; };
         j["failedAt"] = {mm(failedAt.x), mm(failedAt.y), mm(failedAt.z)};
         j["failedHop"] = failedHop;
     }
+    j["playerAlive"] = playerAlive;
     j["frames"] = frames;
     j["wallMs"] = std::round(wallMs * 1000.0) / 1000.0;
     j["peakRssMb"] = std::round(peakRssMb * 10.0) / 10.0;
@@ -198,10 +200,18 @@ std::string RunReport::ToJson() const {
             r["time"] = std::round(static_cast<double>(a.time) * 1000.0) / 1000.0;
             r["frames"] = a.frames;
             r["endState"] = fmt::format("{:016x}", a.endState);
+            r["outOfViewFrames"] = a.framing.outOfViewFrames;
+            r["blindHops"] = a.framing.blindHops;
+            r["runnersOutOfViewFrames"] = a.framing.runnersOutOfViewFrames;
             list.push_back(std::move(r));
         }
         j["runs"] = std::move(list);
     }
+    j["outOfViewFrames"] = framing.outOfViewFrames;
+    j["hops"] = framing.hops;
+    j["blindHops"] = framing.blindHops;
+    j["blindHopTargets"] = framing.blindHopTargets;
+    j["runnersOutOfViewFrames"] = framing.runnersOutOfViewFrames;
     return j.dump();
 }
 

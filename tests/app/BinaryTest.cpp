@@ -5,7 +5,7 @@
 #include <filesystem>
 
 #include "Binary.h"
-#include "prefs/TempDir.h"
+#include "support/TempDir.h"
 
 namespace fs = std::filesystem;
 
@@ -138,6 +138,35 @@ TEST_F(BinaryTest, DeveloperModesLeaveThePlayersSaveAndRecordAlone) {
     EXPECT_EQ(r.code, 0) << r.err;
     EXPECT_TRUE(fs::exists(data + "/prefs.json.lock"));
     EXPECT_TRUE(fs::exists(state + "/analytics.jsonl"));
+}
+
+// A replay given a frame count plays exactly that long, on past its input and its cleared
+// panel, and the report says whether the player lived through all of it.
+TEST_F(BinaryTest, AReplayWithAFrameCountRunsOnPastThePanel) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* frames;
+        const char* alive;
+        const char* state;
+    } cases[] = {
+        {{"--headless", "--replay", Replay(), "--report", "json"}, nullptr, "\"playerAlive\":true",
+         "LEVEL_COMPLETE_PANEL"},
+        {{"--headless", "--replay", Replay(), "--frames", "900", "--report", "json"}, "\"frames\":900,",
+         "\"playerAlive\":true", "LEVEL_COMPLETE_PANEL"},
+        // Launched into nothing (the second tap too early): the ragdoll falls to its death.
+        {{"--headless", "--level", "5", "--taps", "1.0,1.2", "--report", "json"}, nullptr,
+         "\"playerAlive\":false", "LEVEL_FAILED_PANEL"},
+    };
+    for (const Case& c : cases) {
+        mh::Result r = Run(c.args);
+        SCOPED_TRACE(r.out);
+        const std::string report = r.out.substr(std::min(r.out.size(), r.out.rfind("{\"completed\"")));
+        EXPECT_NE(report.find(c.alive), std::string::npos);
+        EXPECT_NE(report.find(c.state), std::string::npos);
+        if (c.frames) {
+            EXPECT_NE(report.find(c.frames), std::string::npos);
+        }
+    }
 }
 
 TEST_F(BinaryTest, TheSoakPlaysItsAttemptsAndSaysHowTheyWent) {

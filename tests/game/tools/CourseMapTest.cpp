@@ -10,7 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/Binary.h"
-#include "prefs/TempDir.h"
+#include "support/TempDir.h"
 #include "tools/CourseMap.h"
 #include "tools/PlayBack.h"
 

@@ -8,7 +8,7 @@
 #include <filesystem>
 
 #include "app/Binary.h"
-#include "prefs/TempDir.h"
+#include "support/TempDir.h"
 #include "tools/DifficultyPlot.h"
 
 using eng::Vec2;
