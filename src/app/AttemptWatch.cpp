@@ -14,11 +14,7 @@ namespace app {
 // Found every frame: through the engine's scratch list, so looking allocates nothing.
 GameController* FindGameController() { return eng::FindObjectOfType<GameController>(); }
 
-PlayerController* FindPlayer() {
-    if (const TurnController* turns = TurnController::Find())
-        if (PlayerController* front = turns->current()) return front;
-    return eng::FindObjectOfType<PlayerController>();
-}
+PlayerController* FindPlayer() { return TurnController::CurrentPlayer(); }
 
 std::string HeldPiece() {
     // The player whose turn it is first: in a level of several ragdolls the others hang too.

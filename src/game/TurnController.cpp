@@ -15,6 +15,17 @@ void TurnController::OnFirstEnable() {
 
 TurnController* TurnController::Find() { return eng::FindObjectOfType<TurnController>(); }
 
+PlayerController* TurnController::CurrentPlayer() {
+    if (const TurnController* turns = Find())
+        if (PlayerController* front = turns->current()) return front;
+    return eng::FindObjectOfType<PlayerController>();
+}
+
+int TurnController::TurnTakers() {
+    const TurnController* turns = Find();
+    return turns && !turns->players.empty() ? static_cast<int>(turns->players.size()) : 1;
+}
+
 PlayerController* TurnController::current() const {
     return players.empty() ? nullptr : players.front().get();
 }

@@ -40,6 +40,11 @@ class TurnController : public Quorin::SingletonBehaviour<TurnController> {
     /// The TurnController of the loaded scenes, or nullptr, without the warning instance()
     /// gives: most levels keep no turns, and every tap asks.
     static TurnController* Find();
+    /// The player whose turn it is; without turns kept, the first player of the scene.
+    static PlayerController* CurrentPlayer();
+    /// How many players take turns (1 without turns kept): the course lists their pieces turn
+    /// by turn, so a player's next piece is this many places further on.
+    static int TurnTakers();
 
     void OnFirstEnable() override;
     /// Passes the turn once the front player, having launched during play, holds on again.

@@ -105,6 +105,46 @@ public:
 
     bool timedOut() const { return Clock::now() >= deadline_; }
 
+    /// The windows of the hop after `taps`, from where the last of them lands (or the start);
+    /// false when the taps end in the finish or a failure, or never land.
+    bool WindowsAfter(const std::vector<int64_t>& taps, std::ostream& out) {
+        Node node;
+        node.taps = taps;
+        Trial t;
+        t.taps = taps;
+        t.until = taps.empty() ? Trial::Until::LevelEnd : Trial::Until::Outcome;
+        t.maxFrames = (taps.empty() ? 0 : taps.back()) + static_cast<int64_t>(3.0 / runner_.frameDelta());
+        std::vector<TrialResult> r = runner_.Run({t}, deadline_);
+        if (r.empty() || !r.front().ran) return false;
+        for (const TrialEvent& e : r.front().events) {
+            if (e.kind != TrialEvent::Kind::Stick) return false;
+            if (!taps.empty() && e.frame <= taps.back()) continue;
+            node.holdFrame = e.frame;
+            node.piece = e.piece;
+            break;
+        }
+        if (node.piece.empty()) return false;
+        std::vector<int64_t> moments;
+        std::vector<Outcome> outcomes;
+        std::vector<Window> windows = Windows(node, moments, outcomes);
+        out << fmt::format("hold {} at {:.3f} s\n", node.piece, Seconds(node.holdFrame));
+        for (const Window& w : windows) {
+            const char* kind = "unknown";
+            switch (w.outcome.kind) {
+                case Outcome::Kind::Finish: kind = "finish"; break;
+                case Outcome::Kind::Fail: kind = "fail"; break;
+                case Outcome::Kind::Same: kind = "same"; break;
+                case Outcome::Kind::Piece: kind = "piece"; break;
+                case Outcome::Kind::Unknown: break;
+            }
+            out << fmt::format("window {:.3f} {:.3f} {} {} {}\n", Seconds(moments[w.first]),
+                               Seconds(moments[w.last]), kind,
+                               w.outcome.piece.empty() ? "-" : w.outcome.piece,
+                               outcomes[Pick(w)].coins);
+        }
+        return true;
+    }
+
 private:
     double Elapsed() const { return std::chrono::duration<double>(Clock::now() - started_).count(); }
     float Seconds(int64_t frame) const { return static_cast<float>(frame) * runner_.frameDelta(); }
@@ -282,6 +322,15 @@ int Solve(const SolveOptions& options, std::ostream& out, std::ostream& progress
              << std::flush;
 
     Search search(runner, options, started, progress);
+    if (options.windowsOnly) {
+        std::vector<int64_t> after;
+        for (double t : options.after) after.push_back(static_cast<int64_t>(t / runner.frameDelta() + 0.5));
+        if (!search.WindowsAfter(after, out)) {
+            out << "solve: the taps given do not leave the ragdoll holding on a piece\n";
+            return 1;
+        }
+        return 0;
+    }
     std::vector<int64_t> taps;
     const bool found = search.Run(taps);
     const double elapsed = std::chrono::duration<double>(Clock::now() - started).count();

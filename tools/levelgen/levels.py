@@ -314,6 +314,17 @@ def steps(c, plan, la):
     return la
 
 
+# The newer levels' saws make a round trip in 7.2 s (0.8 s rests, 2 s slides): a saw across a
+# hop's middle blocks it twice a trip, briefly, instead of resting on it.
+SAW_QUICK = dict(slideTime=2.0, restTime=0.8)
+
+
+def saw_cross(L, c, f=0.5, mount=0, shift=0.0):
+    """A quick saw across the middle of the hop to the piece placed last (see saw_across)."""
+    saw_across(L, c, f, mount, shift)
+    L.saws[-1]['kw'].update(SAW_QUICK)
+
+
 def piece(L, name):
     return next(p for p in L.pieces if p.name == name)
 
@@ -421,13 +432,13 @@ def slides_and_saws(sp=1.0):
     c = chain(L)
     c.start('Red1', 'red_rotator', (-1.5, 0), launch=60, duration=3.0 / sp, rotation=90)
     steps(c, [('s', 120), ('sl', 60, 90)], 60)
-    saw_across(L, c, 0.5, mount=90)
+    saw_cross(L, c, 0.5, mount=90)
     steps(c, [('r', 120, 2.5 / sp, -90), ('s', 60)], 60)
-    saw_across(L, c, 0.3)
+    saw_cross(L, c, 0.3)
     steps(c, [('h', 120), ('sl', 60, 90), ('s', 120)], 60)
-    saw_across(L, c, 0.7)
+    saw_cross(L, c, 0.7)
     steps(c, [('r', 60, 2.5 / sp, 90), ('s', 120), ('h', 60)], 120)
-    saw_across(L, c, 0.4, mount=90)
+    saw_cross(L, c, 0.4, mount=90)
     steps(c, [('s', 120), ('r', 60, 2.2 / sp, -90), ('s', 120)], 60)
     end(c)
     return L
@@ -459,11 +470,11 @@ def gem_gamble(sp=1.0):
     c = chain(L)
     c.start('Red1', 'red_static', (-1.5, 0), 60)
     steps(c, [('r', 120, 3.0 / sp, -90), ('s', 60), ('h', 120)], 60)
-    saw_across(L, c, 0.5)
+    saw_cross(L, c, 0.5)
     steps(c, [('s', 60), ('r', 120, 2.5 / sp, 90), ('s', 60)], 120)
-    saw_across(L, c, 0.4, mount=90)
+    saw_cross(L, c, 0.4, mount=90)
     steps(c, [('h', 120), ('s', 60), ('r', 120, 2.5 / sp, -90)], 60)
-    saw_across(L, c, 0.6)
+    saw_cross(L, c, 0.6)
     steps(c, [('s', 60), ('h', 120), ('s', 60), ('r', 120, 2.2 / sp, 90), ('s', 60), ('s', 120)], 120)
     end(c)
     return L
@@ -548,7 +559,7 @@ def tandem_saws(sp=1.0):
             la_b = steps(b, [plan_b[k]], la_b)
         if k in (2, 5):
             y = L.pieces[-1].pos[1]
-            L.saw((0.0, y + 2.5), mount=0)
+            L.saw((0.0, y + 2.5), mount=0, **SAW_QUICK)
     end(a)
     return L
 
@@ -592,9 +603,9 @@ def grand_tour(sp=1.0):
     c = chain(L)
     c.start('Blue1', 'blue_half', (1.5, 0), 200, turn=-80)
     steps(c, [('s', 60), ('r', 120, 3.0 / sp, 90), ('s', 60), ('h', 120)], 120)
-    saw_across(L, c, 0.5)
+    saw_cross(L, c, 0.5)
     steps(c, [('sl', 60, 90), ('s', 120), ('a', 60, 2.5 / sp, -90, 1.8), ('s', 120), ('h', 60)], 120)
-    saw_across(L, c, 0.4, mount=90)
+    saw_cross(L, c, 0.4, mount=90)
     steps(c, [('r', 120, 2.5 / sp, 90), ('s', 60), ('s', 120), ('sl', 60, 90), ('r', 120, 2.2 / sp, -90),
               ('s', 60), ('h', 120), ('s', 60), ('a', 120, 2.2 / sp, 90, 1.8), ('s', 60), ('s', 110)], 60)
     end(c)
