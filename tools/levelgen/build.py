@@ -41,11 +41,13 @@ def make(number, layout):
     return L
 
 
-def solve(binary, assets, number, jobs, max_wait=None):
+def solve(binary, assets, number, jobs, max_wait=None, in_order=False):
     out = os.path.join(assets, 'levels', 'replays', f'level{number:02d}.replay.json')
     cmd = [binary, 'solve', '--level', str(number - 1), '--assets', assets, '--out', out, '--jobs', str(jobs)]
     if max_wait:
         cmd += ['--max-wait', str(max_wait)]
+    if in_order:
+        cmd += ['--in-order']
     r = subprocess.run(cmd, capture_output=True, text=True)
     sys.stdout.write(r.stdout)
     if r.returncode != 0:
@@ -124,7 +126,16 @@ def place_coins(binary, assets, number, layout, layout_path):
     entry = layout.setdefault(fn.__name__, {})
     entry['coins'] = []
     level = make(number, layout)
-    entry['coins'] = [list(c) for c in coin_placer.place(level, path)]
+    if getattr(level, 'gem_saws', False):
+        entry['gems'] = []
+        level = make(number, layout)
+    coins = coin_placer.place(level, path)
+    entry['coins'] = [list(c) for c in coins]
+    if getattr(level, 'gem_saws', False):
+        entry['gems'] = [list(g) for g in coin_placer.place_gems(level, path, coins)]
+        # coins near a gem would take its place on the path
+        entry['coins'] = [c for c in entry['coins']
+                          if all(abs(c[0] - g[0]) + abs(c[1] - g[1]) > 0.8 for g in entry['gems'])]
     save_layout(layout, layout_path)
     make(number, layout).write(assets, number)
     print(f"level {number:02d}: {len(entry['coins'])} coins along the path", file=sys.stderr)
@@ -140,6 +151,8 @@ def main():
     ap.add_argument('--coins', action='store_true',
                     help='with --binary: place the coins of each solved level along its path (into the layout)')
     ap.add_argument('--no-difficulty', action='store_true', help='with --binary: solve only')
+    ap.add_argument('--in-order', action='store_true',
+                    help="with --binary: solve --in-order (the course's pieces in order; the newer levels)")
     ap.add_argument('--arrivals', type=int, default=0, metavar='N',
                     help='with --binary: N times, take when the solved replay lands on each piece '
                          '(it sets the rotators\' starting angles), write the level again and solve again')
@@ -170,14 +183,15 @@ def main():
     if a.binary:
         for n in numbers:
             wait = a.max_wait or layout.get(levels.ALL[n - 1].__name__, {}).get('maxWait')
-            solve(a.binary, a.assets, n, a.jobs, wait)
+            order = a.in_order or layout.get(levels.ALL[n - 1].__name__, {}).get('inOrder', False)
+            solve(a.binary, a.assets, n, a.jobs, wait, order)
             for _ in range(a.arrivals):
                 measure_arrivals(a.binary, a.assets, n, layout, a.layout)
-                solve(a.binary, a.assets, n, a.jobs, wait)
+                solve(a.binary, a.assets, n, a.jobs, wait, order)
             for _ in range(a.settle):
                 if not settle_rotators(a.binary, a.assets, n, layout, a.layout):
                     break
-                solve(a.binary, a.assets, n, a.jobs, wait)
+                solve(a.binary, a.assets, n, a.jobs, wait, order)
             if a.coins:
                 place_coins(a.binary, a.assets, n, layout, a.layout)
         if a.no_difficulty:

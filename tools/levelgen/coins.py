@@ -61,3 +61,30 @@ def place(level, path, per_hop=PER_HOP):
             placed += 1
             walked = 0.0
     return coins
+
+
+GEM_NEAR = (1.25, 1.55)  # from a saw's slide: nearer than the coins dare
+
+
+def place_gems(level, path, coins=()):
+    """One gem by each moving saw, on the path where it passes nearest the blade's slide (but
+    clear of it): the tap that takes it flies close to the saw."""
+    saws = [level.saw_path(s) for s in level.saws if not s['fixed']]
+    flights = _flights(path)
+    gems = []
+    for a, b in saws:
+        best = None
+        for flight in flights:
+            for p in flight:
+                d = seg_dist(p, a, b)
+                if not GEM_NEAR[0] <= d <= GEM_NEAR[1]:
+                    continue
+                if any(math.hypot(p[0] - q.pos[0], p[1] - q.pos[1]) < CLEAR_PIECE for q in level.pieces):
+                    continue
+                if any(math.hypot(p[0] - c[0], p[1] - c[1]) < 0.8 for c in list(coins) + gems):
+                    continue
+                if best is None or d < best[0]:
+                    best = (d, (round(p[0], 3), round(p[1], 3)))
+        if best:
+            gems.append(best[1])
+    return gems

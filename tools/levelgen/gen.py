@@ -456,7 +456,7 @@ class Level:
         if c['kind'] == 'tower':
             x = c['x']
             return [{"name": "TowerCamera", "transform": {"position": [r4(x), r4(hy + 2.5), -14]},
-                     "components": [{"type": "VirtualCamera", "priority": 20, "fieldOfView": 50},
+                     "components": [{"type": "VirtualCamera", "priority": 20, "fieldOfView": 50, "fitAspect": 0.5625},
                                     {"type": "FollowCamera", "player": head, "smoothness": c.get('smoothness', 0.06)},
                                     {"type": "CameraAxisLock", "m_XPosition": r4(x), "m_ZPosition": -14,
                                      "lockX": True, "lockZ": True},
@@ -466,13 +466,10 @@ class Level:
                  "components": [{"type": "TargetGroup", "members": members},
                                 {"type": "CameraGroupController"}]},
                 {"name": "GroupCamera", "transform": {"position": [r4(hx), r4(hy + 2.5), -14]},
-                 "components": [{"type": "VirtualCamera", "priority": 20, "fieldOfView": 50,
-                                 "follow": f"{self.name}/ViewGroup", "lookAt": f"{self.name}/ViewGroup"},
+                 "components": [{"type": "VirtualCamera", "priority": 20, "fieldOfView": 50, "fitAspect": 0.5625,
+                                 "follow": f"{self.name}/ViewGroup"},
                                 {"type": "FollowBody", "followOffset": [0, 2.5, -14], "damping": [0.6, 0.8, 0.9],
                                  "frameGroup": True},
-                                # Aimed level with the group's centre: the view stays square while
-                                # the body catches up with a widening group.
-                                {"type": "LookAtAim", "trackedObjectOffset": [0, 2.5, 0], "damping": 0.3},
                                 {"type": "ImpulseListener"}]}]
 
     def view(self, marker, piece_in, piece_out):

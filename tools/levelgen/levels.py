@@ -350,8 +350,9 @@ def tower(sp=1.0):
     L = Level(0, 'dusk')
     c = chain(L)
     c.start('Blue1', 'blue_static', (1.3, 0), 110)
-    steps(c, [('s', 70), ('h', 110, -60), ('s', 70), ('r', 110, 3.0 / sp, -90), ('h', 70), ('s', 110),
-              ('r', 70, 3.0 / sp, 90), ('s', 110), ('h', 70), ('s', 110), ('s', 70), ('r', 110, 3.0 / sp, -90)], 110)
+    steps(c, [('s', 70), ('h', 110, -60), ('s', 70), ('r', 110, 2.5 / sp, -90), ('s', 70), ('h', 110, -60),
+              ('r', 70, 2.5 / sp, 90), ('s', 110), ('s', 70), ('r', 110, 2.5 / sp, -90), ('h', 70), ('s', 110),
+              ('r', 70, 2.2 / sp, 90), ('s', 110), ('s', 70)], 110)
     end(c)
     tower_walls(L, 0.0, -2.0, L.finish[1] + 3)
     L.camera = dict(kind='tower', x=0.0)
@@ -366,7 +367,7 @@ def milestones(sp=1.0):
     c.start('Red1', 'red_half', (-2.0, 0), 120, turn=-70)
     la = steps(c, [('s', 130), ('s', 40), ('h', 140), ('r', 50, 3.0 / sp, 90), ('s', 130),
                    ('s', 60), ('h', 120, -50), ('r', 60, 2.5 / sp, -90), ('s', 120), ('h', 50),
-                   ('s', 140), ('r', 60, 2.5 / sp, 90), ('s', 120), ('s', 70)], 50)
+                   ('s', 140), ('r', 60, 2.5 / sp, 90), ('s', 120), ('s', 70), ('s', 110), ('s', 70)], 50)
     end(c)
     n = len(L.pieces)
     sign_beside(L, 'SignQuarter', L.pieces[n // 4], 'ONE QUARTER')
@@ -381,7 +382,8 @@ def sliders(sp=1.0):
     c = chain(L)
     c.start('Blue1', 'blue_rotator', (1.5, 0), launch=120, duration=3.0 / sp, rotation=90)
     steps(c, [('sl', 60, 90), ('s', 120), ('h', 60), ('r', 120, 2.5 / sp, -90), ('sl', 70, 90),
-              ('s', 120), ('s', 60), ('h', 130, -60), ('sl', 60, 90), ('r', 120, 2.5 / sp, 90), ('s', 70)], 120)
+              ('s', 120), ('s', 60), ('h', 130, -60), ('r', 60, 2.5 / sp, 90), ('sl', 120, 90), ('s', 60),
+              ('s', 110)], 120)
     end(c)
     first = piece(L, 'Red2')
     L.teach('RideText', (first.pos[0] + 1.9, first.pos[1] + 1.0, -0.8), 'RIDE IT UP!', first)
@@ -394,9 +396,9 @@ def minus_gate(sp=1.0):
     L = Level(0, 'sunset')
     c = chain(L)
     c.start('Blue1', 'blue_half', (1.5, 0), 20, turn=100)
-    steps(c, [('s', 60), ('s', 120), ('r', 60, 2.5 / sp, -90), ('h', 120), ('s', 60),
-              ('r', 120, 2.5 / sp, 90), ('s', 60), ('h', 110, -60), ('s', 60), ('r', 120, 2.2 / sp, -90),
-              ('s', 60), ('s', 110)], 120)
+    steps(c, [('s', 60), ('s', 120), ('r', 60, 3.0 / sp, -90), ('h', 120), ('s', 60), ('s', 120),
+              ('r', 60, 3.0 / sp, 90), ('s', 120), ('h', 60), ('s', 120), ('s', 60), ('r', 120, 2.8 / sp, -90),
+              ('s', 60), ('h', 120), ('s', 60), ('s', 110)], 120)
     end(c)
     fx, fy = L.finish
     L.set_bonus((fx - 2.0, fy - 0.6), 'left', coins_per_step=3)
@@ -405,22 +407,29 @@ def minus_gate(sp=1.0):
     return L
 
 
+def turns(L, plan_a, plan_b, la_a, la_b, b_chain, a_chain, saws_at=(), saw_x=0.0):
+    """Lays two ragdolls' courses turn by turn (the course lists them so)."""
+    for k in range(max(len(plan_a), len(plan_b))):
+        if k < len(plan_a):
+            la_a = steps(a_chain, [plan_a[k]], la_a)
+        if k < len(plan_b):
+            la_b = steps(b_chain, [plan_b[k]], la_b)
+        if k in saws_at:
+            L.saw((saw_x, L.pieces[-1].pos[1] + 2.5), mount=0, **SAW_QUICK)
+
+
 # two climbers: each tap moves the one whose turn it is, while the rivals race behind.
 def tandem(sp=1.0):
     L = Level(0, 'meadow')
     a = chain(L)
     a.start('Red1', 'red_static', (-2.6, 0), 70)
     b = chain(L, 1.5)
-    first_b = L.piece('Blue1b', 'blue_static', (2.6, 0), 110)
-    L.partner = first_b
-    b.last = first_b
-    la_a, la_b = 70, 110
-    plan_a = [('s', 110), ('s', 70), ('h', 110), ('r', 70, 3.0 / sp, 90), ('s', 110), ('s', 70), ('h', 110), ('s', 60)]
-    plan_b = [('s', 70), ('s', 110), ('r', 70, 3.0 / sp, -90), ('s', 110), ('h', 70), ('s', 110), ('s', 70), ('s', 110)]
-    for k in range(len(plan_a)):
-        la_a = steps(a, [plan_a[k]], la_a)
-        if k < len(plan_b):
-            la_b = steps(b, [plan_b[k]], la_b)
+    L.partner = b.last = L.piece('Blue1b', 'blue_static', (2.6, 0), 110)
+    plan_a = [('s', 110), ('s', 70), ('h', 110), ('r', 70, 3.0 / sp, 90), ('s', 110), ('s', 70), ('h', 110),
+              ('r', 70, 2.5 / sp, 90), ('s', 110), ('s', 60)]
+    plan_b = [('s', 70), ('s', 110), ('r', 70, 3.0 / sp, -90), ('s', 110), ('h', 70), ('s', 110),
+              ('r', 70, 2.5 / sp, -90), ('s', 110), ('s', 70), ('s', 110)]
+    turns(L, plan_a, plan_b, 70, 110, b, a)
     end(a)
     L.set_race('race_high', (0.0, -1.8, 2.0))
     return L
@@ -434,12 +443,12 @@ def slides_and_saws(sp=1.0):
     steps(c, [('s', 120), ('sl', 60, 90)], 60)
     saw_cross(L, c, 0.5, mount=90)
     steps(c, [('r', 120, 2.5 / sp, -90), ('s', 60)], 60)
-    saw_cross(L, c, 0.3)
-    steps(c, [('h', 120), ('sl', 60, 90), ('s', 120)], 60)
-    saw_cross(L, c, 0.7)
-    steps(c, [('r', 60, 2.5 / sp, 90), ('s', 120), ('h', 60)], 120)
-    saw_cross(L, c, 0.4, mount=90)
-    steps(c, [('s', 120), ('r', 60, 2.2 / sp, -90), ('s', 120)], 60)
+    saw_cross(L, c, 0.5)
+    steps(c, [('h', 120), ('s', 60), ('sl', 120, 90), ('s', 60)], 60)
+    saw_cross(L, c, 0.5)
+    steps(c, [('r', 120, 2.5 / sp, 90), ('s', 60), ('h', 120), ('s', 60)], 60)
+    saw_cross(L, c, 0.5, mount=90)
+    steps(c, [('s', 120), ('r', 60, 2.2 / sp, -90), ('s', 120), ('s', 60)], 60)
     end(c)
     return L
 
@@ -451,8 +460,9 @@ def swings_over_gaps(sp=1.0):
     c = chain(L)
     c.start('Blue1', 'blue_rotator', (1.5, 0), launch=120, duration=3.0 / sp, rotation=-90, arm=1.6)
     steps(c, [('s', 60), ('a', 120, 3.0 / sp, 90, 1.8), ('s', 60), ('h', 120), ('a', 60, 3.0 / sp, -90, 2.0),
-              ('s', 120), ('s', 60), ('a', 120, 2.5 / sp, 90, 1.8), ('s', 60), ('h', 120),
-              ('a', 60, 2.5 / sp, -90, 2.0), ('s', 120), ('s', 70)], 120)
+              ('s', 120), ('s', 60), ('a', 120, 2.5 / sp, 90, 1.8), ('s', 60), ('h', 120), ('s', 60),
+              ('a', 120, 2.5 / sp, -90, 2.0), ('s', 60), ('r', 120, 2.5 / sp, 90), ('s', 60),
+              ('a', 120, 2.5 / sp, 90, 1.8), ('s', 60), ('s', 110)], 120)
     end(c)
     L.camera = dict(kind='group', radius=2.0)
     arms = [p for p in L.pieces[1:] if 'arm' in p.kw]
@@ -471,12 +481,15 @@ def gem_gamble(sp=1.0):
     c.start('Red1', 'red_static', (-1.5, 0), 60)
     steps(c, [('r', 120, 3.0 / sp, -90), ('s', 60), ('h', 120)], 60)
     saw_cross(L, c, 0.5)
-    steps(c, [('s', 60), ('r', 120, 2.5 / sp, 90), ('s', 60)], 120)
-    saw_cross(L, c, 0.4, mount=90)
-    steps(c, [('h', 120), ('s', 60), ('r', 120, 2.5 / sp, -90)], 60)
-    saw_cross(L, c, 0.6)
-    steps(c, [('s', 60), ('h', 120), ('s', 60), ('r', 120, 2.2 / sp, 90), ('s', 60), ('s', 120)], 120)
+    steps(c, [('s', 60), ('r', 120, 2.5 / sp, 90), ('s', 60), ('s', 120)], 120)
+    saw_cross(L, c, 0.5, mount=90)
+    steps(c, [('h', 60), ('s', 120), ('r', 60, 2.5 / sp, -90), ('s', 120)], 120)
+    saw_cross(L, c, 0.5)
+    steps(c, [('s', 60), ('h', 120), ('r', 60, 2.5 / sp, 90), ('s', 120)], 120)
+    saw_cross(L, c, 0.5, mount=90)
+    steps(c, [('s', 60), ('r', 120, 2.2 / sp, -90), ('s', 60), ('s', 120)], 120)
     end(c)
+    L.gem_saws = True
     return L
 
 
@@ -484,10 +497,12 @@ def gem_gamble(sp=1.0):
 def wait_for_it(sp=1.0):
     L = Level(0, 'meadow')
     c = chain(L)
-    c.start('Red1', 'red_rotator', (-1.0, 0), launch=60, lead=0.8, duration=4.5 / sp, rotation=90)
-    steps(c, [('s', 120), ('r', 60, 4.5 / sp, -90, {'lead': 0.8}), ('s', 120), ('h', 60),
-              ('r', 120, 4.0 / sp, 90, {'lead': 0.8}), ('s', 60), ('s', 120), ('r', 60, 4.0 / sp, -90, {'lead': 0.8}),
-              ('h', 120), ('s', 60), ('r', 120, 3.5 / sp, 90, {'lead': 0.8}), ('s', 60), ('s', 110)], 60)
+    c.start('Red1', 'red_rotator', (-1.0, 0), launch=60, lead=1.2, duration=4.5 / sp, rotation=90)
+    slow = {'lead': 1.2}
+    steps(c, [('s', 120), ('r', 60, 4.5 / sp, -90, slow), ('s', 120), ('h', 60),
+              ('r', 120, 4.0 / sp, 90, slow), ('s', 60), ('s', 120), ('r', 60, 4.0 / sp, -90, slow),
+              ('h', 120), ('s', 60), ('r', 120, 3.5 / sp, 90, slow), ('s', 60), ('s', 120),
+              ('r', 60, 3.5 / sp, -90, slow), ('s', 120), ('s', 70)], 60)
     end(c)
     L.gesture = "WAIT FOR THE ARROW, THEN TAP"
     return L
@@ -498,9 +513,10 @@ def fixed_saws(sp=1.0):
     L = Level(0, 'dusk')
     c = chain(L)
     c.start('Blue1', 'blue_static', (1.5, 0), 120)
-    plan = [('s', 60), ('h', 120), ('r', 60, 3.0 / sp, 90), ('s', 120), ('s', 60), ('h', 120), ('r', 60, 2.5 / sp, -90),
-            ('s', 120), ('s', 60), ('r', 120, 2.5 / sp, 90), ('h', 60), ('s', 120), ('s', 60), ('r', 120, 2.2 / sp, -90),
-            ('s', 60), ('s', 110)]
+    plan = [('s', 60), ('h', 120), ('r', 60, 3.0 / sp, 90, {'lead': 0.8}), ('s', 120), ('s', 60), ('h', 120),
+            ('r', 60, 2.5 / sp, -90, {'lead': 0.8}), ('s', 120), ('s', 60), ('r', 120, 2.5 / sp, 90, {'lead': 0.8}),
+            ('h', 60), ('s', 120), ('s', 60), ('r', 120, 2.5 / sp, -90, {'lead': 0.8}), ('s', 60), ('h', 120),
+            ('s', 60), ('r', 120, 2.2 / sp, 90, {'lead': 0.8}), ('s', 60), ('s', 120), ('s', 70)]
     la = 120
     for k, st in enumerate(plan):
         b, _ = c.launch_body()
@@ -522,21 +538,28 @@ def balloon_festival(sp=1.0):
     L = Level(0, 'lagoon')
     c = chain(L)
     c.start('Red1', 'red_half', (-1.5, 0), -30, turn=100)
-    steps(c, [('s', 120), ('r', 60, 3.0 / sp, 90), ('s', 120), ('h', 60), ('s', 120), ('r', 60, 2.5 / sp, -90),
-              ('s', 120), ('sl', 60, 90), ('r', 120, 2.5 / sp, 90), ('s', 60), ('h', 120), ('s', 60),
-              ('r', 120, 2.2 / sp, -90), ('s', 60), ('s', 120), ('s', 70)], 70)
+    lead = {'lead': 0.8}
+    steps(c, [('s', 120), ('r', 60, 3.0 / sp, 90, lead), ('s', 120), ('h', 60), ('s', 120),
+              ('r', 60, 2.5 / sp, -90, lead), ('s', 120), ('sl', 60, 90), ('r', 120, 2.5 / sp, 90, lead), ('s', 60),
+              ('h', 120), ('s', 60), ('r', 120, 2.5 / sp, -90, lead), ('s', 60), ('s', 120), ('h', 60),
+              ('r', 120, 2.2 / sp, 90, lead), ('s', 60), ('s', 120), ('s', 70)], 70)
     end(c)
     fx, fy = L.finish
     L.set_bonus((fx + 2.0, fy - 0.6), 'right', coins_per_step=3)
     L.gate((fx + 1.6, fy + 1.2), 'MIN_200', negative=True)
     L.gate((fx + 3.2, fy + 3.4), 'MUL_3')
-    rnd = random.Random(2601)
+    festival_balloons(L, 2601, 32)
+    return L
+
+
+def festival_balloons(L, seed, count):
+    rnd = random.Random(seed)
     colours = ['red', 'yellow', 'teal', 'violet']
-    for k in range(28):
+    fy = L.finish[1]
+    for k in range(count):
         y = rnd.uniform(L.lowest() + 2, fy + 6)
         x = rnd.choice([-1, 1]) * rnd.uniform(3.2, 6.0)
         L.balloons.append((x, y, round(rnd.uniform(1.12, 1.3), 3), colours[k % 4]))
-    return L
 
 
 # two climbers over saws: the turns again, with blades between the towers.
@@ -545,21 +568,14 @@ def tandem_saws(sp=1.0):
     a = chain(L)
     a.start('Blue1', 'blue_static', (2.6, 0), 110)
     b = chain(L, 1.5)
-    first_b = L.piece('Red1b', 'red_static', (-2.6, 0), 70)
-    L.partner = first_b
-    b.last = first_b
-    la_a, la_b = 110, 70
-    plan_a = [('s', 70), ('r', 110, 3.0 / sp, -90), ('s', 70), ('h', 110), ('s', 70), ('r', 110, 2.5 / sp, 90),
-              ('s', 70), ('h', 110), ('s', 120)]
-    plan_b = [('s', 110), ('s', 70), ('h', 110), ('r', 70, 3.0 / sp, 90), ('s', 110), ('s', 70), ('h', 110), ('s', 70),
-              ('s', 110)]
-    for k in range(len(plan_a)):
-        la_a = steps(a, [plan_a[k]], la_a)
-        if k < len(plan_b):
-            la_b = steps(b, [plan_b[k]], la_b)
-        if k in (2, 5):
-            y = L.pieces[-1].pos[1]
-            L.saw((0.0, y + 2.5), mount=0, **SAW_QUICK)
+    L.partner = b.last = L.piece('Red1b', 'red_static', (-2.6, 0), 70)
+    lead = {'lead': 0.6}
+    plan_a = [('s', 70), ('r', 110, 3.0 / sp, -90, lead), ('s', 70), ('h', 110), ('s', 70),
+              ('r', 110, 2.5 / sp, 90, lead), ('s', 70), ('h', 110), ('s', 70), ('r', 110, 2.5 / sp, -90, lead),
+              ('s', 70), ('s', 120)]
+    plan_b = [('s', 110), ('s', 70), ('h', 110), ('r', 70, 3.0 / sp, 90, lead), ('s', 110), ('s', 70), ('h', 110),
+              ('r', 70, 2.5 / sp, -90, lead), ('s', 110), ('s', 70), ('h', 110), ('s', 70)]
+    turns(L, plan_a, plan_b, 110, 70, b, a, saws_at=(2, 5, 8))
     end(a)
     return L
 
@@ -569,9 +585,11 @@ def over_the_top(sp=1.0):
     L = Level(0, 'meadow')
     c = chain(L)
     c.start('Blue1', 'blue_static', (1.5, 0), 110)
-    steps(c, [('s', 70), ('s', 110), ('r', 70, 3.0 / sp, 90), ('h', 110), ('s', 70), ('s', 110), ('r', 60, 2.5 / sp, -90),
-              ('s', 30), ('s', 15), ('h', 10), ('s', 15), ('r', 10, 2.5 / sp, 90), ('s', 15), ('s', 10),
-              ('h', 30), ('s', 50), ('s', 70)], 110)
+    lead = {'lead': 0.8}
+    steps(c, [('s', 70), ('s', 110), ('r', 70, 3.0 / sp, 90, lead), ('h', 110), ('s', 70), ('s', 110),
+              ('r', 70, 2.5 / sp, -90, lead), ('s', 110), ('h', 60), ('s', 30), ('s', 15), ('r', 10, 2.5 / sp, 90, lead),
+              ('h', 15), ('s', 10), ('s', 15), ('r', 10, 2.5 / sp, -90, lead), ('s', 15), ('h', 30), ('s', 50),
+              ('r', 70, 2.2 / sp, 90, lead), ('s', 110), ('s', 70), ('s', 110), ('s', 70)], 110)
     end(c)
     return L
 
@@ -581,9 +599,11 @@ def slides_over_gaps(sp=1.0):
     L = Level(0, 'lagoon')
     c = chain(L)
     c.start('Red1', 'red_static', (-2.0, 0), 60)
-    steps(c, [('sl', 120, 0), ('s', 60), ('r', 120, 2.5 / sp, -90), ('sl', 60, 180), ('s', 120), ('h', 60),
-              ('a', 120, 2.5 / sp, 90, 1.8), ('s', 60), ('sl', 120, 90), ('s', 60), ('r', 120, 2.2 / sp, -90),
-              ('s', 60), ('h', 120), ('a', 60, 2.5 / sp, 90, 2.0), ('s', 120), ('s', 60), ('s', 110)], 60)
+    lead = {'lead': 0.6}
+    steps(c, [('sl', 120, 0), ('s', 60), ('r', 120, 2.5 / sp, -90, lead), ('sl', 60, 180), ('s', 120), ('h', 60),
+              ('a', 120, 2.5 / sp, 90, 1.8), ('s', 60), ('sl', 120, 90), ('s', 60), ('r', 120, 2.2 / sp, -90, lead),
+              ('s', 60), ('h', 120), ('a', 60, 2.5 / sp, 90, 2.0), ('s', 120), ('s', 60), ('r', 120, 2.2 / sp, 90, lead),
+              ('s', 60), ('s', 120), ('s', 70)], 60)
     end(c)
     L.camera = dict(kind='group', radius=2.0)
     movers = [p for p in L.pieces[1:] if 'slide' in p.kw or 'arm' in p.kw]
@@ -602,12 +622,16 @@ def grand_tour(sp=1.0):
     L = Level(0, 'dusk')
     c = chain(L)
     c.start('Blue1', 'blue_half', (1.5, 0), 200, turn=-80)
-    steps(c, [('s', 60), ('r', 120, 3.0 / sp, 90), ('s', 60), ('h', 120)], 120)
+    lead = {'lead': 0.6}
+    steps(c, [('s', 60), ('r', 120, 3.0 / sp, 90, lead), ('s', 60), ('h', 120)], 120)
     saw_cross(L, c, 0.5)
     steps(c, [('sl', 60, 90), ('s', 120), ('a', 60, 2.5 / sp, -90, 1.8), ('s', 120), ('h', 60)], 120)
-    saw_cross(L, c, 0.4, mount=90)
-    steps(c, [('r', 120, 2.5 / sp, 90), ('s', 60), ('s', 120), ('sl', 60, 90), ('r', 120, 2.2 / sp, -90),
-              ('s', 60), ('h', 120), ('s', 60), ('a', 120, 2.2 / sp, 90, 1.8), ('s', 60), ('s', 110)], 60)
+    saw_cross(L, c, 0.5, mount=90)
+    steps(c, [('r', 120, 2.5 / sp, 90, lead), ('s', 60), ('s', 120), ('sl', 60, 90), ('r', 120, 2.2 / sp, -90, lead),
+              ('s', 60), ('h', 120), ('s', 60)], 60)
+    saw_cross(L, c, 0.5)
+    steps(c, [('a', 120, 2.2 / sp, 90, 1.8), ('s', 60), ('r', 120, 2.2 / sp, -90, lead), ('s', 60), ('s', 120),
+              ('h', 60), ('s', 120), ('s', 60), ('s', 110)], 60)
     end(c)
     n = len(L.pieces)
     sign_beside(L, 'SignQuarter', L.pieces[n // 4], 'STAGE 2')
@@ -617,6 +641,7 @@ def grand_tour(sp=1.0):
     L.set_bonus((fx - 2.0, fy - 0.6), 'left', coins_per_step=3)
     L.gate((fx - 1.6, fy + 1.2), 'MIN_100', negative=True)
     L.gate((fx - 3.0, fy + 3.4), 'MUL_3')
+    festival_balloons(L, 3001, 24)
     return L
 
 

@@ -39,9 +39,13 @@ def windows(binary, assets, number, after, max_wait):
 
 
 def best_to(found, target):
-    """The widest window whose hop ends on `target` (a piece's name, or 'FINISH')."""
+    """The earliest window wide enough whose hop ends on `target` (a piece's name, or
+    'FINISH'); the widest when none is wide enough."""
     ok = [w for w in found if (target == 'FINISH' and w['kind'] == 'finish') or
           (w['kind'] == 'piece' and w['piece'].rsplit('/', 1)[-1] == target)]
+    wide = [w for w in ok if w['end'] - w['start'] >= 0.3]
+    if wide:
+        return min(wide, key=lambda w: w['start'])
     return max(ok, key=lambda w: w['end'] - w['start'], default=None)
 
 
