@@ -106,6 +106,8 @@ int main(int argc, char** argv) {
     solve->add_option("--max-wait", solveOptions.maxWait, "Longest wait on a piece, in seconds")
         ->capture_default_str();
     solve->add_option("--assets", solveOptions.assetRoot, "Asset folder (default: the shipped assets)");
+    solve->add_flag("--in-order", solveOptions.inOrder,
+                    "Take the course's pieces in order, each in its earliest safe window");
     solve->add_flag("--windows", solveOptions.windowsOnly,
                     "Only print the windows of the hop after --after's taps (no replay)");
     solve->add_option("--after", solveOptions.after, "Taps (seconds) before the hop whose windows --windows prints")

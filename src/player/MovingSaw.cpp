@@ -9,4 +9,5 @@ void MovingSaw::OnFirstEnable() {
         eng::tween::LocalMoveY(transform(), -distance, slideTime).SetRelative().SetEase(eng::Ease::Linear));
     seq.AppendInterval(restTime);
     if (loop) seq.SetLoops(-1, eng::LoopType::Yoyo);
+    if (delay > 0.0f) seq.SetDelay(delay);
 }

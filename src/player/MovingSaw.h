@@ -16,6 +16,9 @@ class MovingSaw : public eng::Component {
     /// long at each end: the rest after one slide and the rest before the next).
     float slideTime = 3.0f;
     float restTime = 2.0f;
+    /// Seconds before the motion begins (once): where in its round trip a piece is when a
+    /// player gets to it is set by this.
+    float delay = 0.0f;
 
     void OnFirstEnable() override;
 };

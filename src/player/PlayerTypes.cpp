@@ -80,7 +80,8 @@ void RegisterPlayerTypes() {
         .Field("loop", &MovingSaw::loop)
         .Field("distance", &MovingSaw::distance)
         .Field("slideTime", &MovingSaw::slideTime)
-        .Field("restTime", &MovingSaw::restTime);
+        .Field("restTime", &MovingSaw::restTime)
+        .Field("delay", &MovingSaw::delay);
     Reflect<Obstacle>();
     Reflect<ObjectCatcher>().Field("splashHeight", &ObjectCatcher::splashHeight);
     Reflect<FallWatch>().Field("stopAbove", &FallWatch::stopAbove).Field("fallen", &FallWatch::fallen);

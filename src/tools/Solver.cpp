@@ -156,6 +156,12 @@ private:
         return static_cast<double>(glm::length(it->second - l.finish));
     }
 
+    /// Where a piece stands in the course's order (past the end when it is not on it).
+    size_t CourseIndex(const std::string& piece) const {
+        const auto& c = runner_.layout().course;
+        return static_cast<size_t>(std::find(c.begin(), c.end(), piece) - c.begin());
+    }
+
     /// The tap moment of a window: its middle, but no further than half a second from its
     /// start, which is margin enough on both sides and keeps long waits out of the replays.
     size_t Pick(const Window& w) const {
@@ -243,6 +249,17 @@ private:
         // Nearest to the finish first; then, among windows wide enough to be safe, the one that
         // picked up more coins (they lift a bonus finale), then the widest; two windows at
         // most per piece.
+        if (options_.inOrder) {
+            // The course in order: the lowest piece not yet held, in its earliest safe window.
+            const size_t safe = static_cast<size_t>(0.3 / (2.0 * runner_.frameDelta()));
+            std::stable_sort(onward.begin(), onward.end(), [&](const Window& a, const Window& b) {
+                const size_t ia = CourseIndex(a.outcome.piece), ib = CourseIndex(b.outcome.piece);
+                if (ia != ib) return ia < ib;
+                const bool safeA = a.samples() >= safe, safeB = b.samples() >= safe;
+                if (safeA != safeB) return safeA;
+                return a.first < b.first;
+            });
+        } else
         std::stable_sort(onward.begin(), onward.end(), [&](const Window& a, const Window& b) {
             double da = DistanceToFinish(a.outcome.piece), db = DistanceToFinish(b.outcome.piece);
             if (da != db) return da < db;

@@ -20,6 +20,7 @@
 #include "physics/Collider.h"
 #include "player/PlayerController.h"
 #include "player/Stickable.h"
+#include "util/Course.h"
 #include "render/Screen.h"
 #include "tools/PlayBack.h"
 
@@ -103,6 +104,9 @@ TrialRunner::TrialRunner(int levelIndex, uint32_t seed, int jobs, const std::str
         layout_.levelCount = static_cast<int>(gc->levelData.size());
     for (Stickable* piece : eng::FindObjectsOfType<Stickable>())
         layout_.pieces[piece->gameObject().Path()] = piece->transform().position();
+    if (GameController* gc = app::FindGameController(); gc && gc->currLevelGO)
+        for (eng::Transform* t : util::CoursePieces(*gc->currLevelGO))
+            if (t->gameObject().GetComponent<Stickable>()) layout_.course.push_back(t->gameObject().Path());
     layout_.hasBonus = !eng::FindObjectsOfType<BonusLauncher>().empty();
     const int finishLayer = eng::layers::NameToLayer("Finish");
     for (eng::Collider* c : eng::FindObjectsOfType<eng::Collider>()) {

@@ -149,8 +149,9 @@ class Piece:
                                                           "rotation": [0, 0, r4(self.kw['slide'] - 90 + 180)]},
                 "children": [{"prefab": "prefabs/pieces/slide_track.prefab.json", "name": "Track"},
                              {"name": "Carriage", "components": [
-                                 {"type": "MovingSaw", "loop": True, "slideTime": self.kw.get('slide_time', SLIDER_TIME),
-                                  "restTime": self.kw.get('slide_rest', SLIDER_REST)}],
+                                 dict({"type": "MovingSaw", "loop": True, "slideTime": self.kw.get('slide_time', SLIDER_TIME),
+                                       "restTime": self.kw.get('slide_rest', SLIDER_REST)},
+                                      **({"delay": self.kw['slide_delay']} if self.kw.get('slide_delay') else {}))],
                               "children": [self.json(level_name)]}]}
 
     def rest(self, inset=0.0):
@@ -602,7 +603,16 @@ class Chain:
         else:
             t_tap = arrive + self.SETTLE + 0.2
         if 'slide' in kw:
-            t_tap = slider_leave(arrive, self.SETTLE, kw.get('slide_rest'), kw.get('slide_time'))
+            rest = kw.get('slide_rest', SLIDER_REST)
+            travel = kw.get('slide_time', SLIDER_TIME)
+            if kw.get('phased'):
+                # The carriage waits at the near end for the player and sets off `lead` after
+                # the player has settled; the player leaves from the far end.
+                go = arrive + self.SETTLE + lead
+                kw['slide_delay'] = r4(max(0.0, go - rest))
+                t_tap = max(go, rest) + travel + 0.3
+            else:
+                t_tap = slider_leave(arrive, self.SETTLE, rest, travel)
         self.t = t_tap
         self.last = self.L.piece(name, kind, pos, angle, **kw)
         self.last.launch = launch

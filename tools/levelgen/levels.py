@@ -299,7 +299,7 @@ def steps(c, plan, la):
         if kind == 's':
             c.hop(name, f'{colour}_static', off, up)
         elif kind == 'sl':
-            c.hop(name, f'{colour}_static', off, up, slide=st[2])
+            c.hop(name, f'{colour}_static', off, up, lead=lead, slide=st[2], phased=True)
         elif kind == 'h':
             d = st[2] if len(st) > 2 else 60
             c.hop(name, f'{colour}_half', off, up + d, turn=-d, duration=opts.get('duration', 0.6))
@@ -402,9 +402,18 @@ def minus_gate(sp=1.0):
     end(c)
     fx, fy = L.finish
     L.set_bonus((fx - 2.0, fy - 0.6), 'left', coins_per_step=3)
-    L.gate((fx - 1.6, fy + 1.2), 'MIN_100', negative=True)
-    L.gate((fx - 3.0, fy + 3.4), 'MUL_2')
+    finale_gates(L, 'left', 'MIN_100', 'MUL_2')
     return L
+
+
+def finale_gates(L, side, minus, times):
+    """A minus gate where the low throws of a finale pass (to the x2 to x4 steps) and a
+    multiplying gate over it where the high ones pass (x6 and up): a throw lifted by the coins
+    of the way flies over the minus gate, one short of them flies into it."""
+    fx, fy = L.finish
+    d = -1.0 if side == 'left' else 1.0
+    L.gate((fx + d * 3.5, fy + 1.6), minus, negative=True)
+    L.gate((fx + d * 4.0, fy + 4.0), times)
 
 
 def turns(L, plan_a, plan_b, la_a, la_b, b_chain, a_chain, saws_at=(), saw_x=0.0):
@@ -546,8 +555,7 @@ def balloon_festival(sp=1.0):
     end(c)
     fx, fy = L.finish
     L.set_bonus((fx + 2.0, fy - 0.6), 'right', coins_per_step=3)
-    L.gate((fx + 1.6, fy + 1.2), 'MIN_200', negative=True)
-    L.gate((fx + 3.2, fy + 3.4), 'MUL_3')
+    finale_gates(L, 'right', 'MIN_200', 'MUL_3')
     festival_balloons(L, 2601, 32)
     return L
 
@@ -639,8 +647,7 @@ def grand_tour(sp=1.0):
     sign_beside(L, 'SignAlmost', L.pieces[(3 * n) // 4], 'LAST STAGE!')
     fx, fy = L.finish
     L.set_bonus((fx - 2.0, fy - 0.6), 'left', coins_per_step=3)
-    L.gate((fx - 1.6, fy + 1.2), 'MIN_100', negative=True)
-    L.gate((fx - 3.0, fy + 3.4), 'MUL_3')
+    finale_gates(L, 'left', 'MIN_100', 'MUL_3')
     festival_balloons(L, 3001, 24)
     return L
 

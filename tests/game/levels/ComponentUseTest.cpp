@@ -114,6 +114,10 @@ const std::map<std::string, std::string>& Exceptions() {
         {"RemoveAfterDelay", "made by CameraGroupController.RemoveMember"},
         // A scene's own gravity and query settings: every shipped scene keeps the defaults.
         {"PhysicsSettings", "no shipped scene changes the physics defaults"},
+        // The virtual cameras' aim stage: the game's cameras look straight along the course
+        // (the framing places them; a turning camera skews the climb), and the runners'
+        // showcase looks down at its race from a fixed angle.
+        {"LookAtAim", "the game's cameras do not turn to aim"},
     };
     return m;
 }

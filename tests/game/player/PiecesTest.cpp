@@ -274,3 +274,23 @@ TEST(MovingSaw, ASliderMayTravelQuickerWithShorterRests) {
         EXPECT_NEAR(carriage.transform().localPosition().y, s.y, tol) << "at " << s.at;
     }
 }
+
+TEST(MovingSaw, ADelayHoldsTheWholeRoundTripBackOnce) {
+    TestWorld w{EngineConfig{}, kStep};
+    GameObject& carriage = w.Create("Carriage");
+    auto* slide = carriage.AddComponent<MovingSaw>();
+    slide->loop = true;
+    slide->slideTime = 2.5f;
+    slide->restTime = 1.0f;
+    slide->delay = 4.0f;
+    // As above, 4 s later; the delay is not taken again on the way back.
+    struct Sample {
+        float at, y;
+    } samples[] = {{4.9f, 0.0f}, {7.5f, -5.62f}, {9.4f, -5.62f}, {12.0f, 0.0f}, {13.9f, 0.0f}, {16.5f, -5.62f}};
+    float now = 0.0f;
+    for (const Sample& s : samples) {
+        w.Advance(s.at - now);
+        now = s.at;
+        EXPECT_NEAR(carriage.transform().localPosition().y, s.y, 0.04f) << "at " << s.at;
+    }
+}
