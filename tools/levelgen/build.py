@@ -41,9 +41,11 @@ def make(number, layout):
     return L
 
 
-def solve(binary, assets, number, jobs, max_wait=None, in_order=False):
+def solve(binary, assets, number, jobs, max_wait=None, in_order=False, budget=None):
     out = os.path.join(assets, 'levels', 'replays', f'level{number:02d}.replay.json')
     cmd = [binary, 'solve', '--level', str(number - 1), '--assets', assets, '--out', out, '--jobs', str(jobs)]
+    if budget:
+        cmd += ['--budget', str(budget)]
     if max_wait:
         cmd += ['--max-wait', str(max_wait)]
     if in_order:
@@ -183,15 +185,17 @@ def main():
     if a.binary:
         for n in numbers:
             wait = a.max_wait or layout.get(levels.ALL[n - 1].__name__, {}).get('maxWait')
-            order = a.in_order or layout.get(levels.ALL[n - 1].__name__, {}).get('inOrder', False)
-            solve(a.binary, a.assets, n, a.jobs, wait, order)
+            entry = layout.get(levels.ALL[n - 1].__name__, {})
+            order = a.in_order or entry.get('inOrder', False)
+            budget = entry.get('budget')
+            solve(a.binary, a.assets, n, a.jobs, wait, order, budget)
             for _ in range(a.arrivals):
                 measure_arrivals(a.binary, a.assets, n, layout, a.layout)
-                solve(a.binary, a.assets, n, a.jobs, wait, order)
+                solve(a.binary, a.assets, n, a.jobs, wait, order, budget)
             for _ in range(a.settle):
                 if not settle_rotators(a.binary, a.assets, n, layout, a.layout):
                     break
-                solve(a.binary, a.assets, n, a.jobs, wait, order)
+                solve(a.binary, a.assets, n, a.jobs, wait, order, budget)
             if a.coins:
                 place_coins(a.binary, a.assets, n, layout, a.layout)
         if a.no_difficulty:
