@@ -44,7 +44,12 @@ Engine::~Engine() {
     for (RoutineEntry& r : routines_)
         if (r.handle) r.handle.destroy();
     routines_.clear();
-    while (!subsystems_.empty()) subsystems_.pop_back();
+    while (!subsystems_.empty()) {
+        // Gone from the lookup before it goes: a subsystem's teardown finds no dead neighbours.
+        std::replace(subsystemBySlot_.begin(), subsystemBySlot_.end(), subsystems_.back().get(),
+                     static_cast<Subsystem*>(nullptr));
+        subsystems_.pop_back();
+    }
     gCurrent = nullptr;
 }
 
@@ -607,6 +612,11 @@ size_t Engine::NextTypeQuery() {
     return next++;
 }
 
+size_t Engine::NextSubsystemSlot() {
+    static size_t next = 0;
+    return next++;
+}
+
 void Engine::CollectOfType(size_t query, Predicate isT, std::vector<Component*>& out) {
     out.clear();
     if (query >= typeQueries_.size()) typeQueries_.resize(query + 1);
@@ -765,6 +775,8 @@ double Time() { return Engine::Current().time().time; }
 int64_t FrameCount() { return Engine::Current().time().frameCount; }
 void SetTargetFrameRate(int fps) { Engine::Current().time().targetFrameRate = fps; }
 int TargetFrameRate() { return Engine::Current().time().targetFrameRate; }
+void SetFrameRateCap(int fps) { Engine::Current().time().frameRateCap = fps > 0 ? fps : -1; }
+int FrameRateCap() { return Engine::Current().time().frameRateCap; }
 }  // namespace time
 
 namespace random {

@@ -1,7 +1,8 @@
 // UiSystem: the engine subsystem behind every canvas. Each frame it
 //   - in the input slot (right after the pointer's poll, before any Update): lays the canvases
 //     out and sends pointer enter, exit, down, up and click to UI elements; it only reads the
-//     pointer, so the game's own input sees every press as well;
+//     pointer, so the game's own input sees every press as well. Without drawn frames (headless)
+//     it lays out only when an event needs hits, after a scene load or a change of screen size;
 //   - in the renderer's overlay pass, when frames are drawn (a device, or the renderer asked to
 //     gather without one): lays out again (Updates may have moved things), fills the frame's
 //     draw list in hierarchy order and submits it, then the world-space texts. Headless runs
@@ -58,14 +59,23 @@ class UiSystem : public Subsystem {
     void Layout();
     /// Lays out and fills `out` with this frame's UI, in drawing order.
     void BuildDrawList(DrawList& out);
-    /// The top-most graphic under a screen point that takes pointer hits, or nullptr.
-    /// Valid until objects change; call after Layout().
+    /// The top-most graphic under a screen point that takes pointer hits, or nullptr. A click
+    /// target (a graphic whose object takes clicks: a button) smaller than `minTouchTarget`
+    /// also takes the points around it up to that size, unless something it lies under is hit
+    /// or another target is nearer. Valid until objects change; call after Layout().
     Graphic* Raycast(Vec2 screen);
+    /// The smallest touch target, in screen pixels on each side (0: targets are their own
+    /// size). A fingertip is larger than a mouse pointer: the browser sets 48 CSS pixels.
+    float minTouchTarget = 0.0f;
+    /// The click targets a press may reach now, top-most last, and their rectangles (screen
+    /// pixels, before widening to the smallest touch target). Call after Layout().
+    std::vector<std::pair<Graphic*, Rect>> ClickTargets();
     /// The draw list of the last overlay pass.
     const DrawList& lastDrawList() const { return frame_; }
 
     void PollInput() override;
     void SceneUnloading(Scene& scene) override;
+    void SceneLoaded(Scene& scene) override;
 
   private:
     struct Hit {
@@ -77,6 +87,8 @@ class UiSystem : public Subsystem {
         bool blocks = true;
     };
     void CollectCanvases();
+    static bool IsClickTarget(const Hit& hit);
+    static Rect ScreenRect(const Hit& hit);
     void Walk(RectTransform& rt, const Rect& parentRect, GroupState gs, DrawList* out, bool root);
     void UpdateHover(GameObject* over);
     void DrawOverlay();
@@ -94,6 +106,9 @@ class UiSystem : public Subsystem {
     Ref<GameObject> press_;
     Vec2 pressPosition_{0.0f};
     bool overlayAdded_ = false;
+    // Headless layouts: the screen size of the last one, and whether the scene changed since.
+    int laidOutWidth_ = -1, laidOutHeight_ = -1;
+    bool layoutStale_ = true;
 };
 
 }  // namespace eng::ui
