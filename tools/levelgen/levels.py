@@ -367,7 +367,8 @@ def milestones(sp=1.0):
     c.start('Red1', 'red_half', (-2.0, 0), 120, turn=-70)
     la = steps(c, [('s', 130), ('s', 40), ('h', 140), ('r', 50, 3.0 / sp, 90), ('s', 130),
                    ('s', 60), ('h', 120, -50), ('r', 60, 2.5 / sp, -90), ('s', 120), ('h', 50),
-                   ('s', 140), ('r', 60, 2.5 / sp, 90), ('s', 120), ('s', 70), ('s', 110), ('s', 70)], 50)
+                   ('s', 140), ('r', 60, 2.5 / sp, 90), ('s', 120), ('s', 70), ('h', 120, -50), ('s', 60),
+                   ('r', 120, 2.5 / sp, -90), ('s', 50), ('s', 130), ('s', 70), ('s', 110), ('s', 70)], 50)
     end(c)
     n = len(L.pieces)
     sign_beside(L, 'SignQuarter', L.pieces[n // 4], 'ONE QUARTER')
@@ -497,6 +498,8 @@ def gem_gamble(sp=1.0):
     steps(c, [('s', 60), ('h', 120), ('r', 60, 2.5 / sp, 90), ('s', 120)], 120)
     saw_cross(L, c, 0.5, mount=90)
     steps(c, [('s', 60), ('r', 120, 2.2 / sp, -90), ('s', 60), ('s', 120)], 120)
+    saw_cross(L, c, 0.5)
+    steps(c, [('h', 60), ('s', 120), ('r', 60, 2.2 / sp, 90), ('s', 120)], 120)
     end(c)
     L.gem_saws = True
     return L
@@ -511,7 +514,8 @@ def wait_for_it(sp=1.0):
     steps(c, [('s', 120), ('r', 60, 4.5 / sp, -90, slow), ('s', 120), ('h', 60),
               ('r', 120, 4.0 / sp, 90, slow), ('s', 60), ('s', 120), ('r', 60, 4.0 / sp, -90, slow),
               ('h', 120), ('s', 60), ('r', 120, 3.5 / sp, 90, slow), ('s', 60), ('s', 120),
-              ('r', 60, 3.5 / sp, -90, slow), ('s', 120), ('s', 70)], 60)
+              ('r', 60, 3.5 / sp, -90, slow), ('s', 120), ('h', 60), ('r', 120, 3.5 / sp, 90, slow),
+              ('s', 60), ('s', 120), ('s', 70)], 60)
     end(c)
     L.gesture = "WAIT FOR THE ARROW, THEN TAP"
     return L
@@ -654,6 +658,6 @@ def grand_tour(sp=1.0):
 
 ALL = [first_hop, zigzag, half_turns, slow_rotator, two_rotators, turns_and_rotators, moving_saws,
        saws_and_rotators, race, long_swings, gems, bonus_finale, gated_finale, everything,
-       swings_over_saws, tower, milestones, sliders, minus_gate, tandem, slides_and_saws,
-       swings_over_gaps, gem_gamble, wait_for_it, fixed_saws, balloon_festival, tandem_saws,
-       over_the_top, slides_over_gaps, grand_tour]
+       swings_over_saws, tandem, swings_over_gaps, minus_gate, tower, balloon_festival,
+       wait_for_it, slides_and_saws, milestones, sliders, over_the_top, fixed_saws, gem_gamble,
+       grand_tour, tandem_saws, slides_over_gaps]
