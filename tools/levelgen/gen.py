@@ -456,10 +456,12 @@ class Level:
         head = f"{self.name}/Ragdoll/Head"
         if c['kind'] == 'tower':
             x = c['x']
-            return [{"name": "TowerCamera", "transform": {"position": [r4(x), r4(hy + 2.5), -14]},
+            # How far above the head the camera looks: a climb's next piece is above it.
+            z = c.get('z', -14)
+            return [{"name": "TowerCamera", "transform": {"position": [r4(x), r4(hy + c.get('above', 2.5)), z]},
                      "components": [{"type": "VirtualCamera", "priority": 20, "fieldOfView": 50, "fitAspect": 0.5625},
                                     {"type": "FollowCamera", "player": head, "smoothness": c.get('smoothness', 0.06)},
-                                    {"type": "CameraAxisLock", "m_XPosition": r4(x), "m_ZPosition": -14,
+                                    {"type": "CameraAxisLock", "m_XPosition": r4(x), "m_ZPosition": z,
                                      "lockX": True, "lockZ": True},
                                     {"type": "ImpulseListener"}]}]
         members = [{"target": head, "weight": 1, "radius": c.get('radius', 2.0)}]

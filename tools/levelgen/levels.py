@@ -355,7 +355,9 @@ def tower(sp=1.0):
               ('r', 70, 2.2 / sp, 90), ('s', 110), ('s', 70)], 110)
     end(c)
     tower_walls(L, 0.0, -2.0, L.finish[1] + 3)
-    L.camera = dict(kind='tower', x=0.0)
+    # Back far enough that the ragdoll swinging out on a rotator stays in a phone's narrow view,
+    # and looking well above the head, where the climb goes (a landscape view is short).
+    L.camera = dict(kind='tower', x=0.0, z=-17, above=4.5)
     return L
 
 
@@ -428,7 +430,7 @@ def turns(L, plan_a, plan_b, la_a, la_b, b_chain, a_chain, saws_at=(), saw_x=0.0
             L.saw((saw_x, L.pieces[-1].pos[1] + 2.5), mount=0, **SAW_QUICK)
 
 
-# two climbers: each tap moves the one whose turn it is, while the rivals race behind.
+# two climbers side by side: each tap moves the one whose turn it is.
 def tandem(sp=1.0):
     L = Level(0, 'meadow')
     a = chain(L)
@@ -441,7 +443,6 @@ def tandem(sp=1.0):
               ('r', 70, 2.5 / sp, -90), ('s', 110), ('s', 70), ('s', 110)]
     turns(L, plan_a, plan_b, 70, 110, b, a)
     end(a)
-    L.set_race('race_high', (0.0, -1.8, 2.0))
     return L
 
 
