@@ -47,7 +47,9 @@ def place(level, path, per_hop=PER_HOP):
             return False
         return all(seg_dist(p, a, b) >= CLEAR_SAW for a, b in saws)
     coins = []
-    for flight in _flights(path):
+    # The first flight leaves from where the ragdoll waits for the first tap, and a ragdoll left
+    # waiting swings (a turning start sweeps a wide circle): coins there would be taken untapped.
+    for flight in _flights(path)[1:]:
         placed, walked, last = 0, 0.0, None
         for p in flight:
             if last is not None:
