@@ -4,7 +4,8 @@
 // frame of the finish (the durable save and the analytics record of the level). Counted
 // through operator new and through Bullet's allocator, which is the physics module's own. A
 // frame in which the game makes new objects by design (a gem's burst and its flying points are
-// fresh copies, destroyed after their time) is no steady frame; those are counted, and rare.
+// fresh copies, destroyed after their time; a camera group's ramp is a component added for its
+// fade) is no steady frame; those are counted, and rare.
 #include <gtest/gtest.h>
 
 #include "AllocCounter.h"
@@ -35,7 +36,7 @@ TEST_P(SteadyFrames, AllocateNothingOnceWarm) {
     while (frames < 7200 && (gc->gameState == GAME_STATE::LEVEL_START ||
                              gc->gameState == GAME_STATE::LEVEL_PLAYING)) {
         const uint64_t before = news.allocations() + (BulletHeap() - bullet);
-        const int64_t made = run.engine().time().objectsMade;
+        const int64_t made = run.engine().time().objectsMade, attached = run.engine().time().componentsMade;
         run.Frames(1);
         ++frames;
         if (eng::input::PointerInput::Get().buttonDown()) ++taps;
@@ -43,7 +44,8 @@ TEST_P(SteadyFrames, AllocateNothingOnceWarm) {
         // either, and ends the measured frames.
         const bool finished =
             gc->gameState != GAME_STATE::LEVEL_START && gc->gameState != GAME_STATE::LEVEL_PLAYING;
-        if (run.engine().time().objectsMade != made && !finished) {
+        if ((run.engine().time().objectsMade != made || run.engine().time().componentsMade != attached) &&
+            !finished) {
             ++spawns;
             continue;
         }
