@@ -173,6 +173,9 @@ void PlayerController::PhysicsStep(float dt) {
     const Vec3 centre = m.position() - kSearchBack * m.forward();
     const uint32_t mask = layer >= 0 ? (1u << layer) : 0u;
     if (timerActive) WatchForFall();
+    // Room for a crowded spot (pieces, saws and the other ragdoll within reach) made once, not
+    // grown in the middle of play.
+    if (found_.capacity() < 64) found_.reserve(64);
     if (eng::physics::OverlapSphere(centre, kSearchRadius, found_, mask) == 0) return;
     Transform* nearest = FindNearestObj(m, found_);
     found_.clear();  // no collider pointers kept past the step

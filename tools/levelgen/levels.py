@@ -330,8 +330,12 @@ def piece(L, name):
 
 
 def sign_beside(L, name, p, text, dx=0.0, dy=1.9):
-    """A milestone text just above piece `p`, towards the camera; it pops when `p` is reached."""
-    L.sign(name, (p.pos[0] + dx, p.pos[1] + dy, -0.8), text, at=p)
+    """A milestone text just above piece `p`, towards the camera; it pops when `p` is reached.
+    It stands over the middle of the hop from `p` on, where the camera looks: over the piece
+    itself a wide text runs off the side of a phone."""
+    i = L.pieces.index(p)
+    nxt = L.pieces[i + 1] if i + 1 < len(L.pieces) else p
+    L.sign(name, ((p.pos[0] + nxt.pos[0]) / 2 + dx, p.pos[1] + dy, -0.8), text, at=p)
 
 
 def tower_walls(L, x0, y0, y1, half=3.3):
@@ -541,8 +545,10 @@ def fixed_saws(sp=1.0):
             side = 1.0 if t[0] < b[0] else -1.0
             L.saw((mid[0] + side * 1.4, mid[1] + 1.0), fixed=True)
     end(c)
+    # Over the first saw's hop, not the blade itself, which stands out to one side.
     first = L.saws[0]['pos']
-    L.teach('SawText', (first[0], first[1] + 1.3, -0.8), 'MIND THE SAW!', L.pieces[3])
+    mid = (L.pieces[1].pos[0] + L.pieces[2].pos[0]) / 2
+    L.teach('SawText', (mid, first[1] + 1.3, -0.8), 'MIND THE SAW!', L.pieces[3])
     return L
 
 

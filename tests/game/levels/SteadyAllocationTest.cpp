@@ -10,6 +10,7 @@
 
 #include "AllocCounter.h"
 #include "physics/BulletMemory.h"
+#include "player/PlayerController.h"
 #include "platform/PointerInput.h"
 #include "platform/PrefsService.h"
 #include "support/ShippedLevel.h"
@@ -29,7 +30,26 @@ TEST_P(SteadyFrames, AllocateNothingOnceWarm) {
     // A save that already holds a coin total, as every save after the first finish does: the
     // finish then stores into keys that are there.
     if (!eng::prefs::HasKey("coins")) eng::prefs::SetInt("coins", 0);
-    run.Frames(120);  // warm-up: pools, Bullet's arrays and the event buffers reach their size
+    // Warm-up: pools, Bullet's arrays and the event buffers reach their size: two seconds, and
+    // with two ragdolls taking turns until each has made two hops (the second ragdoll's bodies
+    // meet the course, and each other, later than the first's).
+    const std::vector<PlayerController*> players = eng::FindObjectsOfType<PlayerController>();
+    std::vector<int> landings(players.size(), 0);
+    std::vector<bool> held(players.size(), true);
+    auto warm = [&] {
+        bool all = true;
+        for (size_t i = 0; i < players.size(); ++i) {
+            const bool holds = players[i]->activeMagnet.get() != nullptr;
+            if (holds && !held[i]) ++landings[i];
+            held[i] = holds;
+            all = all && landings[i] >= 2;
+        }
+        return all;
+    };
+    for (int i = 0; i < 120 || (players.size() > 1 && i < 1200 && !warm()); ++i) {
+        run.Frames(1);
+        warm();
+    }
     mh::AllocCounter news;
     const uint64_t bullet = BulletHeap();
     int frames = 0, taps = 0, spawns = 0;
