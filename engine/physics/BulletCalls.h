@@ -26,29 +26,6 @@ inline btTransform Bt(const Pose& p) {
     return btTransform(Bt(p.rotation), Bt(p.position));
 }
 
-/// Broad-phase pairs a world has room for from the start. Bullet's pair cache starts with room
-/// for two and doubles as pairs appear, and each growth is a fresh block: a level with two
-/// ragdolls reaches a size no earlier step asked for in the middle of play.
-constexpr int kReservedPairs = 512;
-
-/// Grows `cache` to hold `pairs` pairs by adding and removing pairs of stand-in proxies (the
-/// cache has no call of its own for it; its arrays keep their size once grown).
-inline void ReservePairs(btOverlappingPairCache& cache, int pairs) {
-    int n = 2;
-    while (n * (n - 1) / 2 < pairs) ++n;
-    std::vector<btBroadphaseProxy> proxies(static_cast<size_t>(n));
-    for (int i = 0; i < n; ++i) {
-        proxies[static_cast<size_t>(i)].m_uniqueId = i + 1;
-        proxies[static_cast<size_t>(i)].m_collisionFilterGroup = 1;
-        proxies[static_cast<size_t>(i)].m_collisionFilterMask = 1;
-    }
-    for (int i = 0; i < n; ++i)
-        for (int j = i + 1; j < n; ++j) cache.addOverlappingPair(&proxies[static_cast<size_t>(i)], &proxies[static_cast<size_t>(j)]);
-    for (int i = 0; i < n; ++i)
-        for (int j = i + 1; j < n; ++j)
-            cache.removeOverlappingPair(&proxies[static_cast<size_t>(i)], &proxies[static_cast<size_t>(j)], nullptr);
-}
-
 /// A dynamics world and the parts it is made of, in the order they must be released.
 struct WorldParts {
     std::unique_ptr<btDefaultCollisionConfiguration> config;
@@ -61,7 +38,6 @@ struct WorldParts {
         config = std::make_unique<btDefaultCollisionConfiguration>(PoolSizes());
         dispatcher = std::make_unique<btCollisionDispatcher>(config.get());
         broadphase = std::make_unique<btDbvtBroadphase>();
-        ReservePairs(*broadphase->getOverlappingPairCache(), kReservedPairs);
         solver = std::make_unique<btSequentialImpulseConstraintSolver>();
         world = std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), broadphase.get(),
                                                           solver.get(), config.get());

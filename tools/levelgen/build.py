@@ -131,7 +131,7 @@ def place_coins(binary, assets, number, layout, layout_path):
     if getattr(level, 'gem_saws', False):
         entry['gems'] = []
         level = make(number, layout)
-    coins = coin_placer.place(level, path)
+    coins = coin_placer.place(level, path, entry.get('coinsPerHop', coin_placer.PER_HOP))
     entry['coins'] = [list(c) for c in coins]
     if getattr(level, 'gem_saws', False):
         entry['gems'] = [list(g) for g in coin_placer.place_gems(level, path, coins)]
