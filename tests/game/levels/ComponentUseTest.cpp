@@ -8,6 +8,7 @@
 #include <map>
 #include <set>
 #include <sstream>
+#include <string_view>
 
 #include <nlohmann/json.hpp>
 
@@ -95,10 +96,17 @@ class ComponentUse : public testing::Test {
     std::string root_;
 };
 
+/// A type of an anonymous namespace is one file's own (a test's stand-in listener, registered
+/// while that test runs in the same program): no content could name it.
+bool FileLocal(const eng::content::TypeReflection& t) {
+    return t.info && std::string_view(t.info->name()).find("_GLOBAL__N_") != std::string_view::npos;
+}
+
 std::vector<std::string> RegisteredComponentTypes() {
     std::vector<std::string> out;
     for (const std::string& name : eng::content::reflection::Names())
-        if (const auto* t = eng::content::reflection::Find(name); t && t->component) out.push_back(name);
+        if (const auto* t = eng::content::reflection::Find(name); t && t->component && !FileLocal(*t))
+            out.push_back(name);
     return out;
 }
 
