@@ -465,6 +465,9 @@ class Level:
                                      "lockX": True, "lockZ": True},
                                     {"type": "ImpulseListener"}]}]
         members = [{"target": head, "weight": 1, "radius": c.get('radius', 2.0)}]
+        if self.partner is not None:
+            # Two climbers in turns: the view holds both, the one waiting too.
+            members.append({"target": f"{self.name}/Ragdoll2/Head", "weight": 1, "radius": c.get('radius', 2.0)})
         return [{"name": "ViewGroup", "transform": {"position": [r4(hx), r4(hy), 0]},
                  "components": [{"type": "TargetGroup", "members": members},
                                 {"type": "CameraGroupController"}]},

@@ -447,6 +447,7 @@ def tandem(sp=1.0):
               ('r', 70, 2.5 / sp, -90), ('s', 110), ('s', 70), ('s', 110)]
     turns(L, plan_a, plan_b, 70, 110, b, a)
     end(a)
+    L.camera = dict(kind='group', radius=2.0)
     return L
 
 
@@ -596,6 +597,7 @@ def tandem_saws(sp=1.0):
               ('r', 70, 2.5 / sp, -90, lead), ('s', 110), ('s', 70), ('h', 110), ('s', 70)]
     turns(L, plan_a, plan_b, 110, 70, b, a, saws_at=(2, 5, 8))
     end(a)
+    L.camera = dict(kind='group', radius=2.0)
     return L
 
 
