@@ -291,16 +291,20 @@ class Level:
         step = (top - bottom) / 15.0
         kids = []
         mid = (bottom + top) / 2
-        kids.append(quad("Backdrop", [0, r4(mid), 1.4], [90, r4(top - bottom + 32), 1],
+        # The wall is 90 wide about x = 0; a course that travels further sideways (over the top)
+        # has it about its own middle, or its far end looks past the wall's edge.
+        xs = [p.pos[0] for p in self.pieces] + [self.finish[0]]
+        cx = r4((min(xs) + max(xs)) / 2) if max(abs(x) for x in xs) > 30 else 0
+        kids.append(quad("Backdrop", [cx, r4(mid), 1.4], [90, r4(top - bottom + 32), 1],
                          f"materials/{cs}_wall.material.json"))
         for i in range(16):
-            kids.append(quad(f"Band{i}", [0, r4(bottom + step * i), 1.38], [90, r4(step + 0.01), 1],
+            kids.append(quad(f"Band{i}", [cx, r4(bottom + step * i), 1.38], [90, r4(step + 0.01), 1],
                              f"materials/{cs}_band{i}.material.json"))
         by = self.backdrop_y
         if by is None:
             by = (low - 0.03 - ty) / f
         kids.append({"prefab": f"prefabs/backdrops/{cs}.prefab.json", "name": f"Backdrop{cs.capitalize()}",
-                     "transform": {"position": [0, r4(by), 0]}})
+                     "transform": {"position": [cx, r4(by), 0]}})
         y = (low - ty) / f - 1.0
         i = 0
         while y < top - 8:
