@@ -36,6 +36,7 @@
 #include "sdk/AnalyticsLog.h"
 #include "sdk/SdkServices.h"
 #include "ui/HudShowcase.h"
+#include "util/PrimedRandom.h"
 #include "vcam/VcamSystem.h"
 
 namespace app {
@@ -259,6 +260,7 @@ int Run(const Options& optionsIn) {
     eng::EngineConfig config;
     config.seed = options.seed;
     eng::Engine engine(config);
+    util::PrimeEngineRandom();
     const bool windowed = InstallServices(engine, options);
     const bool shotOnly = ScreenshotOnly(options);
     const eng::render::DisplayConfig display = DisplayFor(options);
@@ -419,6 +421,7 @@ int Run(const Options& optionsIn) {
         const Replay& r = attempts[current].replay;
         setProgress(r);
         eng::random::Seed(r.seed);
+        util::PrimeEngineRandom();
         options.frameDelta = r.frameDelta;
         if (replaying) eng::render::SetScreenSize(r.input.screenWidth, r.input.screenHeight);
         pointer.StopPlaying();
