@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <charconv>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -27,40 +28,39 @@ constexpr size_t kSpareEvents = 32;
 void UtcNow(std::string& out) {
     auto now = std::chrono::system_clock::now();
     auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch());
-    std::time_t secs = std::time_t(ms.count() / 1000);
-    std::tm tm{};
-    gmtime_r(&secs, &tm);
-    char buf[40];
-    size_t n = std::strftime(buf, sizeof buf, "%Y-%m-%dT%H:%M:%S", &tm);
-    std::snprintf(buf + n, sizeof buf - n, ".%03dZ", int(ms.count() % 1000));
-    out.assign(buf);
+    FormatUtcMillis(ms.count(), out);
 }
 
 // A JSON string (quotes, backslashes and control characters escaped, as a JSON writer does).
+// Runs of characters that need no escape go in at once.
 void AppendJson(std::string& out, const std::string& s) {
     static constexpr char kHex[] = "0123456789abcdef";
     out += '"';
-    for (char ch : s) {
-        const auto c = static_cast<unsigned char>(ch);
+    const char* run = s.data();
+    const char* const end = s.data() + s.size();
+    for (const char* p = run; p != end; ++p) {
+        const auto c = static_cast<unsigned char>(*p);
+        if (c != '"' && c != '\\' && c >= 0x20) continue;
+        out.append(run, static_cast<size_t>(p - run));
+        run = p + 1;
         if (c == '"' || c == '\\') {
             out += '\\';
-            out += ch;
-        } else if (c < 0x20) {
-            switch (c) {
-                case '\b': out += "\\b"; break;
-                case '\f': out += "\\f"; break;
-                case '\n': out += "\\n"; break;
-                case '\r': out += "\\r"; break;
-                case '\t': out += "\\t"; break;
-                default:
-                    out += "\\u00";
-                    out += kHex[c >> 4];
-                    out += kHex[c & 15];
-            }
-        } else {
-            out += ch;
+            out += *p;
+            continue;
+        }
+        switch (c) {
+            case '\b': out += "\\b"; break;
+            case '\f': out += "\\f"; break;
+            case '\n': out += "\\n"; break;
+            case '\r': out += "\\r"; break;
+            case '\t': out += "\\t"; break;
+            default:
+                out += "\\u00";
+                out += kHex[c >> 4];
+                out += kHex[c & 15];
         }
     }
+    out.append(run, static_cast<size_t>(end - run));
     out += '"';
 }
 
@@ -73,6 +73,37 @@ void Field(std::string& line, const char* name, const std::string& value, bool f
 }
 
 }  // namespace
+
+void FormatUtcMillis(int64_t millis, std::string& out) {
+    using namespace std::chrono;
+    // Whole days and the milliseconds into the day, both counted down for times before 1970.
+    const sys_time<milliseconds> at{milliseconds(millis)};
+    const sys_days day = floor<days>(at);
+    const year_month_day date{day};
+    int64_t inDay = (at - day).count();
+    const int ms = static_cast<int>(inDay % 1000);
+    inDay /= 1000;
+    const int sec = static_cast<int>(inDay % 60), min = static_cast<int>(inDay / 60 % 60),
+              hour = static_cast<int>(inDay / 3600);
+    char buf[40];
+    char* p = std::to_chars(buf, buf + 12, static_cast<int>(date.year())).ptr;
+    auto two = [&p](int v, char after) {
+        *p++ = static_cast<char>('0' + v / 10);
+        *p++ = static_cast<char>('0' + v % 10);
+        *p++ = after;
+    };
+    *p++ = '-';
+    two(static_cast<int>(static_cast<unsigned>(date.month())), '-');
+    two(static_cast<int>(static_cast<unsigned>(date.day())), 'T');
+    two(hour, ':');
+    two(min, ':');
+    two(sec, '.');
+    *p++ = static_cast<char>('0' + ms / 100);
+    *p++ = static_cast<char>('0' + ms / 10 % 10);
+    *p++ = static_cast<char>('0' + ms % 10);
+    *p++ = 'Z';
+    out.assign(buf, static_cast<size_t>(p - buf));
+}
 
 const char* ProgressionStatusName(ProgressionStatus status) {
     switch (status) {

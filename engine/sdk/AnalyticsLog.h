@@ -14,6 +14,10 @@ namespace eng::sdk {
 
 enum class ProgressionStatus { Start, Complete, Fail };
 const char* ProgressionStatusName(ProgressionStatus status);
+/// An event's time stamp: UTC to the millisecond, "2026-12-23T03:26:32.123Z", for milliseconds
+/// since 1970-01-01 00:00 UTC. Worked out without the C library's clock functions (no lock, no
+/// time zone), as they would give it.
+void FormatUtcMillis(int64_t millis, std::string& out);
 
 struct AnalyticsEvent {
     std::string timestamp;                                    ///< UTC, "2026-12-23T03:26:32.123Z"
