@@ -133,7 +133,8 @@ bool InstallServices(eng::Engine& engine, const Options& options) {
     if (analyticsPath.empty() && playerRun) analyticsPath = eng::sdk::AnalyticsLog::DefaultPath();
     // The game's record keeps a few events in memory (the file has them all), each reusing
     // the room of one dropped before it: recording the finish allocates nothing.
-    eng::sdk::Install(engine, {analyticsPath, MH_VERSION, 32});
+    // Its lines are written by a thread of its own, as the save is: the finish records one.
+    eng::sdk::Install(engine, {analyticsPath, MH_VERSION, 32}).analytics().WriteInBackground();
     eng::content::Install(engine, options.assetRoot.empty() ? DefaultAssetRoot() : options.assetRoot);
     eng::vcam::Install(engine);
     SetUpLayerCollisions();

@@ -292,3 +292,55 @@ TEST(AnalyticsLine, EscapesWhatJsonMustAndKeepsTheRestAsItIs) {
               std::string::npos)
         << e.line;
 }
+
+// Written by the record's thread: every line, in order, whole, once flushed or once the record
+// is gone; what the thread could not write is reported on the recording thread.
+TEST(AnalyticsLogFile, ARecordWrittenInTheBackgroundHasEveryLineInOrder) {
+    mh::TempDir scratch("mh_sdk");
+    const std::string path = scratch.path() + "/analytics.jsonl";
+    std::vector<std::string> lines;
+    {
+        AnalyticsLog record(path);
+        record.WriteInBackground();
+        ASSERT_TRUE(record.writesInBackground());
+        AnalyticsEvent e;
+        e.kind = "progression";
+        for (int i = 0; i < 300; ++i) {
+            e.progression01 = std::to_string(i);
+            lines.push_back(record.Append(e).line);
+            if (i == 99) {
+                record.Flush();
+                EXPECT_EQ(ReadLines(path).size(), 100u) << "on disk once flushed";
+            }
+        }
+    }  // the rest is written as the record goes
+    const std::vector<nlohmann::json> read = ReadLines(path);
+    ASSERT_EQ(read.size(), lines.size());
+    for (size_t i = 0; i < lines.size(); ++i) EXPECT_EQ(read[i], nlohmann::json::parse(lines[i])) << i;
+
+    // Memory only: nothing to write, no thread.
+    AnalyticsLog memory("");
+    memory.WriteInBackground();
+    EXPECT_FALSE(memory.writesInBackground());
+}
+
+TEST(AnalyticsLogFile, AWriteTheBackgroundCannotMakeIsReportedOnTheGamesThread) {
+    mh::TempDir scratch("mh_sdk");
+    std::ofstream(scratch.path() + "/blocker") << "a file where a folder should be";
+    log::SetEcho(false);
+    const size_t before = log::Captured().size();
+    AnalyticsLog record(scratch.path() + "/blocker/analytics.jsonl");
+    record.WriteInBackground();
+    AnalyticsEvent e;
+    e.kind = "init";
+    record.Append(e);
+    record.Flush();
+    record.Append(e);
+    record.Flush();
+    log::SetEcho(true);
+    int warnings = 0;
+    for (size_t i = before; i < log::Captured().size(); ++i)
+        warnings += log::Captured()[i].message.find("Analytics: cannot open") != std::string::npos;
+    EXPECT_EQ(warnings, 1);
+    EXPECT_EQ(record.events().size(), 2u);
+}
