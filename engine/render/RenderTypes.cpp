@@ -18,6 +18,7 @@
 #include "render/MeshFilter.h"
 #include "render/MeshRenderer.h"
 #include "render/SceneLighting.h"
+#include "render/StaticBatch.h"
 #include "render/Texture.h"
 
 namespace eng::render {
@@ -224,6 +225,7 @@ void RegisterRenderTypes() {
         .Field("fogStartDistance", &SceneLighting::fogStartDistance)
         .Field("fogEndDistance", &SceneLighting::fogEndDistance);
 
+    content::Reflect<StaticBatch>();
     content::Reflect<InstancedField>()
         .Field("mesh", &InstancedField::mesh)
         .Field("materials", &InstancedField::materials)

@@ -1,5 +1,7 @@
 #include "collectibles/CollectiblePickup.h"
 
+#include <vector>
+
 #include "audio/AudioSource.h"
 #include "collectibles/Collectible.h"
 #include "collectibles/EffectController.h"
@@ -12,13 +14,24 @@ using util::Need;
 
 namespace {
 
-/// A part of the ragdoll: below the root that holds the player's body.
+// The players, in a list with room made at start: a pick-up allocates nothing, the first one
+// neither.
+std::vector<PlayerController*> gPlayers = [] {
+    std::vector<PlayerController*> v;
+    v.reserve(8);
+    return v;
+}();
+
+/// A part of a ragdoll: below a root that holds a player's body (a level may have several).
 bool IsRagdollPart(const eng::Collider& c) {
-    PlayerController* player = eng::FindObjectOfType<PlayerController>();
-    const eng::Transform* root = player ? player->transform().parent() : nullptr;
-    if (!root) return false;
-    for (const eng::Transform* t = &c.transform(); t; t = t->parent())
-        if (t == root) return true;
+    std::vector<PlayerController*>& players = gPlayers;
+    eng::Engine::Current().FindObjectsOfType(players);
+    for (PlayerController* player : players) {
+        const eng::Transform* root = player->transform().parent();
+        if (!root) continue;
+        for (const eng::Transform* t = &c.transform(); t; t = t->parent())
+            if (t == root) return true;
+    }
     return false;
 }
 

@@ -5,13 +5,15 @@
 // the bonus flight and its gates and steps, and on the cleared panel until its coin spread
 // has landed. No object is made in those frames either: every effect is a ready copy made
 // with the level. Counted through operator new and through Bullet's allocator, which is the
-// physics module's own.
+// physics module's own. A frame in which a component is added by design (a camera group's ramp,
+// added for its fade) is no steady frame; those are counted, and rare.
 #include <gtest/gtest.h>
 
 #include "AllocCounter.h"
 #include "collectibles/CoinCollector.h"
 #include "collectibles/EffectController.h"
 #include "physics/BulletMemory.h"
+#include "player/PlayerController.h"
 #include "platform/PointerInput.h"
 #include "platform/PrefsService.h"
 #include "support/ShippedLevel.h"
@@ -40,31 +42,55 @@ TEST_P(SteadyFrames, AllocateNothingOnceWarm) {
     // A save that already holds a coin total, as every save after the first finish does: the
     // finish then stores into keys that are there.
     if (!eng::prefs::HasKey("coins")) eng::prefs::SetInt("coins", 0);
-    run.Frames(120);  // warm-up: Bullet's arrays and the event buffers reach their size
+    // Warm-up: Bullet's arrays and the event buffers reach their size: two seconds, and with two
+    // ragdolls taking turns until each has made two hops (the second ragdoll's bodies meet the
+    // course, and each other, later than the first's).
+    const std::vector<PlayerController*> players = eng::FindObjectsOfType<PlayerController>();
+    std::vector<int> landings(players.size(), 0);
+    std::vector<bool> held(players.size(), true);
+    auto warm = [&] {
+        bool all = true;
+        for (size_t i = 0; i < players.size(); ++i) {
+            const bool holds = players[i]->activeMagnet.get() != nullptr;
+            if (holds && !held[i]) ++landings[i];
+            held[i] = holds;
+            all = all && landings[i] >= 2;
+        }
+        return all;
+    };
+    for (int i = 0; i < 120 || (players.size() > 1 && i < 1200 && !warm()); ++i) {
+        run.Frames(1);
+        warm();
+    }
     mh::AllocCounter news;
     const uint64_t bullet = BulletHeap();
     const int64_t madeAtStart = run.engine().time().objectsMade;
-    int frames = 0, taps = 0, finishFrame = -1, spreadFrame = -1, landedFrame = -1;
+    int frames = 0, taps = 0, spawns = 0, finishFrame = -1, spreadFrame = -1, landedFrame = -1;
     // To one second after the spread's last coin has landed (the panel shows 2 s after the
     // finish, the spread takes 1.7 s).
     while (frames < 7200 && (landedFrame < 0 || frames < landedFrame + 60)) {
         const uint64_t before = news.allocations() + (BulletHeap() - bullet);
         const bool wasPlaying = Playing(*gc);
+        const int64_t attached = run.engine().time().componentsMade;
         run.Frames(1);
         ++frames;
         if (eng::input::PointerInput::Get().buttonDown()) ++taps;
         if (wasPlaying && !Playing(*gc)) finishFrame = frames;
         if (spreadFrame < 0 && collector->counting()) spreadFrame = frames;
         if (spreadFrame >= 0 && landedFrame < 0 && !collector->counting()) landedFrame = frames;
+        ASSERT_EQ(run.engine().time().objectsMade, madeAtStart)
+            << "frame " << frames << ", state " << GameStateName(gc->gameState)
+            << ": an object was made in play";
+        if (run.engine().time().componentsMade != attached && frames != finishFrame) {
+            ++spawns;
+            continue;
+        }
         const uint64_t allocated = news.allocations() + (BulletHeap() - bullet) - before;
         ASSERT_EQ(allocated, 0u) << (frames == finishFrame ? "the finish frame, " : "")
                                  << "frame " << frames << " after the warm-up, state "
                                  << GameStateName(gc->gameState) << " (operator new "
                                  << news.allocations() << ", Bullet " << BulletHeap() - bullet
                                  << ")";
-        ASSERT_EQ(run.engine().time().objectsMade, madeAtStart)
-            << "frame " << frames << ", state " << GameStateName(gc->gameState)
-            << ": an object was made in play";
         if (!Playing(*gc) && gc->gameState != GAME_STATE::LEVEL_BONUS &&
             gc->gameState != GAME_STATE::LEVEL_COMPLETE &&
             gc->gameState != GAME_STATE::LEVEL_COMPLETE_CHECK &&
@@ -76,6 +102,7 @@ TEST_P(SteadyFrames, AllocateNothingOnceWarm) {
     EXPECT_EQ(gc->gameState, GAME_STATE::LEVEL_COMPLETE_PANEL);
     EXPECT_GT(spreadFrame, finishFrame) << "the panel's coins were spread";
     EXPECT_GT(landedFrame, spreadFrame) << "and landed";
+    EXPECT_LT(spawns * 20, frames) << "frames that add components are the exception";
 }
 
 INSTANTIATE_TEST_SUITE_P(Shipped, SteadyFrames, testing::ValuesIn(ShippedReplays()),
