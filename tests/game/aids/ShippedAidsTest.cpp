@@ -6,6 +6,7 @@
 #include <set>
 
 #include "aids/JiggleBone.h"
+#include "aids/PropDrawer.h"
 #include "aids/PropDrawerMulti.h"
 #include "app/Application.h"
 #include "app/GameTypes.h"
@@ -96,8 +97,12 @@ TEST_F(ShippedAids, EveryLevelHasAFewHundredPropsDrawnWithItsStillSceneryBehindT
 
         // They stand in the level's scenery, which never moves: its static batch draws each
         // kind in one call (its materials' colours merged into the mesh), the hills, the sky
-        // bands and the clouds in one more.
+        // bands and the clouds in one more. A festival's balloons, one drawer a colour, are
+        // offered to it the same way.
         const StaticBatch* batch = drawers.front()->gameObject().GetComponentInParent<StaticBatch>();
+        std::vector<PropDrawer*> balloons;
+        level.GetComponentsInChildren(balloons, true);
+        const size_t offering = drawers.size() + balloons.size();
         ASSERT_NE(batch, nullptr);
         w.Step();
         size_t batchCalls = 0;
@@ -105,10 +110,10 @@ TEST_F(ShippedAids, EveryLevelHasAFewHundredPropsDrawnWithItsStillSceneryBehindT
             EXPECT_EQ(meshes.count(b.mesh), 0u);  // not the prop meshes themselves
             if (b.mesh->name == "static batch") ++batchCalls;
         }
-        EXPECT_EQ(batchCalls, 1 + drawers.size());
-        EXPECT_EQ(batch->offers(), drawers.size());
+        EXPECT_EQ(batchCalls, 1 + offering);
+        EXPECT_EQ(batch->offers(), offering);
         EXPECT_GE(batch->renderers(), 20u);
-        EXPECT_EQ(batch->mergedMeshes(), 1 + drawers.size());
+        EXPECT_EQ(batch->mergedMeshes(), 1 + offering);
         DestroyImmediate(level);
     }
 }
