@@ -30,7 +30,7 @@ namespace {
 std::atomic<bool> gForked{false};
 
 // Room for the lines queued between two of the writer's turns.
-constexpr size_t kQueueRoom = 16 * 1024;
+[[maybe_unused]] constexpr size_t kQueueRoom = 16 * 1024;
 
 // Events made up front, their text's room reserved: the first ones recorded reuse them.
 constexpr size_t kSpareEvents = 32;
