@@ -6,7 +6,12 @@
 #include <sys/uio.h>
 #include <unistd.h>
 
+#include <pthread.h>
+
+#include <atomic>
 #include <cerrno>
+#include <mutex>
+#include <charconv>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -21,46 +26,51 @@ namespace eng::sdk {
 
 namespace {
 
+// Set in a process forked from one with writer threads: those threads are not in it.
+std::atomic<bool> gForked{false};
+
+// Room for the lines queued between two of the writer's turns.
+[[maybe_unused]] constexpr size_t kQueueRoom = 16 * 1024;
+
 // Events made up front, their text's room reserved: the first ones recorded reuse them.
 constexpr size_t kSpareEvents = 32;
 
 void UtcNow(std::string& out) {
     auto now = std::chrono::system_clock::now();
     auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch());
-    std::time_t secs = std::time_t(ms.count() / 1000);
-    std::tm tm{};
-    gmtime_r(&secs, &tm);
-    char buf[40];
-    size_t n = std::strftime(buf, sizeof buf, "%Y-%m-%dT%H:%M:%S", &tm);
-    std::snprintf(buf + n, sizeof buf - n, ".%03dZ", int(ms.count() % 1000));
-    out.assign(buf);
+    FormatUtcMillis(ms.count(), out);
 }
 
 // A JSON string (quotes, backslashes and control characters escaped, as a JSON writer does).
+// Runs of characters that need no escape go in at once.
 void AppendJson(std::string& out, const std::string& s) {
     static constexpr char kHex[] = "0123456789abcdef";
     out += '"';
-    for (char ch : s) {
-        const auto c = static_cast<unsigned char>(ch);
+    const char* run = s.data();
+    const char* const end = s.data() + s.size();
+    for (const char* p = run; p != end; ++p) {
+        const auto c = static_cast<unsigned char>(*p);
+        if (c != '"' && c != '\\' && c >= 0x20) continue;
+        out.append(run, static_cast<size_t>(p - run));
+        run = p + 1;
         if (c == '"' || c == '\\') {
             out += '\\';
-            out += ch;
-        } else if (c < 0x20) {
-            switch (c) {
-                case '\b': out += "\\b"; break;
-                case '\f': out += "\\f"; break;
-                case '\n': out += "\\n"; break;
-                case '\r': out += "\\r"; break;
-                case '\t': out += "\\t"; break;
-                default:
-                    out += "\\u00";
-                    out += kHex[c >> 4];
-                    out += kHex[c & 15];
-            }
-        } else {
-            out += ch;
+            out += *p;
+            continue;
+        }
+        switch (c) {
+            case '\b': out += "\\b"; break;
+            case '\f': out += "\\f"; break;
+            case '\n': out += "\\n"; break;
+            case '\r': out += "\\r"; break;
+            case '\t': out += "\\t"; break;
+            default:
+                out += "\\u00";
+                out += kHex[c >> 4];
+                out += kHex[c & 15];
         }
     }
+    out.append(run, static_cast<size_t>(end - run));
     out += '"';
 }
 
@@ -73,6 +83,37 @@ void Field(std::string& line, const char* name, const std::string& value, bool f
 }
 
 }  // namespace
+
+void FormatUtcMillis(int64_t millis, std::string& out) {
+    using namespace std::chrono;
+    // Whole days and the milliseconds into the day, both counted down for times before 1970.
+    const sys_time<milliseconds> at{milliseconds(millis)};
+    const sys_days day = floor<days>(at);
+    const year_month_day date{day};
+    int64_t inDay = (at - day).count();
+    const int ms = static_cast<int>(inDay % 1000);
+    inDay /= 1000;
+    const int sec = static_cast<int>(inDay % 60), min = static_cast<int>(inDay / 60 % 60),
+              hour = static_cast<int>(inDay / 3600);
+    char buf[40];
+    char* p = std::to_chars(buf, buf + 12, static_cast<int>(date.year())).ptr;
+    auto two = [&p](int v, char after) {
+        *p++ = static_cast<char>('0' + v / 10);
+        *p++ = static_cast<char>('0' + v % 10);
+        *p++ = after;
+    };
+    *p++ = '-';
+    two(static_cast<int>(static_cast<unsigned>(date.month())), '-');
+    two(static_cast<int>(static_cast<unsigned>(date.day())), 'T');
+    two(hour, ':');
+    two(min, ':');
+    two(sec, '.');
+    *p++ = static_cast<char>('0' + ms / 100);
+    *p++ = static_cast<char>('0' + ms / 10 % 10);
+    *p++ = static_cast<char>('0' + ms % 10);
+    *p++ = 'Z';
+    out.assign(buf, static_cast<size_t>(p - buf));
+}
 
 const char* ProgressionStatusName(ProgressionStatus status) {
     switch (status) {
@@ -96,10 +137,6 @@ AnalyticsLog::AnalyticsLog(std::string path, size_t keptEvents)
         e.kind.reserve(16);
         e.line.reserve(256);
     }
-}
-
-AnalyticsLog::~AnalyticsLog() {
-    if (fd_ >= 0) ::close(fd_);
 }
 
 std::string AnalyticsLog::DefaultPath() {
@@ -165,18 +202,21 @@ const AnalyticsEvent& AnalyticsLog::Record(AnalyticsEvent e) {
     Field(e.line, "appVersion", e.appVersion);
     e.line += '}';
 
-    if (!path_.empty() && !failed_ && Open()) {
-        // One write of the line and its newline: lines never tear into each other.
-        char newline = '\n';
-        iovec parts[2] = {{e.line.data(), e.line.size()}, {&newline, 1}};
-        const ssize_t size = static_cast<ssize_t>(e.line.size() + 1);
-        if (::writev(fd_, parts, 2) != size) {
-            failed_ = true;
-            log::Warning(fmt::format("Analytics: cannot write '{}' ({}); events stay in memory.",
-                                     path_, std::strerror(errno)));
-        } else {
-            written_ += size;
-            RotateIfLarge();
+    if (!path_.empty()) {
+        if (background_ && !gForked.load(std::memory_order_relaxed)) {
+            // Queued for the writer, which wakes on its own: no system call in the frame.
+            std::string failure;
+            {
+                std::lock_guard<std::mutex> lock(mutex_);
+                pending_.append(e.line);
+                pending_ += '\n';
+                ++queued_;
+                failure.swap(failure_);
+            }
+            if (!failure.empty()) log::Warning(failure);
+        } else if (!failed_) {
+            const std::string failure = WriteOut(e.line, true);
+            if (!failure.empty()) log::Warning(failure);
         }
     }
     if (events_.size() >= kept_) {
@@ -191,29 +231,116 @@ const AnalyticsEvent& AnalyticsLog::Record(AnalyticsEvent e) {
     return events_.back();
 }
 
-bool AnalyticsLog::Open() {
-    if (fd_ >= 0) return true;
+std::string AnalyticsLog::WriteOut(const std::string& lines, bool newline) {
+    if (failed_) return {};
+    std::string failure = Open();
+    if (!failure.empty()) return failure;
+    // One write of whole lines (and the last one's newline): lines never tear into each other.
+    char end = '\n';
+    iovec parts[2] = {{const_cast<char*>(lines.data()), lines.size()}, {&end, 1}};
+    const int count = newline ? 2 : 1;
+    const ssize_t size = static_cast<ssize_t>(lines.size() + (newline ? 1 : 0));
+    if (::writev(fd_, parts, count) != size) {
+        failed_ = true;
+        return fmt::format("Analytics: cannot write '{}' ({}); events stay in memory.", path_,
+                           std::strerror(errno));
+    }
+    written_ += size;
+    return RotateIfLarge();
+}
+
+std::string AnalyticsLog::Open() {
+    if (fd_ >= 0) return {};
     std::string error;
     fd_ = files::OpenForAppend(path_, &error);
     if (fd_ < 0) {
         failed_ = true;
-        log::Warning(fmt::format("Analytics: {}; events stay in memory.", error));
-        return false;
+        return fmt::format("Analytics: {}; events stay in memory.", error);
     }
     struct stat st {};
     written_ = ::fstat(fd_, &st) == 0 ? static_cast<int64_t>(st.st_size) : 0;
-    return true;
+    return {};
 }
 
-void AnalyticsLog::RotateIfLarge() {
-    if (written_ < kRotateBytes) return;
+std::string AnalyticsLog::RotateIfLarge() {
+    if (written_ < kRotateBytes) return {};
     // rename replaces "<file>.1" itself, never a file a link there points to.
     const std::string old = path_ + ".1";
     ::close(fd_);
     fd_ = -1;
-    if (::rename(path_.c_str(), old.c_str()) != 0)
-        log::Warning(fmt::format("Analytics: cannot rotate '{}' ({}).", path_, std::strerror(errno)));
     written_ = 0;
+    if (::rename(path_.c_str(), old.c_str()) != 0)
+        return fmt::format("Analytics: cannot rotate '{}' ({}).", path_, std::strerror(errno));
+    return {};
+}
+
+void AnalyticsLog::WriteInBackground() {
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+    // No threads in this build: lines are written where they are recorded.
+#else
+    if (background_ || path_.empty()) return;
+    static std::once_flag atFork;
+    std::call_once(atFork, [] { ::pthread_atfork(nullptr, nullptr, [] { gForked = true; }); });
+    if (gForked) return;
+    pending_.reserve(kQueueRoom);
+    writing_.reserve(kQueueRoom);
+    background_ = true;
+    writer_ = std::make_unique<std::thread>(&AnalyticsLog::WriterLoop, this);
+#endif
+}
+
+void AnalyticsLog::WriterLoop() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    for (;;) {
+        wake_.wait_for(lock, std::chrono::milliseconds(kBackgroundDelayMs),
+                       [&] { return stop_ || flushWanted_; });
+        if (!pending_.empty()) {
+            writing_.swap(pending_);
+            const uint64_t upTo = queued_;
+            lock.unlock();
+            std::string failure = WriteOut(writing_, false);
+            writing_.clear();
+            lock.lock();
+            if (!failure.empty()) failure_ = std::move(failure);
+            writtenUpTo_ = upTo;
+        }
+        flushWanted_ = false;
+        done_.notify_all();
+        if (stop_ && pending_.empty()) return;
+    }
+}
+
+void AnalyticsLog::Flush() {
+    if (!writer_ || gForked) return;
+    std::string failure;
+    {
+        std::unique_lock<std::mutex> lock(mutex_);
+        const uint64_t target = queued_;
+        while (writtenUpTo_ < target) {
+            flushWanted_ = true;
+            wake_.notify_one();
+            done_.wait(lock);
+        }
+        failure.swap(failure_);
+    }
+    if (!failure.empty()) log::Warning(failure);
+}
+
+AnalyticsLog::~AnalyticsLog() {
+    if (writer_) {
+        if (!gForked) {
+            {
+                std::lock_guard<std::mutex> lock(mutex_);
+                stop_ = true;
+            }
+            wake_.notify_one();
+            writer_->join();
+            if (!failure_.empty()) log::Warning(failure_);
+        } else {
+            (void)writer_.release();  // a forked copy has no such thread to join
+        }
+    }
+    if (fd_ >= 0) ::close(fd_);
 }
 
 }  // namespace eng::sdk

@@ -6,14 +6,22 @@
 // record has room, an event allocates nothing.
 #pragma once
 
+#include <condition_variable>
 #include <cstdint>
+#include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace eng::sdk {
 
 enum class ProgressionStatus { Start, Complete, Fail };
 const char* ProgressionStatusName(ProgressionStatus status);
+/// An event's time stamp: UTC to the millisecond, "2026-12-23T03:26:32.123Z", for milliseconds
+/// since 1970-01-01 00:00 UTC. Worked out without the C library's clock functions (no lock, no
+/// time zone), as they would give it.
+void FormatUtcMillis(int64_t millis, std::string& out);
 
 struct AnalyticsEvent {
     std::string timestamp;                                    ///< UTC, "2026-12-23T03:26:32.123Z"
@@ -50,6 +58,17 @@ class AnalyticsLog {
                                             const std::string& progression03,
                                             const std::string& appVersion);
 
+    /// From now on lines are written by a thread of the record, in order, each at most
+    /// kBackgroundDelayMs after its event, so that recording one costs the frame no system
+    /// call. A kill loses at most that long's lines, never part of one. Flush and destroying the
+    /// record write what is queued. A copy of the process made by fork writes at once again;
+    /// builds without threads, and a record in memory only, always do.
+    void WriteInBackground();
+    bool writesInBackground() const { return background_; }
+    /// Waits until every line recorded so far is written (or failed to be: reported then).
+    void Flush();
+    static constexpr int kBackgroundDelayMs = 50;
+
     /// The latest events, oldest first (at most kKeptEvents).
     const std::vector<AnalyticsEvent>& events() const { return events_; }
     /// Events dropped from memory so far to keep it bounded.
@@ -58,8 +77,11 @@ class AnalyticsLog {
 
   private:
     std::string path_;
-    bool Open();
-    void RotateIfLarge();
+    // Each returns what went wrong, for the game's thread to log ("" when nothing did).
+    std::string Open();
+    std::string RotateIfLarge();
+    std::string WriteOut(const std::string& lines, bool newline);
+    void WriterLoop();
     AnalyticsEvent TakeSlot();
     const AnalyticsEvent& Record(AnalyticsEvent slot);
 
@@ -70,6 +92,17 @@ class AnalyticsLog {
     size_t kept_ = kKeptEvents;
     std::vector<AnalyticsEvent> events_;
     std::vector<AnalyticsEvent> spare_;  ///< dropped events whose text the next ones reuse
+
+    // The writer thread: lines queue in pending_ and are written from writing_; the file's
+    // state (fd_, written_, failed_) is the writer's once it runs.
+    bool background_ = false;
+    std::unique_ptr<std::thread> writer_;
+    std::mutex mutex_;
+    std::condition_variable wake_, done_;
+    std::string pending_, writing_;
+    uint64_t queued_ = 0, writtenUpTo_ = 0;  // events queued, and written, so far
+    bool stop_ = false, flushWanted_ = false;
+    std::string failure_;  // a write the thread could not make, until logged
 };
 
 }  // namespace eng::sdk

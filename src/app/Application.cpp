@@ -36,6 +36,7 @@
 #include "sdk/AnalyticsLog.h"
 #include "sdk/SdkServices.h"
 #include "ui/HudShowcase.h"
+#include "util/PrimedRandom.h"
 #include "vcam/VcamSystem.h"
 
 namespace app {
@@ -135,7 +136,8 @@ bool InstallServices(eng::Engine& engine, const Options& options) {
     if (analyticsPath.empty() && playerRun) analyticsPath = eng::sdk::AnalyticsLog::DefaultPath();
     // The game's record keeps a few events in memory (the file has them all), each reusing
     // the room of one dropped before it: recording the finish allocates nothing.
-    eng::sdk::Install(engine, {analyticsPath, MH_VERSION, 32});
+    // Its lines are written by a thread of its own, as the save is: the finish records one.
+    eng::sdk::Install(engine, {analyticsPath, MH_VERSION, 32}).analytics().WriteInBackground();
     eng::content::Install(engine, options.assetRoot.empty() ? DefaultAssetRoot() : options.assetRoot);
     eng::vcam::Install(engine);
     SetUpLayerCollisions();
@@ -262,6 +264,7 @@ int Run(const Options& optionsIn) {
     eng::EngineConfig config;
     config.seed = options.seed;
     eng::Engine engine(config);
+    util::PrimeEngineRandom();
     const bool windowed = InstallServices(engine, options);
     const bool shotOnly = ScreenshotOnly(options);
     const eng::render::DisplayConfig display = DisplayFor(options);
@@ -422,6 +425,7 @@ int Run(const Options& optionsIn) {
         const Replay& r = attempts[current].replay;
         setProgress(r);
         eng::random::Seed(r.seed);
+        util::PrimeEngineRandom();
         options.frameDelta = r.frameDelta;
         if (replaying) eng::render::SetScreenSize(r.input.screenWidth, r.input.screenHeight);
         pointer.StopPlaying();

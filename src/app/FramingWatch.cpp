@@ -40,7 +40,9 @@ void FramingWatch::AfterFrame(GameController& gc, FramingReport& report) {
     if (!level_ || !camera) return;
     const eng::render::ScreenSize screen = eng::render::Screen();
     const eng::Vec2 pixels(static_cast<float>(screen.width), static_cast<float>(screen.height));
-    const eng::vcam::SafeArea area = framing::PlayArea(HudBand::CoveredFraction(HudBand::Edge::Top, screen.height), 0.0f);
+    // The band as the camera laid it out this frame: the view is judged by what it framed.
+    const eng::vcam::SafeArea area = framing::PlayArea(
+        HudBand::RecentCoveredFraction(HudBand::Edge::Top, screen.height, false, 0), 0.0f);
     const GAME_STATE s = gc.gameState;
     const bool play = s == GAME_STATE::LEVEL_START || s == GAME_STATE::LEVEL_PLAYING ||
                       s == GAME_STATE::LEVEL_BONUS || s == GAME_STATE::LEVEL_COMPLETE;

@@ -24,10 +24,10 @@ using util::Need;
 
 namespace {
 
-PlayerController* Player() {
-    auto found = eng::FindObjectsOfType<PlayerController>();
-    return found.empty() ? nullptr : found.front();
-}
+PlayerController* Player() { return eng::FindObjectOfType<PlayerController>(); }
+
+/// Most parts a ragdoll is expected to have; more only cost an allocation at the launch.
+constexpr size_t kRagdollParts = 32;
 
 }  // namespace
 
@@ -56,6 +56,17 @@ int BonusLauncher::MultiplierForCoins(int coins) const {
     return static_cast<int>(std::min<int64_t>(m, std::numeric_limits<int>::max()));
 }
 
+void BonusLauncher::OnFirstEnable() {
+    // Every coin and collider there will be is in the level now: the launch finds as many or
+    // fewer.
+    eng::Engine::Current().FindObjectsOfType(coinsScratch_);
+    eng::Engine::Current().FindObjectsOfType(collidersScratch_);
+    coinsScratch_.clear();
+    collidersScratch_.clear();
+    partsScratch_.reserve(kRagdollParts);
+    parts_.reserve(kRagdollParts);
+}
+
 void BonusLauncher::Update(float dt) {
     (void)dt;
     if (armed_) return;
@@ -75,7 +86,8 @@ eng::Routine BonusLauncher::Launch() {
     flown_ = &player;
     // Coins still flying to the counter were picked up all the same.
     int coins = gc.currLevelCoins;
-    for (Coin* coin : eng::FindObjectsOfType<Coin>())
+    eng::Engine::Current().FindObjectsOfType(coinsScratch_);
+    for (Coin* coin : coinsScratch_)
         if (coin->move) ++coins;
     multiplier = MultiplierForCoins(coins);
     // The ragdoll is flung, not steered: no more magnets, alignment or flight limit.
@@ -85,7 +97,8 @@ eng::Routine BonusLauncher::Launch() {
     // The body hangs inside the finish's volume; the finish has done its part and lets go.
     const int finishLayer = eng::layers::NameToLayer("Finish");
     finishSolid_ = {};
-    for (eng::Collider* c : eng::FindObjectsOfType<eng::Collider>())
+    eng::Engine::Current().FindObjectsOfType(collidersScratch_);
+    for (eng::Collider* c : collidersScratch_)
         if (c->gameObject().layer() == finishLayer) {
             if (!c->isTrigger) finishSolid_.Add(Util::ColliderBounds(*c));
             c->SetEnabled(false);
@@ -107,7 +120,8 @@ void BonusLauncher::Aim() {
     // The ragdoll's centre of mass flies the arc: the parts pull on each other through their
     // joints, so only their common centre follows gravity alone.
     eng::Transform& root = Need(player->transform().parent(), "the ragdoll root");
-    std::vector<eng::Rigidbody*> parts;
+    std::vector<eng::Rigidbody*>& parts = partsScratch_;
+    parts.clear();
     eng::Vec3 weighted(0.0f);
     float mass = 0.0f;
     for (eng::Transform* part : root.children())

@@ -12,12 +12,14 @@
 
 namespace eng {
 class AudioClip;
+class Collider;
 class Rigidbody;
 namespace ui {
 class Text3D;
 }
 }  // namespace eng
 class BonusSection;
+class Coin;
 class Multiplier;
 class PlayerController;
 
@@ -43,6 +45,7 @@ public:
     int multiplier = 1;
     bool launched = false;
 
+    void OnFirstEnable() override;
     void Update(float dt) override;
     void PhysicsStep(float dt) override;
     void LateUpdate(float dt) override;
@@ -76,6 +79,11 @@ private:
     double launchTime_ = 0.0;
     /// Every part of the flown ragdoll.
     std::vector<eng::Ref<eng::Rigidbody>> parts_;
+    // Lists for the launch and the aim, with room made with the level: the launch frame
+    // allocates for none of them.
+    std::vector<Coin*> coinsScratch_;
+    std::vector<eng::Collider*> collidersScratch_;
+    std::vector<eng::Rigidbody*> partsScratch_;
     /// Where the finish's solid stood (its colliders are switched off for the flight).
     Util::Bounds finishSolid_;
     double landingTime_ = 0.0;

@@ -15,6 +15,8 @@ void BonusStep::OnCreate() {
     eng::MeshRenderer* renderer = step->gameObject().GetComponent<eng::MeshRenderer>();
     if (!renderer) throw std::runtime_error("missing MeshRenderer on Step");
     material = &renderer->material();
+    // The launcher is looked up by type when the ragdoll lands: that lookup's list is made now.
+    (void)eng::FindObjectOfType<BonusLauncher>();
 }
 
 void BonusStep::SetData(int newIndex, const eng::Color& color) {

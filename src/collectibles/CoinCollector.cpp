@@ -21,6 +21,12 @@ void CoinCollector::OnFirstEnable() {
     coinTextAnimator = Need(coinText.get(), "coinText").gameObject().GetComponent<eng::Animator>();
 }
 
+void CoinCollector::Prepare() {
+    if (coins_.prepared()) return;
+    coins_.Prepare(Need(coinPrefab.get(), "coinPrefab").gameObject(), &transform(), kCoins);
+    flying_.reserve(kCoins);
+}
+
 void CoinCollector::SpreadCoins() {
     started_ = true;
     done_ = false;
@@ -37,10 +43,12 @@ eng::Routine CoinCollector::Spread() {
              "targetCoinIcon's RectTransform")
             .position();
     const int coinStep = panel.currLevelCoins / kCoins;
-    const eng::GameObject& prefab = Need(coinPrefab.get(), "coinPrefab").gameObject();
+    Prepare();
 
     for (int i = 0; i < kCoins; ++i) {
-        eng::GameObject& copy = eng::Instantiate(prefab, &transform());
+        eng::GameObject& copy = Need(coins_.Take(&transform()), "coin image");
+        // A copy's sibling order is where a new one would go: over those before it.
+        copy.transform().SetSiblingIndex(transform().childCount() - 1);
         auto& rect = Need(dynamic_cast<eng::ui::RectTransform*>(&copy.transform()),
                           "coin image RectTransform");
         eng::ui::Image* image = copy.GetComponent<eng::ui::Image>();
@@ -57,7 +65,7 @@ eng::Routine CoinCollector::Spread() {
 }
 
 void CoinCollector::OnTweenComplete(int coinStep, eng::ui::Image* coinImage, int index) {
-    if (coinImage) eng::Destroy(coinImage->gameObject());
+    if (coinImage) coinImage->gameObject().SetActive(false);
     LevelClearedPanel& panel = Need(levelClearedPanel.get(), "levelClearedPanel");
     panel.PlayCoinCollectSound();
     Need(coinTextAnimator.get(), "coinText animator").Play("GoldPulse", -1, 0.5f);
@@ -77,7 +85,7 @@ void CoinCollector::FinishCount() {
     for (const eng::Ref<eng::ui::Image>& coin : flying_)
         if (eng::ui::Image* image = coin.get()) {
             eng::tween::Kill(image->transform());
-            eng::Destroy(image->gameObject());
+            image->gameObject().SetActive(false);
         }
     flying_.clear();
     LevelClearedPanel& panel = Need(levelClearedPanel.get(), "levelClearedPanel");

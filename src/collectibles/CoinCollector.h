@@ -10,6 +10,7 @@
 
 #include <vector>
 
+#include "collectibles/EffectPool.h"
 #include "core/Engine.h"
 
 namespace eng {
@@ -40,9 +41,12 @@ class CoinCollector : public eng::Component {
     static constexpr int kCoins = 10;
 
     void OnFirstEnable() override;
+    /// Makes the spread's coin images ahead (switched off under this object), so that the
+    /// spread makes none; called while the level loads. Without it the first spread makes them.
+    void Prepare();
     /// Starts the spread (the routine "Spread").
     void SpreadCoins();
-    /// Coin `index` has landed: removes it, pulses the counter and raises it by coinStep (the
+    /// Coin `index` has landed: switches it off, pulses the counter and raises it by coinStep (the
     /// last coin writes the exact total).
     void OnTweenComplete(int coinStep, eng::ui::Image* coinImage, int index);
     /// Ends the count at once: the coins still out vanish, the counter shows the new total with
@@ -57,4 +61,5 @@ class CoinCollector : public eng::Component {
 
     bool started_ = false, done_ = false;
     std::vector<eng::Ref<eng::ui::Image>> flying_;
+    EffectPool coins_;
 };

@@ -14,9 +14,17 @@ using util::Need;
 
 namespace {
 
+// The players, in a list with room made at start: a pick-up allocates nothing, the first one
+// neither.
+std::vector<PlayerController*> gPlayers = [] {
+    std::vector<PlayerController*> v;
+    v.reserve(8);
+    return v;
+}();
+
 /// A part of a ragdoll: below a root that holds a player's body (a level may have several).
 bool IsRagdollPart(const eng::Collider& c) {
-    static std::vector<PlayerController*> players;  // kept: a pick-up allocates nothing
+    std::vector<PlayerController*>& players = gPlayers;
     eng::Engine::Current().FindObjectsOfType(players);
     for (PlayerController* player : players) {
         const eng::Transform* root = player->transform().parent();

@@ -20,6 +20,8 @@ std::string FinishPlace::PlaceName(int n) {
 
 void FinishPlace::OnFirstEnable() {
     source_ = gameObject().AddComponent<eng::AudioSource>();
+    if (const eng::GameObject* original = placeText.get())
+        if (eng::FindObjectOfType<NPCController>()) text_.Prepare(*original, nullptr, 1);
 }
 
 namespace {
@@ -71,7 +73,8 @@ eng::Routine FinishPlace::Show(int shownPlace) {
     co_await eng::Wait(delay);
     const eng::GameObject* original = placeText.get();
     if (!original) co_return;
-    eng::GameObject& text = eng::Instantiate(*original);
+    if (!text_.prepared()) text_.Prepare(*original, nullptr, 0);
+    eng::GameObject& text = *text_.Take(nullptr);
     if (auto* label = text.GetComponent<eng::ui::Text3D>()) label->SetText(PlaceName(shownPlace));
     shown_ = &text;
     LateUpdate(0.0f);

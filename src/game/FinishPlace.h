@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "collectibles/EffectPool.h"
 #include "core/Engine.h"
 
 namespace eng {
@@ -42,4 +43,6 @@ class FinishPlace : public eng::Component {
     eng::Ref<eng::GameObject> shown_;
     eng::Ref<eng::Transform> head_;
     eng::Ref<eng::AudioSource> source_;
+    // The place's text, made with the level (on a level with rivals) and switched on to show.
+    EffectPool text_;
 };

@@ -65,6 +65,7 @@ void GameController::OnCreate() {
 
     // 11-14. The level, the start report, the first tap.
     BuildLevel(currLevelData);
+    PrepareEffects(Need(currLevelGO.get(), "the built level"));
     if (QuorinAnalytics* analytics = QuorinAnalytics::instance()) analytics->OnGameStart(currLevelIndex);
     Need(InputController::instance(), "InputController").pointerDown.Add(this, &GameController::OnPointerDown);
     gameState = GAME_STATE::LEVEL_START;
@@ -200,8 +201,10 @@ eng::Routine GameController::FireConfetti() {
     co_await eng::Wait(0.7f);
     eng::Camera& camera = Need(eng::Camera::main(), "main camera");
     eng::Transform& camTransform = camera.transform();
-    eng::GameObject& confetti = eng::Instantiate(Need(endParticles.get(), "endParticles"), &camTransform);
+    eng::GameObject& prefab = Need(endParticles.get(), "endParticles");
+    if (!confetti_.prepared()) confetti_.Prepare(prefab, &camTransform, 0);
+    eng::GameObject& confetti = Need(confetti_.Take(&camTransform), "confetti");
     confetti.transform().SetPosition(camTransform.position() + 4.0f * camTransform.forward());
-    eng::Destroy(confetti, 3.0f);
+    StartRoutine(DisableCoroutine(&confetti, 3.0f));
     if (GameFeedback* feedback = GetComponent<GameFeedback>()) feedback->ConfettiFired();
 }

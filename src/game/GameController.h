@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "collectibles/EffectPool.h"
 #include "content/LevelData.h"
 #include "core/Engine.h"
 #include "game/GameState.h"
@@ -149,4 +150,7 @@ private:
     void PulseGold();
     eng::Routine DisableCoroutine(eng::Ref<eng::GameObject> obj, float delay);
     eng::Routine PulseGoldCoroutine(int value, eng::Ref<eng::GameObject> temp);
+    /// Copies of the level's effects made with the level, so that none is made in play.
+    void PrepareEffects(const eng::GameObject& level);
+    EffectPool confetti_, floatingPoints_;
 };

@@ -81,17 +81,24 @@ void GameController::PlaceTapGesture(const eng::Vec3& position) {
 
 void GameController::InitFloatingPoint(const eng::Vec3& position, int value) {
     eng::ui::Text& prefab = Need(floatingPointPrefab.get(), "floatingPointPrefab");
-    eng::GameObject& copy = eng::Instantiate(prefab.gameObject());
+    eng::Transform& canvasTransform = Need(canvas.get(), "canvas").transform();
+    if (!floatingPoints_.prepared()) floatingPoints_.Prepare(prefab.gameObject(), &canvasTransform, 0);
+    eng::GameObject& copy = Need(floatingPoints_.Take(&canvasTransform), "floating point");
+    eng::Transform& t = copy.transform();
+    // A reused copy may still be on its way from its last gem: that flight ends here.
+    eng::tween::Kill(t);
+    // Placed as a fresh copy would be (at the template's pose, then moved under the canvas
+    // where it stood) and drawn over the canvas's other children.
+    const eng::Transform& from = prefab.transform();
+    t.SetPositionAndRotation(from.localPosition(), from.localRotation());
+    t.SetSiblingIndex(canvasTransform.childCount() - 1);
     Need(copy.GetComponent<eng::ui::Text>(), "floating point text")
         .SetText("+" + std::to_string(value));
 
-    copy.transform().SetParent(&Need(canvas.get(), "canvas").transform(), true);
-    copy.transform().SetLocalScale({1.0f, 1.0f, 1.0f});
-    auto* rect = dynamic_cast<eng::ui::RectTransform*>(&copy.transform());
+    t.SetLocalScale({1.0f, 1.0f, 1.0f});
+    auto* rect = dynamic_cast<eng::ui::RectTransform*>(&t);
     Need(rect, "floating point RectTransform").SetAnchoredPosition(WorldToHud(position));
 
-    eng::tween::Move(copy.transform(), Need(goldIcon.get(), "goldIcon").transform().position(),
-                     1.0f);
+    eng::tween::Move(t, Need(goldIcon.get(), "goldIcon").transform().position(), 1.0f);
     StartRoutine(PulseGoldCoroutine(value, &copy));
-    eng::Destroy(copy, 1.2f);
 }

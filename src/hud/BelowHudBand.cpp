@@ -42,8 +42,9 @@ void BelowHudBand::Fit() {
     eng::Transform* parent = transform().parent();
     if (!rect || !parent) return;
     const int height = eng::render::Screen().height;
-    // Only a band that shows counts: a HUD faded out for a panel leaves the room to it.
-    const float band = HudBand::CoveredFraction(HudBand::Edge::Top, height, /*shownOnly=*/true);
+    // Only a band that shows counts: a HUD faded out for a panel leaves the room to it. The
+    // band as the camera last laid it out: this is placed again every frame.
+    const float band = HudBand::RecentCoveredFraction(HudBand::Edge::Top, height, /*shownOnly=*/true);
     // Back where it was laid out, to measure from there.
     rect->SetAnchoredPosition(authored_);
     if (scaleToFit) rect->SetLocalScale(eng::Vec3(1.0f));

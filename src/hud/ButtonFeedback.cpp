@@ -5,8 +5,20 @@
 #include "motion/Tween.h"
 #include "ui/Button.h"
 
+namespace {
+// A copy of a button keeps its original's reference until it adds its own.
+bool OwnSource(const eng::Ref<eng::AudioSource>& source, const eng::GameObject& on) {
+    const eng::AudioSource* s = source.get();
+    return s && &s->gameObject() == &on;
+}
+}  // namespace
+
+void ButtonFeedback::OnPrepare() {
+    if (!OwnSource(source_, gameObject())) source_ = gameObject().AddComponent<eng::AudioSource>();
+}
+
 void ButtonFeedback::OnFirstEnable() {
-    source_ = gameObject().AddComponent<eng::AudioSource>();
+    if (!OwnSource(source_, gameObject())) source_ = gameObject().AddComponent<eng::AudioSource>();
     rest_ = transform().localScale();
 }
 

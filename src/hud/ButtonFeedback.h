@@ -21,6 +21,8 @@ class ButtonFeedback : public eng::Component,
     /// Seconds of the dip; the spring back takes twice as long.
     float pressTime = 0.06f;
 
+    /// Adds its click's source with the scene, not when the button first shows.
+    void OnPrepare() override;
     void OnFirstEnable() override;
     void OnDisable() override;
     void OnPointerDown(eng::ui::PointerEventData& e) override;

@@ -41,7 +41,16 @@ void Span(eng::Transform& t, const eng::ui::Rect* parentRect, float& lowest, flo
 }  // namespace
 
 float HudBand::CoveredFraction(Edge edge, int screenHeight, bool shownOnly) {
+    return Covered(edge, screenHeight, shownOnly, -1);
+}
+
+float HudBand::RecentCoveredFraction(Edge edge, int screenHeight, bool shownOnly, int frames) {
+    return Covered(edge, screenHeight, shownOnly, std::max(frames, 0));
+}
+
+float HudBand::Covered(Edge edge, int screenHeight, bool shownOnly, int maxAge) {
     if (screenHeight <= 0) return 0.0f;
+    const int64_t frame = eng::time::FrameCount();
     const float top = static_cast<float>(screenHeight);
     float covered = 0.0f;
     // Asked every frame: the search list is kept, so looking allocates nothing.
@@ -58,7 +67,17 @@ float HudBand::CoveredFraction(Edge edge, int screenHeight, bool shownOnly) {
             if (group && group->alpha <= 0.01f) continue;
         }
         float lowest = top, highest = 0.0f;
-        Span(band->transform(), nullptr, lowest, highest);
+        if (maxAge >= 0 && band->spanHeight_ == screenHeight && band->spanFrame_ >= frame - maxAge &&
+            band->spanFrame_ <= frame) {
+            lowest = band->lowest_;
+            highest = band->highest_;
+        } else {
+            Span(band->transform(), nullptr, lowest, highest);
+            band->lowest_ = lowest;
+            band->highest_ = highest;
+            band->spanHeight_ = screenHeight;
+            band->spanFrame_ = frame;
+        }
         if (highest < lowest) continue;  // nothing drawn
         covered = std::max(covered, edge == Edge::Top ? top - lowest : highest);
     }

@@ -19,4 +19,18 @@ class HudBand : public eng::Component {
     /// nothing; otherwise it counts as it is laid out, so what is framed clear of it does not
     /// move while it fades.
     static float CoveredFraction(Edge edge, int screenHeight, bool shownOnly = false);
+    /// The same from the bands' rectangles as last laid out, when that was at most `frames`
+    /// frames ago (the camera lays them out every frame), laid out afresh otherwise. With 1, for
+    /// what may follow the band a frame late unseen: a pop-up kept below it, placed again each
+    /// frame. With 0, for what measures after the camera what the camera measured.
+    static float RecentCoveredFraction(Edge edge, int screenHeight, bool shownOnly = false,
+                                       int frames = 1);
+
+  private:
+    static float Covered(Edge edge, int screenHeight, bool shownOnly, int maxAge);
+    // What the visible graphics under this band spanned when last laid out, for which screen
+    // height and in which frame.
+    float lowest_ = 0.0f, highest_ = 0.0f;
+    int spanHeight_ = 0;
+    int64_t spanFrame_ = -2;
 };

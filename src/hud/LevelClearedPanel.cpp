@@ -1,8 +1,23 @@
 #include "hud/LevelClearedPanel.h"
 
+#include <algorithm>
+#include <string_view>
+
+#include <fmt/format.h>
+
 #include "audio/AudioSource.h"
 #include "ui/Image.h"
 #include "ui/Text.h"
+
+namespace {
+// "<sprite=0> " and a 32-bit count with its sign and the "+".
+constexpr size_t kCounterText = 32;
+}  // namespace
+
+void LevelClearedPanel::OnPrepare() {
+    if (eng::ui::Text* t = coinText.get()) t->text.reserve(kCounterText);
+    if (eng::ui::Text* t = coinWonText.get()) t->text.reserve(kCounterText);
+}
 
 void LevelClearedPanel::OnFirstEnable() { audioSource = GetComponent<eng::AudioSource>(); }
 
@@ -13,7 +28,9 @@ void LevelClearedPanel::SetCoins(int prev, int won) {
     prevCoins = prev;
     currLevelCoins = won;
     if (!refill) coinText->SetText(std::to_string(prev));
-    coinWonText->SetText("<sprite=0> " + std::to_string(won) + "+");
+    char won_text[kCounterText];
+    const auto end = fmt::format_to_n(won_text, sizeof won_text, "<sprite=0> {}+", won);
+    coinWonText->SetText(std::string_view(won_text, std::min(end.size, sizeof won_text)));
 }
 
 void LevelClearedPanel::PlayCoinSpreadSound() { audioSource->PlayOneShot(coinSpreadSound, 1.0f); }

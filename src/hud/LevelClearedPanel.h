@@ -35,6 +35,9 @@ public:
     std::vector<const eng::ui::Sprite*> emojis;
     std::vector<std::string> motivationTexts;
 
+    /// Makes room in the counters' texts for any total, so that filling them in allocates
+    /// nothing.
+    void OnPrepare() override;
     void OnFirstEnable() override;
 
     /// Fills the texts; called by the game controller before the panel is shown.

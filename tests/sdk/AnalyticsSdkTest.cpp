@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -239,4 +241,106 @@ TEST(AnalyticsLogFile, TheRecordRotatesPastItsSizeAndMemoryKeepsTheLatestEvents)
     EXPECT_LE(record.events().size(), AnalyticsLog::kKeptEvents);
     EXPECT_EQ(record.events().back().progression02, std::to_string(events));
     EXPECT_EQ(record.droppedFromMemory() + static_cast<int64_t>(record.events().size()), events);
+}
+
+namespace {
+
+// The C library's own rendering of a time stamp, to hold the record's against.
+std::string LibraryStamp(int64_t ms) {
+    std::time_t secs = static_cast<std::time_t>(ms / 1000);
+    std::tm tm{};
+    gmtime_r(&secs, &tm);
+    char buf[40];
+    size_t n = std::strftime(buf, sizeof buf, "%Y-%m-%dT%H:%M:%S", &tm);
+    std::snprintf(buf + n, sizeof buf - n, ".%03dZ", static_cast<int>(ms % 1000));
+    return buf;
+}
+
+}  // namespace
+
+TEST(AnalyticsStamp, IsTheTimeAsTheCLibraryWritesIt) {
+    struct Case {
+        int64_t ms;
+        const char* expected;
+    } cases[] = {
+        {0, "1970-01-01T00:00:00.000Z"},
+        {951782400000, "2000-02-29T00:00:00.000Z"},  // a leap day of a century's leap year
+        {4107542399999, "2100-02-28T23:59:59.999Z"},  // a century that is no leap year
+        {1798428392123, "2026-12-28T03:26:32.123Z"},
+    };
+    std::string out;
+    for (const Case& c : cases) {
+        FormatUtcMillis(c.ms, out);
+        EXPECT_EQ(out, c.expected);
+        EXPECT_EQ(out, LibraryStamp(c.ms));
+    }
+    // Every few hours and milliseconds over two centuries.
+    for (int64_t ms = 7; ms < int64_t(6'300'000'000'000); ms += 3'599'999'917) {
+        FormatUtcMillis(ms, out);
+        ASSERT_EQ(out, LibraryStamp(ms)) << ms;
+    }
+}
+
+TEST(AnalyticsLine, EscapesWhatJsonMustAndKeepsTheRestAsItIs) {
+    AnalyticsLog log("");
+    const std::string odd = std::string("plain \"quoted\" back\\slash\nline\ttab\x01\x1f end") +
+                            "\xc3\xa9";  // a two-byte UTF-8 letter passes as it is
+    const AnalyticsEvent& e = log.AppendProgression(ProgressionStatus::Start, odd, "", "", "v");
+    const nlohmann::json line = nlohmann::json::parse(e.line);
+    EXPECT_EQ(line["progression01"], odd);
+    EXPECT_NE(e.line.find(R"("plain \"quoted\" back\\slash\nline\ttab\u0001\u001f end)"),
+              std::string::npos)
+        << e.line;
+}
+
+// Written by the record's thread: every line, in order, whole, once flushed or once the record
+// is gone; what the thread could not write is reported on the recording thread.
+TEST(AnalyticsLogFile, ARecordWrittenInTheBackgroundHasEveryLineInOrder) {
+    mh::TempDir scratch("mh_sdk");
+    const std::string path = scratch.path() + "/analytics.jsonl";
+    std::vector<std::string> lines;
+    {
+        AnalyticsLog record(path);
+        record.WriteInBackground();
+        ASSERT_TRUE(record.writesInBackground());
+        AnalyticsEvent e;
+        e.kind = "progression";
+        for (int i = 0; i < 300; ++i) {
+            e.progression01 = std::to_string(i);
+            lines.push_back(record.Append(e).line);
+            if (i == 99) {
+                record.Flush();
+                EXPECT_EQ(ReadLines(path).size(), 100u) << "on disk once flushed";
+            }
+        }
+    }  // the rest is written as the record goes
+    const std::vector<nlohmann::json> read = ReadLines(path);
+    ASSERT_EQ(read.size(), lines.size());
+    for (size_t i = 0; i < lines.size(); ++i) EXPECT_EQ(read[i], nlohmann::json::parse(lines[i])) << i;
+
+    // Memory only: nothing to write, no thread.
+    AnalyticsLog memory("");
+    memory.WriteInBackground();
+    EXPECT_FALSE(memory.writesInBackground());
+}
+
+TEST(AnalyticsLogFile, AWriteTheBackgroundCannotMakeIsReportedOnTheGamesThread) {
+    mh::TempDir scratch("mh_sdk");
+    std::ofstream(scratch.path() + "/blocker") << "a file where a folder should be";
+    log::SetEcho(false);
+    const size_t before = log::Captured().size();
+    AnalyticsLog record(scratch.path() + "/blocker/analytics.jsonl");
+    record.WriteInBackground();
+    AnalyticsEvent e;
+    e.kind = "init";
+    record.Append(e);
+    record.Flush();
+    record.Append(e);
+    record.Flush();
+    log::SetEcho(true);
+    int warnings = 0;
+    for (size_t i = before; i < log::Captured().size(); ++i)
+        warnings += log::Captured()[i].message.find("Analytics: cannot open") != std::string::npos;
+    EXPECT_EQ(warnings, 1);
+    EXPECT_EQ(record.events().size(), 2u);
 }

@@ -23,10 +23,12 @@ struct Spread : testing::Test {
     }
     std::string Total() { return testmain::TextAt("Canvas/LevelCleared/Total"); }
     int Sounds(const char* clip) { return coinscene::Shared().audio->CountOf(clip); }
+    /// The coin images switched on: those seen (spent ones wait, off, for the next spread).
     std::vector<GameObject*> CoinImages() {
         std::vector<GameObject*> out;
         for (Transform* t : Collector().transform().children())
-            if (t->gameObject().name() == "CoinImage") out.push_back(&t->gameObject());
+            if (t->gameObject().name() == "CoinImage" && t->gameObject().activeSelf())
+                out.push_back(&t->gameObject());
         return out;
     }
 };
@@ -82,7 +84,9 @@ TEST(SpreadCounter, ClimbsByTheCoinStepAndTheLastCoinWritesTheTotal) {
                 << "coin " << i;
         }
         EXPECT_EQ(coinscene::Shared().audio->CountOf("spread"), 1);
-        EXPECT_EQ(collectorGo.transform().childCount(), 0) << "every coin image is gone";
+        int shown = 0;
+        for (Transform* t : collectorGo.transform().children()) shown += t->gameObject().activeSelf();
+        EXPECT_EQ(shown, 0) << "every coin image is gone";
         Animator* pulse = collector.coinTextAnimator.get();
         EXPECT_EQ(pulse->CurrentStateName(), "GoldPulse");
         EXPECT_LT(pulse->NormalizedTime(), 0.6f) << "pulsed at each landing, from halfway";
@@ -196,8 +200,9 @@ TEST(SpreadCount, ATapDuringTheCountFinishesItAtOnce) {
         EXPECT_TRUE(button->interactable);
         EXPECT_EQ(coinscene::Shared().audio->CountOf("collect"), collectsBefore + 1);
         int images = 0;
-        tw.Step(1);  // destroyed between frames
-        for (Transform* t : collector->transform().children()) images += t->gameObject().name() == "CoinImage";
+        tw.Step(1);
+        for (Transform* t : collector->transform().children())
+            images += t->gameObject().name() == "CoinImage" && t->gameObject().activeSelf();
         EXPECT_EQ(images, 0);
         // Nothing of the count comes later: no sound, no change, no lock.
         tw.Advance(2.0f);

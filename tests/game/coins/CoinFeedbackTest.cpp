@@ -107,7 +107,7 @@ TEST_F(Feedback, WorldPointsMapToHudPositionsAroundTheCanvasCentre) {
     EXPECT_FLOAT_EQ(local.z, 1.0f);
 }
 
-TEST_F(Feedback, AFloatingPointOfFiveAddsAtPointEightSecondsAndIsGoneAtOnePointTwo) {
+TEST_F(Feedback, AFloatingPointOfFiveAddsAtPointEightSecondsAndIsThenReadyForTheNext) {
     Vec3 from = Cam().ViewportToWorldPoint({0.25f, 0.25f, 10.0f});
     Gc().InitFloatingPoint(from, 5);
     GameObject* copyPtr = nullptr;
@@ -136,11 +136,25 @@ TEST_F(Feedback, AFloatingPointOfFiveAddsAtPointEightSecondsAndIsGoneAtOnePointT
     EXPECT_FALSE(copy->activeSelf()) << "the text is hidden when its points are added";
     EXPECT_NEAR(Pulse().NormalizedTime(), 0.5f, 0.01f);
 
-    w.Step(22);  // 1.183 s
-    EXPECT_TRUE(copy);
-    w.Step(2);  // 1.217 s
-    EXPECT_FALSE(copy) << "destroyed 1.2 s after creation";
+    w.Step(24);  // 1.217 s
+    EXPECT_FALSE(copy->activeSelf());
     EXPECT_EQ(Gc().currLevelCoins, 5) << "added once";
+
+    // The next gem's points use the same text again, from their own point, as a new one.
+    const int64_t made = w.engine().time().objectsMade;
+    const Vec3 next = Cam().ViewportToWorldPoint({0.75f, 0.5f, 10.0f});
+    Gc().InitFloatingPoint(next, 3);
+    EXPECT_EQ(w.engine().time().objectsMade, made);
+    ASSERT_TRUE(copy->activeSelf());
+    EXPECT_EQ(copy->GetComponent<ui::Text>()->text, "+3");
+    EXPECT_EQ(copy->transform().localScale(), Vec3(1.0f));
+    EXPECT_NEAR(Rt(*copy).anchoredPosition.x, 270, 0.05f);
+    EXPECT_NEAR(Rt(*copy).anchoredPosition.y, 0, 0.05f);
+    EXPECT_EQ(&copy->transform(), Gc().canvas->transform().children().back())
+        << "drawn over the canvas's other children";
+    w.Step(49);
+    EXPECT_EQ(Gc().currLevelCoins, 8);
+    EXPECT_FALSE(copy->activeSelf());
 }
 
 }  // namespace

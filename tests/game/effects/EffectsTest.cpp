@@ -1,5 +1,5 @@
-// One-shot effects and the blood sound: where copies appear, how long they live, how splashes
-// face and fade, and which source plays the sound.
+// One-shot effects and the blood sound: where copies appear, how long they are seen, how
+// splashes face and fade, that a copy once used is used again, and which source plays the sound.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -8,7 +8,10 @@
 #include "audio/RecordingAudioBackend.h"
 #include "collectibles/AudioController.h"
 #include "collectibles/EffectController.h"
+#include "collectibles/ReducedMotionParticles.h"
 #include "core/TestWorld.h"
+#include "game/Settings.h"
+#include "motion/ParticleSystem.h"
 #include "render/MeshRenderer.h"
 
 using namespace eng;
@@ -45,10 +48,12 @@ class Effects : public testing::Test {
         return t;
     }
 
+    /// The copies of a template that are switched on: those seen.
     std::vector<GameObject*> Copies(const std::string& name) {
         std::vector<GameObject*> out;
         for (Transform* t : w.engine().activeScene().roots())
-            if (t->gameObject().name() == name) out.push_back(&t->gameObject());
+            if (t->gameObject().name() == name && t->gameObject().activeSelf())
+                out.push_back(&t->gameObject());
         return out;
     }
 
@@ -85,6 +90,15 @@ TEST_F(Effects, BurstsAppearAtThePointAndAreGoneAfterTheirTime) {
         EXPECT_EQ(Copies(c.name).size(), 1u);
         w.Advance(0.06f);
         EXPECT_TRUE(Copies(c.name).empty());
+        // Fired again: the same copy, at the new point, seen again.
+        const int64_t made = w.engine().time().objectsMade;
+        c.spawn(-at);
+        auto again = Copies(c.name);
+        ASSERT_EQ(again.size(), 1u);
+        EXPECT_EQ(again[0], copies[0]);
+        EXPECT_EQ(again[0]->transform().position(), -at);
+        EXPECT_EQ(w.engine().time().objectsMade, made);
+        w.Advance(c.life + 0.06f);
     }
 }
 
@@ -133,6 +147,53 @@ TEST_F(Effects, ASplashStaysOpaqueForThreeSecondsThenFadesOnItsOwnAndGoes) {
     EXPECT_EQ(left[0], second);
     w.Advance(2.0f);
     EXPECT_TRUE(Copies("Splash").empty());
+    // A splash after those: a faded copy again, opaque and in the template's colour.
+    fx->InstantiateSplash({0, 0, 0}, {0, 1, 0});
+    auto reused = Copies("Splash");
+    ASSERT_EQ(reused.size(), 1u);
+    EXPECT_TRUE(reused[0] == first || reused[0] == second);
+    EXPECT_EQ(Alpha(*reused[0]), 1.0f);
+    EXPECT_FLOAT_EQ(reused[0]->GetComponent<MeshRenderer>()->material().color.r, 0.8f);
+}
+
+// A copy made with the level and switched on later (the confetti) follows the setting as it is
+// then: the player may have changed it in the pause menu meanwhile.
+TEST_F(Effects, ReducedMotionIsReadEachTimeTheBurstIsSwitchedOn) {
+    settings::SetReducedMotion(false);
+    Engine& e = w.engine();
+    e.SetBuildScene(&e.templateScene());
+    GameObject& t = e.CreateObject("Calm", nullptr, nullptr);
+    auto* ps = t.AddComponent<ParticleSystem>();
+    ps->bursts = {{0.0f, 40}, {0.5f, 3}};
+    ps->rateOverTime = 10.0f;
+    ps->startSpeedMin = 2.0f;
+    ps->startSpeedMax = 4.0f;
+    ps->gravityModifier = 1.0f;
+    t.AddComponent<ReducedMotionParticles>();
+    e.SetBuildScene(nullptr);
+
+    GameObject& copy = Instantiate(t);
+    auto* cps = copy.GetComponent<ParticleSystem>();
+    EXPECT_EQ(cps->bursts[0].count, 40);
+    copy.SetActive(false);
+    settings::SetReducedMotion(true);
+    copy.SetActive(true);
+    EXPECT_EQ(cps->bursts[0].count, 14);  // 40 x 0.35
+    EXPECT_EQ(cps->bursts[1].count, 1);
+    EXPECT_FLOAT_EQ(cps->rateOverTime, 3.5f);
+    EXPECT_FLOAT_EQ(cps->startSpeedMax, 1.8f);
+    EXPECT_FLOAT_EQ(cps->gravityModifier, 0.45f);
+    // Switched on again: scaled from the authored values, not once more.
+    copy.SetActive(false);
+    copy.SetActive(true);
+    EXPECT_EQ(cps->bursts[0].count, 14);
+    copy.SetActive(false);
+    settings::SetReducedMotion(false);
+    copy.SetActive(true);
+    EXPECT_EQ(cps->bursts[0].count, 40);
+    EXPECT_EQ(cps->rateOverTime, 10.0f);
+    EXPECT_EQ(cps->startSpeedMin, 2.0f);
+    EXPECT_EQ(cps->gravityModifier, 1.0f);
 }
 
 TEST(AudioController, PlaysTheBloodSoundOnceOnTheFirstSource) {

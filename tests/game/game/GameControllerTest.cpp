@@ -112,18 +112,27 @@ TEST_F(Game, ACounterAtTheIntegerLimitShowsItsLevelAndStaysThere) {
 
 TEST_F(Game, ConfettiAppearsInFrontOfTheCameraAndGoes) {
     Start(4);
+    GameObject* cam = w.engine().activeScene().Find("Main Camera");
+    // The camera's children switched on: the confetti seen (its copies wait there, off).
+    auto shown = [&] {
+        std::vector<Transform*> out;
+        for (Transform* t : cam->transform().children())
+            if (t->gameObject().activeSelf()) out.push_back(t);
+        return out;
+    };
+    const int64_t made = w.engine().time().objectsMade;
     testmain::Tap(w);
     Controller().OnLevelEnd();
     w.Advance(0.69f);
-    GameObject* cam = w.engine().activeScene().Find("Main Camera");
-    EXPECT_EQ(cam->transform().childCount(), 0);
+    EXPECT_TRUE(shown().empty());
     w.Advance(0.02f);
-    ASSERT_EQ(cam->transform().childCount(), 1);
-    Vec3 at = cam->transform().GetChild(0)->position();
+    ASSERT_EQ(shown().size(), 1u);
+    Vec3 at = shown()[0]->position();
     Vec3 expected = cam->transform().position() + 4.0f * cam->transform().forward();
     EXPECT_NEAR(glm::distance(at, expected), 0.0f, 1e-4f);
+    EXPECT_EQ(w.engine().time().objectsMade, made) << "a copy made with the level";
     w.Advance(3.0f);
-    EXPECT_EQ(cam->transform().childCount(), 0);
+    EXPECT_TRUE(shown().empty());
 }
 
 TEST_F(Game, GotoNextLevelReloadsAfterTwoPointNineSeconds) {

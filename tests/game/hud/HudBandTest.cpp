@@ -111,3 +111,30 @@ TEST_F(ShippedHud, PanelsAndThePraiseLineLieBelowTheTopRowAndOnTheScreen) {
         w.Step(1);
     }
 }
+
+// What is placed again every frame may take the band as the camera last laid it out, at most a
+// frame old; the camera's own figure is always laid out afresh.
+TEST_F(ShippedHud, TheRecentFigureIsAtMostAFrameOld) {
+    render::SetScreenSize(540, 960);
+    w.Step(2);
+    const float laidOut = HudBand::CoveredFraction(HudBand::Edge::Top, 960);
+    auto& bar = dynamic_cast<ui::RectTransform&>(Find("Canvas/TopBar").transform());
+    const Vec2 at = bar.anchoredPosition;
+    bar.SetAnchoredPosition(at + Vec2(0.0f, -200.0f));  // the row reaches 200 units lower
+    EXPECT_EQ(HudBand::RecentCoveredFraction(HudBand::Edge::Top, 960), laidOut)
+        << "as laid out in this frame";
+    const float moved = HudBand::CoveredFraction(HudBand::Edge::Top, 960);
+    EXPECT_NEAR(moved, laidOut + 200 * 0.5f / 960, 0.002f);
+    EXPECT_EQ(HudBand::RecentCoveredFraction(HudBand::Edge::Top, 960), moved);
+    // Two frames on with nobody laying it out (the camera does every frame): afresh.
+    bar.SetAnchoredPosition(at);
+    HudBand::CoveredFraction(HudBand::Edge::Top, 960);
+    bar.SetAnchoredPosition(at + Vec2(0.0f, -100.0f));
+    const int64_t frame = time::FrameCount();
+    while (time::FrameCount() < frame + 2) w.Step(1);
+    EXPECT_NEAR(HudBand::RecentCoveredFraction(HudBand::Edge::Top, 960),
+                HudBand::CoveredFraction(HudBand::Edge::Top, 960), 1e-6f);
+    // Another screen height is laid out for itself.
+    EXPECT_EQ(HudBand::RecentCoveredFraction(HudBand::Edge::Top, 1200),
+              HudBand::CoveredFraction(HudBand::Edge::Top, 1200));
+}

@@ -179,7 +179,8 @@ class MagnetWorld : public testing::Test {
     std::vector<GameObject*> DeathBursts() {
         std::vector<GameObject*> out;
         for (Transform* t : w.engine().activeScene().roots())
-            if (t->gameObject().name() == "DeathBurst" && !t->gameObject().isDestroyed())
+            if (t->gameObject().name() == "DeathBurst" && !t->gameObject().isDestroyed() &&
+                t->gameObject().activeSelf())
                 out.push_back(&t->gameObject());
         return out;
     }
