@@ -393,6 +393,10 @@ int Run(const Options& optionsIn) {
         if (replaying) eng::render::SetScreenSize(r.input.screenWidth, r.input.screenHeight);
         pointer.StopPlaying();
         pointer.ResetState();
+        // What the last attempt played is no business of this one (and a long run keeps no
+        // record of every attempt's sounds).
+        if (auto* record = eng::audio::System().backendAs<eng::RecordingAudioBackend>())
+            record->Clear();
         if (GameController* gc = FindGameController())
             gc->RestartLevel();
         else

@@ -18,6 +18,8 @@
 #include "app/AttemptWatch.h"
 #include "app/GameTypes.h"
 #include "app/Session.h"
+#include "audio/AudioSystem.h"
+#include "audio/RecordingAudioBackend.h"
 #include "core/Engine.h"
 #include "core/Log.h"
 #include "game/GameController.h"
@@ -80,10 +82,12 @@ double ResidentMiB() {
 }
 
 /// Bytes the allocator has handed out and not taken back: unlike RSS, blind to fragmentation,
-/// so a growing heap is a leak and a growing RSS beside a flat heap is not.
+/// so a growing heap is a leak and a growing RSS beside a flat heap is not. Large blocks (a
+/// long vector's buffer) come straight from mmap and count too.
 double HeapMiB() {
 #ifdef __GLIBC__
-    return static_cast<double>(mallinfo2().uordblks) / (1024.0 * 1024.0);
+    const struct mallinfo2 m = mallinfo2();
+    return static_cast<double>(m.uordblks + m.hblkhd) / (1024.0 * 1024.0);
 #else
     return 0.0;
 #endif
@@ -187,6 +191,8 @@ int RunSoak(const SoakOptions& soak) {
             ended = false;
             attemptSeconds = 0.0f;
             landings.Reset();
+            if (auto* record = eng::audio::System().backendAs<eng::RecordingAudioBackend>())
+                record->Clear();
             auto replay = replays.find(gc->normLevelIndex);
             if (replay != replays.end() && rng() % 100 < 40) {
                 pointer.Play(replay->second.input, true);
