@@ -102,6 +102,17 @@ class AssetDatabase : public Subsystem {
     /// The roots of every prefab loaded so far (in the engine's template scene).
     std::vector<GameObject*> TemplateRoots() const;
 
+    /// Objects in every prefab loaded so far (the budget objectsInPrefabs holds them).
+    int64_t prefabObjects() const { return prefabObjects_; }
+    /// Decoded bytes of every image and every sound loaded so far.
+    int64_t imageBytes() const { return imageBytes_; }
+    int64_t audioBytes() const { return audioBytes_; }
+    /// Counts the decoded size of an image (`bytes` of pixels) or a sound against its budget
+    /// (imageBytes, audioBytes) before it is kept; throws ContentError at read's place, naming
+    /// `what` and the budget, when it would pass it.
+    void ChargeImage(int64_t bytes, ReadContext& read, std::string_view what);
+    void ChargeAudio(int64_t bytes, ReadContext& read, std::string_view what);
+
     /// Whether prefabs named through a LazyPrefab wait for their first use (true) or load with
     /// the file that names them (false: a reload, which must find every broken file now).
     bool defersPrefabs() const { return defersPrefabs_; }
@@ -142,6 +153,7 @@ class AssetDatabase : public Subsystem {
     std::unordered_map<const void*, std::string> pathOf_;
     std::unordered_map<const GameObject*, std::string> templatePaths_;
     std::vector<std::unique_ptr<Asset>> replaced_;
+    int64_t prefabObjects_ = 0, imageBytes_ = 0, audioBytes_ = 0;
 };
 
 /// The asset database of the current engine, or null.

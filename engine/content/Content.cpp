@@ -65,6 +65,7 @@ void RegisterPrefabKind() {
         ObjectReader reader(e, load.read, &e.templateScene());
         auto prefab = std::make_unique<PrefabAsset>();
         prefab->root = &reader.ReadPrefab(*load.document);
+        prefab->counts = reader.counts();
         return prefab;
     };
     RegisterAssetKind(std::move(kind));
@@ -84,16 +85,20 @@ AssetDatabase& Install(Engine& engine, const std::string& assetRoot) {
     return *db;
 }
 
-std::vector<GameObject*> BuildSceneFile(AssetDatabase& db, const std::string& path, Scene* target) {
-    return BuildSceneDocument(db, db.Document(path), db.DisplayName(path), target);
+std::vector<GameObject*> BuildSceneFile(AssetDatabase& db, const std::string& path, Scene* target,
+                                        ContentCounts* counts) {
+    return BuildSceneDocument(db, db.Document(path), db.DisplayName(path), target, counts);
 }
 
 std::vector<GameObject*> BuildSceneDocument(AssetDatabase& db, const Json& doc,
-                                            const std::string& file, Scene* target) {
+                                            const std::string& file, Scene* target,
+                                            ContentCounts* counts) {
     ReadContext c(file, &db);
     ObjectReader reader(Engine::Current(), c, target);
     try {
-        return reader.ReadScene(doc);
+        std::vector<GameObject*> roots = reader.ReadScene(doc);
+        if (counts) *counts = reader.counts();
+        return roots;
     } catch (const ContentError&) {
         throw;
     } catch (...) {
@@ -168,11 +173,39 @@ int CheckAll(const std::string& assetRoot, std::ostream& report) {
         report << fmt::format("{}: no such asset folder\n", assetRoot);
         return 1;
     }
+    // The most of each budget any one file uses, and which file.
+    struct Use {
+        const char* budget;
+        int64_t limit;
+        int64_t most = 0;
+        std::string where;
+        void See(int64_t n, const std::string& file) {
+            if (n > most) {
+                most = n;
+                where = file;
+            }
+        }
+    };
+    const Budgets& b = e.budgets();
+    Use perInstance{"objectsPerInstance", b.objectsPerInstance}, perFile{"objectsPerFile", b.objectsPerFile},
+        components{"componentsPerFile", b.componentsPerFile}, colliders{"collidersPerFile", b.collidersPerFile},
+        particles{"particlesPerFile", b.particlesPerFile}, depth{"prefabDepth", b.prefabDepth},
+        inPrefabs{"objectsInPrefabs", b.objectsInPrefabs}, images{"imageBytes", b.imageBytes},
+        sounds{"audioBytes", b.audioBytes};
+    auto seeFile = [&](const ContentCounts& n, const std::string& file) {
+        perFile.See(n.objects, file);
+        components.See(n.components, file);
+        colliders.See(n.colliders, file);
+        particles.See(n.particles, file);
+        depth.See(n.depth, file);
+    };
     for (const std::string& path : db.Files("scenes/", ".scene.json")) {
         ++files;
         db.TakeLastFailureRoot();
         try {
-            std::vector<GameObject*> roots = BuildSceneFile(db, path, &e.templateScene());
+            ContentCounts counts;
+            std::vector<GameObject*> roots = BuildSceneFile(db, path, &e.templateScene(), &counts);
+            seeFile(counts, db.DisplayName(path));
             for (const auto& [name, rule] : SceneRules())
                 for (const std::string& problem : rule(roots))
                     note(path, fmt::format("{}: {}", db.DisplayName(path), problem));
@@ -187,9 +220,17 @@ int CheckAll(const std::string& assetRoot, std::ostream& report) {
             if (FindAssetKind(path) != kind) continue;  // a more specific kind's file
             ++files;
             std::string error;
-            if (!db.Load(path, &error)) broken(path, db.FailureRoot(path), error);
+            const Asset* asset = db.Load(path, &error);
+            if (!asset) broken(path, db.FailureRoot(path), error);
+            if (auto* prefab = dynamic_cast<const PrefabAsset*>(asset)) {
+                seeFile(prefab->counts, db.DisplayName(path));
+                perInstance.See(prefab->counts.objects, db.DisplayName(path));
+            }
         }
     }
+    inPrefabs.See(db.prefabObjects(), "every prefab");
+    images.See(db.imageBytes(), "every image");
+    sounds.See(db.audioBytes(), "every sound");
     for (GameObject* root : db.TemplateRoots()) e.DestroyImmediate(*root);
     int failing = 0;
     for (const std::string& path : order) {
@@ -202,6 +243,12 @@ int CheckAll(const std::string& assetRoot, std::ostream& report) {
         for (size_t i = 0; i < by.size(); ++i) report << (i ? ", " : "") << by[i];
         report << '\n';
     }
+    if (failing == 0) report << "budgets (the most the content uses, and where):\n";
+    if (failing == 0)
+        for (const Use* u : {&perInstance, &perFile, &components, &colliders, &particles, &depth,
+                         &inPrefabs, &images, &sounds})
+            report << fmt::format("  {:<20} {:>13} of {:>13}  {}\n", u->budget, Thousands(u->most),
+                                  Thousands(u->limit), u->where);
     report << fmt::format("{} files checked, {} with errors\n", files, failing);
     return failing == 0 ? 0 : 1;
 }

@@ -266,8 +266,20 @@ void RegisterRenderTypes() {
             } catch (const content::ContentError& e) {
                 load.read.Fail(fmt::format("cannot load the image '{}': {}", texture, e.what()));
             }
-            if (!TryLoadTextureFromMemory(bytes, true, asset->material->mainTexture, error))
+            TextureId& id = asset->material->mainTexture;
+            if (!TryLoadTextureFromMemory(bytes, true, id, error, load.db.DisplayName(texture)))
                 load.read.Fail(fmt::format("cannot load the image '{}': {}", texture, error));
+            // Counted now, while the texture holds only the file: what it decodes to when drawn.
+            int w = 0, h = 0;
+            TextureSize(id, w, h);
+            try {
+                load.db.ChargeImage(int64_t(w) * h * 4, load.read,
+                                    fmt::format("the image '{}'", texture));
+            } catch (...) {
+                DestroyTexture(id);
+                id = kWhiteTexture;
+                throw;
+            }
         }
         return asset;
     };

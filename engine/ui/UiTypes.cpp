@@ -82,6 +82,8 @@ void RegisterAtlasKind() {
         } catch (const std::runtime_error& e) {
             throw content::ContentError(e.what());
         }
+        load.db.ChargeImage(int64_t(asset->value.width()) * asset->value.height() * 4, load.read,
+                            "its image");
         return asset;
     };
     content::RegisterAssetKind(std::move(kind));

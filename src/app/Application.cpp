@@ -11,6 +11,7 @@
 
 #include "aids/Inspector.h"
 #include "app/AttemptWatch.h"
+#include "app/ContentRules.h"
 #include "app/ErrorScreen.h"
 #include "app/GameTypes.h"
 #include "app/HotReload.h"
@@ -95,10 +96,23 @@ public:
         checkedScene_ = &scene;
         GameController* gc = FindGameController();
         if (!gc) return "scene 'Main' has no GameController, so there is no level to play";
+        // The file that broke says more than the step that missed it ("missing levelPrefab").
+        const eng::content::LazyPrefab& prefab = gc->currLevelData.levelPrefab;
         if (!gc->currLevelGO) {
-            std::string why = LastErrorAbout("GameController");
+            std::string why = prefab.error();
+            if (why.empty()) why = LastErrorAbout("GameController");
             return "the level list cannot build a level" + (why.empty() ? "" : ": " + why);
         }
+        // A level that misses what the game needs would wait for taps that move nothing.
+        if (std::string problem = LevelTemplateProblem(*gc->currLevelGO); !problem.empty()) {
+            const std::string name = prefab.path().empty() ? gc->currLevelGO->name()
+                                     : eng::content::FindAssets()
+                                         ? eng::content::FindAssets()->DisplayName(prefab.path())
+                                         : prefab.path();
+            return fmt::format("the level '{}' cannot be played: it {}", name, problem);
+        }
+        if (std::string why = LastErrorAbout("Error in GameController.OnCreate"); !why.empty())
+            return "the level did not start: " + why;
         return {};
     }
 

@@ -32,10 +32,8 @@ std::vector<std::string> LevelListProblems(const std::vector<eng::GameObject*>& 
                     problems.push_back(fmt::format("{}/{} has no levelPrefab", where, i));
                     continue;
                 }
-                const eng::Transform* ragdoll = prefab->transform().Find("Ragdoll");
-                if (!ragdoll || !ragdoll->Find("Head"))
-                    problems.push_back(fmt::format(
-                        "{}/{}: the levelPrefab has no child Ragdoll/Head for the camera", where, i));
+                if (std::string problem = LevelTemplateProblem(*prefab); !problem.empty())
+                    problems.push_back(fmt::format("{}/{}: the levelPrefab {}", where, i, problem));
             }
         }
     }
@@ -43,6 +41,12 @@ std::vector<std::string> LevelListProblems(const std::vector<eng::GameObject*>& 
 }
 
 }  // namespace
+
+std::string LevelTemplateProblem(const eng::GameObject& levelRoot) {
+    const eng::Transform* ragdoll = levelRoot.transform().Find("Ragdoll");
+    if (!ragdoll || !ragdoll->Find("Head")) return "has no child Ragdoll/Head for the camera";
+    return {};
+}
 
 void RegisterContentRules() {
     eng::content::AddSceneRule("level list", LevelListProblems);
