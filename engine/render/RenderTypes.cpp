@@ -11,6 +11,7 @@
 #include "content/AssetDatabase.h"
 #include "content/ContentError.h"
 #include "core/Files.h"
+#include "render/ImageDecode.h"
 #include "content/Reflect.h"
 #include "render/Camera.h"
 #include "render/InstancedField.h"
@@ -266,20 +267,15 @@ void RegisterRenderTypes() {
             } catch (const content::ContentError& e) {
                 load.read.Fail(fmt::format("cannot load the image '{}': {}", texture, e.what()));
             }
-            TextureId& id = asset->material->mainTexture;
-            if (!TryLoadTextureFromMemory(bytes, true, id, error, load.db.DisplayName(texture)))
-                load.read.Fail(fmt::format("cannot load the image '{}': {}", texture, error));
-            // Counted now, while the texture holds only the file: what it decodes to when drawn.
+            // Counted from its header, before anything decodes it (the check decodes at load,
+            // play when it is first drawn).
             int w = 0, h = 0;
-            TextureSize(id, w, h);
-            try {
-                load.db.ChargeImage(int64_t(w) * h * 4, load.read,
-                                    fmt::format("the image '{}'", texture));
-            } catch (...) {
-                DestroyTexture(id);
-                id = kWhiteTexture;
-                throw;
-            }
+            if (!InspectImage(bytes, w, h, error))
+                load.read.Fail(fmt::format("cannot load the image '{}': {}", texture, error));
+            load.db.ChargeImage(int64_t(w) * h * 4, load.read, fmt::format("the image '{}'", texture));
+            if (!TryLoadTextureFromMemory(bytes, true, asset->material->mainTexture, error,
+                                          load.db.DisplayName(texture)))
+                load.read.Fail(fmt::format("cannot load the image '{}': {}", texture, error));
         }
         return asset;
     };

@@ -14,6 +14,7 @@
 #include "content/Reflect.h"
 #include "core/Transform.h"
 #include "motion/AnimatableProperty.h"
+#include "render/ImageDecode.h"
 #include "ui/Button.h"
 #include "ui/Canvas.h"
 #include "ui/CanvasGroup.h"
@@ -71,8 +72,14 @@ void RegisterAtlasKind() {
             try {
                 // Absolute names and '..' are refused before the folder is put in front.
                 const std::string name = content::NormalizeAssetPath(image);
-                return db.ReadBytes(folder.empty() ? name : folder + "/" + name,
-                                    files::kImageCap);
+                std::string bytes =
+                    db.ReadBytes(folder.empty() ? name : folder + "/" + name, files::kImageCap);
+                // Counted from its header, before the index decodes it (the check does).
+                int w = 0, h = 0;
+                std::string error;
+                if (render::InspectImage(bytes, w, h, error))
+                    db.ChargeImage(int64_t(w) * h * 4, load.read, fmt::format("the image '{}'", image));
+                return bytes;
             } catch (const content::ContentError& e) {
                 throw std::runtime_error(e.what());
             }
@@ -82,8 +89,6 @@ void RegisterAtlasKind() {
         } catch (const std::runtime_error& e) {
             throw content::ContentError(e.what());
         }
-        load.db.ChargeImage(int64_t(asset->value.width()) * asset->value.height() * 4, load.read,
-                            "its image");
         return asset;
     };
     content::RegisterAssetKind(std::move(kind));

@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -71,13 +72,17 @@ class Child {
     int Wait() {
         if (!waited_ && pid_ > 0) {
             int status = 0;
-            while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+            struct rusage usage {};
+            while (::wait4(pid_, &status, 0, &usage) < 0 && errno == EINTR) {
             }
+            maxRssKb_ = usage.ru_maxrss;
             code_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
             waited_ = true;
         }
         return code_;
     }
+    /// The child's peak resident memory in KiB (known once it was waited for).
+    long maxRssKb() const { return maxRssKb_; }
     void Kill() {
         if (pid_ > 0 && !waited_) ::kill(pid_, SIGKILL);
     }
@@ -95,6 +100,7 @@ class Child {
     pid_t pid_ = -1;
     bool waited_ = false;
     int code_ = -1;
+    long maxRssKb_ = 0;
     std::string outPath_, errPath_;
 };
 
@@ -102,12 +108,20 @@ class Child {
 struct Result {
     int code;
     std::string out, err;
+    long maxRssKb = 0;
+    /// stderr's last line.
+    std::string lastLine() const {
+        std::string e = err;
+        while (!e.empty() && e.back() == '\n') e.pop_back();
+        const size_t nl = e.find_last_of('\n');
+        return nl == std::string::npos ? e : e.substr(nl + 1);
+    }
 };
 inline Result Run(const std::vector<std::string>& args, const std::string& outDir,
                   const std::map<std::string, std::string>& env = {}) {
     Child c(args, outDir, env);
     int code = c.Wait();
-    return {code, c.out(), c.err()};
+    return {code, c.out(), c.err(), c.maxRssKb()};
 }
 
 }  // namespace mh
