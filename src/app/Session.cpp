@@ -76,15 +76,16 @@ bool Replay::FromJson(const std::string& text, std::string& error) {
         return false;
     double delta = 1.0 / 60.0;
     if (auto it = j.find("frameDelta"); it != j.end()) {
-        if (!it->is_number()) {
-            error = "frameDelta: expected seconds between 0 and 1, got " + eng::content::ShortJson(*it);
+        // The float the run steps by is what must lie in the range (0.1 reads as a bit more);
+        // the double is narrowed only once it is known to fit.
+        const double d = it->is_number() ? it->get<double>() : 0.0;
+        if (!it->is_number() || !(d > 0.0 && d < 1.0) || static_cast<float>(d) < kMinFrameDelta ||
+            static_cast<float>(d) > kMaxFrameDelta) {
+            error = fmt::format("frameDelta: expected seconds from {} to {} (1/1000 to 1/10), got {}",
+                                kMinFrameDelta, kMaxFrameDelta, eng::content::ShortJson(*it));
             return false;
         }
         delta = it->get<double>();
-    }
-    if (!(delta > 0.0 && delta < 1.0) || !(static_cast<float>(delta) > 0.0f)) {
-        error = "frameDelta: expected seconds between 0 and 1";
-        return false;
     }
     auto input = j.find("input");
     if (input == j.end() || !input->is_string()) {
@@ -95,6 +96,26 @@ bool Replay::FromJson(const std::string& text, std::string& error) {
     std::string inputError;
     if (!script.FromText(input->get_ref<const std::string&>(), inputError)) {
         error = "input: " + inputError;
+        return false;
+    }
+    // A replay must end: its events within its length, its length within an hour of play.
+    const int64_t maxFrames = MaxReplayFrames(static_cast<float>(delta));
+    if (script.length > maxFrames) {
+        error = fmt::format("input: 'end {}' would run for {:.3g} s of game time; a replay lasts at "
+                            "most {} s ({} frames of {:.4g} s)",
+                            script.length, static_cast<double>(script.length) * delta,
+                            kMaxReplaySeconds, maxFrames, delta);
+        return false;
+    }
+    const int64_t lastFrame = script.empty() ? 0 : script.events().back().frame;
+    const int64_t end = script.length > 0 ? script.length : maxFrames;
+    if (lastFrame > end) {
+        error = script.length > 0
+                    ? fmt::format("input: an event at frame {} comes after the run's end (end {})",
+                                  lastFrame, script.length)
+                    : fmt::format("input: an event at frame {} comes after {} s of game time, "
+                                  "the longest a replay runs ({} frames of {:.4g} s)",
+                                  lastFrame, kMaxReplaySeconds, maxFrames, delta);
         return false;
     }
     level = static_cast<int>(lvl);
@@ -122,6 +143,10 @@ bool Replay::Load(const std::string& path, std::string& error) {
         return false;
     }
     return true;
+}
+
+int64_t MaxReplayFrames(float frameDelta) {
+    return static_cast<int64_t>(std::ceil(kMaxReplaySeconds / static_cast<double>(frameDelta)));
 }
 
 eng::input::InputScript TapScript(const std::vector<float>& times, float frameDelta, int width,

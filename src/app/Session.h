@@ -11,6 +11,15 @@
 
 namespace app {
 
+/// The frame steps a replay may use, in seconds (1/1000 to 1/10).
+inline constexpr float kMinFrameDelta = 0.001f;
+inline constexpr float kMaxFrameDelta = 0.1f;
+/// The longest a replay runs, in seconds of game time: far beyond any level, short enough that
+/// a replay always ends.
+inline constexpr int kMaxReplaySeconds = 3600;
+/// The most frames a replay with this frame step may last.
+int64_t MaxReplayFrames(float frameDelta);
+
 /// A recorded run: everything needed to play it again identically.
 struct Replay {
     int level = -1;  ///< the level counter at the start (-1: as stored)
@@ -21,7 +30,9 @@ struct Replay {
     eng::input::InputScript input;
 
     std::string ToJson() const;
-    /// False with the reason in `error` for a malformed file.
+    /// False with the reason in `error` for a malformed file, and for one that would not end:
+    /// a frame step outside kMinFrameDelta..kMaxFrameDelta, a length past MaxReplayFrames, an
+    /// event after the end. `magnethop check` and every run read replays through this.
     bool FromJson(const std::string& text, std::string& error);
     bool Save(const std::string& path, std::string& error) const;
     bool Load(const std::string& path, std::string& error);
