@@ -102,6 +102,11 @@ class AssetDatabase : public Subsystem {
     /// The roots of every prefab loaded so far (in the engine's template scene).
     std::vector<GameObject*> TemplateRoots() const;
 
+    /// Why project.json (tags, layer names) could not be read when content was installed, or
+    /// "" when it was read or there is none: a run cannot go on without its names.
+    const std::string& projectError() const { return projectError_; }
+    void SetProjectError(std::string error) { projectError_ = std::move(error); }
+
     /// Objects in every prefab loaded so far (the budget objectsInPrefabs holds them).
     int64_t prefabObjects() const { return prefabObjects_; }
     /// Decoded bytes of every image and every sound loaded so far.
@@ -154,6 +159,7 @@ class AssetDatabase : public Subsystem {
     std::unordered_map<const GameObject*, std::string> templatePaths_;
     std::vector<std::unique_ptr<Asset>> replaced_;
     int64_t prefabObjects_ = 0, imageBytes_ = 0, audioBytes_ = 0;
+    std::string projectError_;
 };
 
 /// The asset database of the current engine, or null.

@@ -5,6 +5,8 @@
 #include <map>
 #include <ostream>
 #include <set>
+#include <filesystem>
+#include <algorithm>
 
 #include "content/ContentError.h"
 #include "content/ObjectReader.h"
@@ -24,7 +26,10 @@ void RemapReflected(Component& copy, const std::unordered_map<const Object*, Obj
 // project.json: {"tags": ["Player", ...], "layers": {"8": "StickableRed", ...}}
 void ReadProject(AssetDatabase& db) {
     const char* path = "project.json";
-    if (!db.Exists(path)) return;
+    // None at all is a project of built-in names; one that cannot be read is an error (its
+    // tags and layers would be missing, and every file using them would seem wrong instead).
+    std::error_code ec;
+    if (!std::filesystem::exists(std::filesystem::symlink_status(db.FileOf(path), ec))) return;
     const Json& doc = db.Document(path);
     ReadContext c(db.DisplayName(path), &db);
     if (!doc.is_object()) detail::Expected(c, "an object", doc);
@@ -80,6 +85,7 @@ AssetDatabase& Install(Engine& engine, const std::string& assetRoot) {
     try {
         ReadProject(*db);
     } catch (const ContentError& e) {
+        db->SetProjectError(e.what());
         log::Error(e.what());
     }
     return *db;
@@ -133,6 +139,38 @@ void AddSceneRule(const std::string& name, SceneRule rule) {
     SceneRules()[name] = std::move(rule);
 }
 
+namespace {
+std::set<std::string>& RequiredScenes() {
+    static std::set<std::string> names;
+    return names;
+}
+
+/// Entries under folder ending with suffix that are not regular files (FIFOs, devices,
+/// folders, links): the content listing skips them, and the check must not.
+std::vector<std::string> Unreadable(const std::string& root, const std::string& folder,
+                                    const std::string& suffix) {
+    namespace fs = std::filesystem;
+    std::vector<std::string> out;
+    std::error_code ec;
+    const fs::path base = fs::path(root) / folder;
+    if (!fs::is_directory(base, ec)) return out;
+    for (auto it = fs::recursive_directory_iterator(base, ec);
+         !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.size() < suffix.size() || name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0)
+            continue;
+        const fs::file_status st = it->symlink_status(ec);
+        if (ec || st.type() == fs::file_type::regular) continue;
+        if (st.type() == fs::file_type::directory) it.disable_recursion_pending();
+        out.push_back(it->path().lexically_relative(root).generic_string());
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+}  // namespace
+
+void RequireScene(const std::string& name) { RequiredScenes().insert(name); }
+
 int CheckAll(const std::string& assetRoot, std::ostream& report) {
     std::unique_ptr<Engine> own;
     if (!Engine::TryCurrent()) own = std::make_unique<Engine>();
@@ -173,6 +211,25 @@ int CheckAll(const std::string& assetRoot, std::ostream& report) {
         report << fmt::format("{}: no such asset folder\n", assetRoot);
         return 1;
     }
+    // What the game opens must be there, and what is there must be readable.
+    for (const std::string& name : RequiredScenes()) {
+        const std::string path = "scenes/" + name + ".scene.json";
+        if (!scenes::FindBuilder(name) && !std::filesystem::exists(std::filesystem::symlink_status(
+                                              std::filesystem::path(assetRoot) / path, ec)))
+            note(path, fmt::format("{}: missing: the game opens the scene '{}'", db.DisplayName(path), name));
+    }
+    std::vector<std::pair<std::string, std::string>> listed{{"scenes/", ".scene.json"}};
+    for (const AssetKind* kind : AssetKinds()) listed.emplace_back(kind->folder, kind->suffix);
+    for (const auto& [folder, suffix] : listed)
+        for (const std::string& path : Unreadable(assetRoot, folder, suffix)) {
+            if (messages.count(path)) continue;
+            try {
+                (void)db.ReadText(path);
+                note(path, fmt::format("{}: not a regular file", db.DisplayName(path)));
+            } catch (const ContentError& ex) {
+                note(path, fmt::format("{}: {}", db.DisplayName(path), ex.what()));
+            }
+        }
     // The most of each budget any one file uses, and which file.
     struct Use {
         const char* budget;

@@ -43,6 +43,10 @@ using SceneRule = std::function<std::vector<std::string>(const std::vector<GameO
 /// Adds (or replaces, by name) a rule that CheckAll applies to every scene it builds.
 void AddSceneRule(const std::string& name, SceneRule rule);
 
+/// Makes a scene the check requires: without a code builder of that name, scenes/<name>.scene.json
+/// must be a readable file (a game's first scene, its main scene). Idempotent.
+void RequireScene(const std::string& name);
+
 /// Loads every scene, prefab and data asset under assetRoot, applies the scene rules, and
 /// writes every error to report: a broken file once, followed by the files that fail only
 /// because they include it; then how much of each budget the content uses at most, and

@@ -261,6 +261,8 @@ int Run(const Options& optionsIn) {
     config.seed = options.seed;
     eng::Engine engine(config);
     const bool windowed = InstallServices(engine, options);
+    if (const eng::content::AssetDatabase* db = eng::content::FindAssets(); db && !db->projectError().empty())
+        return FailRun(db->projectError());
     const bool shotOnly = ScreenshotOnly(options);
     const eng::render::DisplayConfig display = DisplayFor(options);
 

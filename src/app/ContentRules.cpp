@@ -33,7 +33,8 @@ std::vector<std::string> LevelListProblems(const std::vector<eng::GameObject*>& 
                     continue;
                 }
                 if (std::string problem = LevelTemplateProblem(*prefab); !problem.empty())
-                    problems.push_back(fmt::format("{}/{}: the levelPrefab {}", where, i, problem));
+                    problems.push_back(fmt::format("{}/{}: the levelPrefab '{}' {}", where, i,
+                                                   level->levelPrefab.path(), problem));
             }
         }
     }
@@ -50,6 +51,9 @@ std::string LevelTemplateProblem(const eng::GameObject& levelRoot) {
 
 void RegisterContentRules() {
     eng::content::AddSceneRule("level list", LevelListProblems);
+    // The game opens Boot, which opens Main: both must be there.
+    eng::content::RequireScene("Boot");
+    eng::content::RequireScene("Main");
 }
 
 }  // namespace app

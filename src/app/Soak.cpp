@@ -19,6 +19,7 @@
 #include "app/GameTypes.h"
 #include "app/Session.h"
 #include "audio/AudioSystem.h"
+#include "content/AssetDatabase.h"
 #include "audio/RecordingAudioBackend.h"
 #include "core/Engine.h"
 #include "core/Log.h"
@@ -142,6 +143,8 @@ int RunSoak(const SoakOptions& soak) {
     config.seed = soak.seed;
     eng::Engine engine(config);
     InstallServices(engine, options);
+    if (const eng::content::AssetDatabase* db = eng::content::FindAssets(); db && !db->projectError().empty())
+        return Fail(db->projectError());
     // Thousands of attempts would fill the log's in-memory capture, which only tests read.
     eng::log::SetCapture(false);
     auto& pointer = eng::input::PointerInput::Get();
