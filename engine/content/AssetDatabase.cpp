@@ -111,6 +111,10 @@ std::string AssetDatabase::ReadBytes(std::string_view path, size_t cap) const {
     throw ContentError(fmt::format("asset '{}' refused: {}", path, why));
 }
 
+void AssetDatabase::UseDocument(std::string_view path, Json doc) {
+    documents_[NormalizeAssetPath(path)] = std::move(doc);
+}
+
 const Json& AssetDatabase::Document(std::string_view path) {
     std::string norm = NormalizeAssetPath(path);
     auto it = documents_.find(norm);

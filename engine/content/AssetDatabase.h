@@ -80,6 +80,9 @@ class AssetDatabase : public Subsystem {
     /// As Load, but throws ContentError ("no asset 'x'", "asset 'x' failed: ...", cycles).
     const Asset* LoadOrThrow(std::string_view path);
 
+    /// Reads `doc` for path from now on instead of the file (a fuzzer's or a tool's content
+    /// that is not on disk); the file must still exist. Before anything loads from path.
+    void UseDocument(std::string_view path, Json doc);
     /// The parsed JSON document at path, cached (reloading a scene skips the parse).
     const Json& Document(std::string_view path);
     /// The raw text of a content file under the root (at most files::kContentCap bytes).

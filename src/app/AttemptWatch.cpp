@@ -50,7 +50,8 @@ void AttemptWatch::AfterFrame(float dt) {
     report_.completed = s == GAME_STATE::LEVEL_BONUS || s == GAME_STATE::LEVEL_COMPLETE ||
                         s == GAME_STATE::LEVEL_COMPLETE_PANEL;
     report_.failed = s == GAME_STATE::LEVEL_FAIL || s == GAME_STATE::LEVEL_FAILED_PANEL;
-    report_.coins = gc->coins + gc->currLevelCoins;
+    // As the HUD counts them: a total at the 32-bit limit stays there.
+    report_.coins = game::SaturatingAdd(gc->coins, gc->currLevelCoins);
     report_.bonusIndex = gc->shownBonusIndex;
     report_.state = GameStateName(s);
     finished_ = s == GAME_STATE::LEVEL_FAILED_PANEL ||
