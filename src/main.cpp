@@ -3,12 +3,14 @@
 // difficulty` are the level tools (desktop builds).
 #include <CLI/CLI.hpp>
 
+#include <cstdio>
 #include <filesystem>
 #include <iostream>
 #include <limits>
 
 #include "app/Application.h"
 #include "app/GameTypes.h"
+#include "app/OutOfMemory.h"
 #include "app/Session.h"
 #include "app/Soak.h"
 #include "content/Content.h"
@@ -38,7 +40,9 @@ constexpr int kMaxJobs = 4096;
 constexpr int kMaxCount = std::numeric_limits<int32_t>::max();
 }  // namespace
 
-int main(int argc, char** argv) {
+namespace {
+
+int Main(int argc, char** argv) {
     CLI::App cli{"Magnet Hop: swing a magnet ragdoll from piece to piece to the finish."};
     app::Options options;
     cli.add_flag("--headless", options.headless,
@@ -172,4 +176,21 @@ int main(int argc, char** argv) {
     options.reportJson = report == "json";
     if (!options.screenshot.empty() && !options.headless) options.offscreen = true;
     return app::Run(options);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    app::InstallOutOfMemoryHandling();
+    try {
+        return Main(argc, argv);
+    } catch (const std::bad_alloc&) {
+        app::WriteOutOfMemoryLine();
+    } catch (const std::exception& e) {
+        // Nothing should get here; if it does, it still ends with one line and exit code 1.
+        std::fputs("magnethop: ", stderr);
+        std::fputs(e.what(), stderr);
+        std::fputs("\n", stderr);
+    }
+    return 1;
 }

@@ -232,6 +232,7 @@ int CheckAll(const std::string& assetRoot, std::ostream& report) {
         }
     // The most of each budget any one file uses, and which file.
     struct Use {
+        Use(const char* name, int64_t most) : budget(name), limit(most) {}
         const char* budget;
         int64_t limit;
         int64_t most = 0;

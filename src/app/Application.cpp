@@ -7,11 +7,13 @@
 #include <memory>
 #include <cstdlib>
 #include <iostream>
+#include <limits>
 #include <thread>
 
 #include "aids/Inspector.h"
 #include "app/AttemptWatch.h"
 #include "app/ContentRules.h"
+#include "app/OutOfMemory.h"
 #include "app/ErrorScreen.h"
 #include "app/GameTypes.h"
 #include "app/HotReload.h"
@@ -130,13 +132,19 @@ private:
 
 }  // namespace
 
+std::vector<eng::PrefsKey> SaveKeys() {
+    constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
+    return {{"level", 0, kMax},    {"failedLevel", -1, kMax}, {"lastLevel", 0, kMax},
+            {"coins", 0, kMax},    {"muted", 0, 1},           {"reducedMotion", 0, 1}};
+}
+
 bool InstallServices(eng::Engine& engine, const Options& options) {
     // Saved progress first: nothing may read it before it is open. Developer modes keep theirs
     // in memory unless told otherwise, so tools never touch the player's progress.
     const bool playerRun = !IsDeveloperRun(options);
     std::string prefsPath = options.prefsPath;
     if (prefsPath.empty() && playerRun) prefsPath = eng::PrefsStore::DefaultPath();
-    eng::prefs::Install(engine, std::make_unique<eng::PrefsStore>(prefsPath));
+    eng::prefs::Install(engine, std::make_unique<eng::PrefsStore>(prefsPath, SaveKeys()));
     std::string analyticsPath = options.analyticsPath;
     if (analyticsPath.empty() && playerRun) analyticsPath = eng::sdk::AnalyticsLog::DefaultPath();
     eng::sdk::Install(engine, {analyticsPath, MH_VERSION});
@@ -243,14 +251,16 @@ int Run(const Options& optionsIn) {
         std::string error;
         if (!replays[i].Load(files[i], error)) return FailRun(error);
     }
-    std::vector<Attempt> attempts;
-    for (int r = 0; r < options.repeat; ++r)
-        for (size_t i = 0; i < files.size(); ++i) attempts.push_back({files[i], replays[i]});
-    const bool replaying = !attempts.empty();
+    // The attempts are these played over and over (--repeat): never a list of every attempt,
+    // which a large count would not fit in memory.
+    std::vector<Attempt> kinds;
+    for (size_t i = 0; i < files.size(); ++i) kinds.push_back({files[i], std::move(replays[i])});
+    replays.clear();
+    const bool replaying = !kinds.empty();
     if (replaying) {
-        options.level = attempts[0].replay.level;
-        options.seed = attempts[0].replay.seed;
-        options.frameDelta = attempts[0].replay.frameDelta;
+        options.level = kinds[0].replay.level;
+        options.seed = kinds[0].replay.seed;
+        options.frameDelta = kinds[0].replay.frameDelta;
     }
 
     RegisterAllTypes();
@@ -269,15 +279,17 @@ int Run(const Options& optionsIn) {
     eng::PrefsStore& prefs = eng::prefs::Store();
     // Every attempt starts from the stored values the run started with, and its own progress.
     std::map<std::string, int32_t> storedAtStart = prefs.values();
+    // One write per attempt, from whatever the last one left to exactly this: a kill at any
+    // moment leaves a whole file, never an emptied or half-restored one.
     auto setProgress = [&prefs, &storedAtStart](const Replay& r) {
-        if (prefs.values() != storedAtStart) {
-            prefs.DeleteAll();
-            for (const auto& [key, value] : storedAtStart) prefs.SetInt(key, value);
-        }
-        prefs.SetInts({{"level", r.level}, {"failedLevel", r.failedLevel}, {"lastLevel", r.lastLevel}});
+        std::map<std::string, int32_t> start = storedAtStart;
+        start["level"] = r.level;
+        start["failedLevel"] = r.failedLevel;
+        start["lastLevel"] = r.lastLevel;
+        prefs.ReplaceAll(start);
     };
     if (replaying) {
-        setProgress(attempts[0].replay);
+        setProgress(kinds[0].replay);
     } else if (options.level >= 0) {
         prefs.SetInts({{"level", options.level}, {"failedLevel", -1}});
     }
@@ -293,8 +305,8 @@ int Run(const Options& optionsIn) {
     auto& pointer = eng::input::PointerInput::Get();
     bool scripted = replaying || !options.taps.empty();
     if (replaying) {
-        eng::render::SetScreenSize(attempts[0].replay.input.screenWidth,
-                                   attempts[0].replay.input.screenHeight);
+        eng::render::SetScreenSize(kinds[0].replay.input.screenWidth,
+                                   kinds[0].replay.input.screenHeight);
     } else {
         // Taps (or free play) from the progress stored at the start, as often as asked.
         Replay taps = recorded;
@@ -302,7 +314,7 @@ int Run(const Options& optionsIn) {
             eng::render::ScreenSize size = eng::render::Screen();
             taps.input = TapScript(options.taps, options.frameDelta, size.width, size.height);
         }
-        for (int r = 0; r < options.repeat; ++r) attempts.push_back({"", taps});
+        kinds.push_back({"", std::move(taps)});
     }
 
     engine.RequestLoad(options.scene);
@@ -325,14 +337,20 @@ int Run(const Options& optionsIn) {
     // recording from its own first frame; the game's count from the first frame of "Main".
     const bool gameScene = options.scene == "Boot" || options.scene == "Main";
     if (!gameScene) {
-        if (scripted) pointer.Play(attempts[0].replay.input, true);
+        if (scripted) pointer.Play(kinds[0].replay.input, true);
         if (!options.recordPath.empty()) {
             eng::render::ScreenSize size = eng::render::Screen();
             pointer.StartRecording(size.width, size.height);
         }
     }
     RunReport total;
-    size_t current = 0;
+    const int64_t attemptCount = static_cast<int64_t>(options.repeat) * static_cast<int64_t>(kinds.size());
+    int64_t current = 0;
+    int64_t playedAttempts = 0, failedCount = 0;
+    constexpr size_t kMaxListed = 10000;
+    auto attemptAt = [&kinds](int64_t i) -> const Attempt& {
+        return kinds[static_cast<size_t>(i) % kinds.size()];
+    };
     std::map<std::string, uint64_t> firstEndState;
     using clock = std::chrono::steady_clock;
     double frameSeconds = 0.0;
@@ -375,15 +393,22 @@ int Run(const Options& optionsIn) {
         RunReport& r = watch.report();
         r.holding = HeldPiece();
         AttemptSummary a;
-        a.replay = attempts[current].replayPath;
+        a.replay = attemptAt(current).replayPath;
         a.completed = r.completed;
         a.time = r.time;
         a.frames = watch.frames();
         a.endState = SceneFingerprint();
-        if (!a.completed) total.failedAttempts.push_back(a.replay.empty() ? "taps" : a.replay);
+        ++playedAttempts;
+        // The report lists the first kMaxListed attempts and counts the rest, so that a run of
+        // any length keeps its memory.
+        if (!a.completed) {
+            ++failedCount;
+            if (total.failedAttempts.size() < kMaxListed)
+                total.failedAttempts.push_back(a.replay.empty() ? "taps" : a.replay);
+        }
         auto [it, fresh] = firstEndState.emplace(a.replay, a.endState);
         if (!fresh && it->second != a.endState) total.sameEndState = false;
-        total.runs.push_back(a);
+        if (total.runs.size() < kMaxListed) total.runs.push_back(a);
         // The level fields are the last attempt's; completed and failed sum up the run.
         const bool completedSoFar = current == 0 ? r.completed : total.completed && r.completed;
         const bool failedSoFar = total.failed || r.failed;
@@ -398,11 +423,11 @@ int Run(const Options& optionsIn) {
         total.failedAttempts = std::move(failedAttempts);
         total.runs = std::move(runs);
         total.sameEndState = same;
-        return ++current < attempts.size();
+        return ++current < attemptCount;
     };
     // The next attempt starts from its own progress and seed, through the game's own reload.
     auto startAttempt = [&]() {
-        const Replay& r = attempts[current].replay;
+        const Replay& r = attemptAt(current).replay;
         setProgress(r);
         eng::random::Seed(r.seed);
         options.frameDelta = r.frameDelta;
@@ -430,7 +455,7 @@ int Run(const Options& optionsIn) {
     constexpr int64_t kFirstFrameOfLaterAttempts = 1;
     int64_t attemptFrame = 0;
     for (;;) {
-        const bool lastAttempt = current + 1 == attempts.size();
+        const bool lastAttempt = current + 1 == attemptCount;
         if (options.frames >= 0 && attemptFrame >= options.frames) {
             if (!endAttempt()) break;
             startAttempt();
@@ -438,6 +463,8 @@ int Run(const Options& optionsIn) {
             continue;
         }
         if (failure.empty()) failure = startCheck.Problem(engine);
+        // Whatever failed to get memory left the run incomplete: it ends here, saying so.
+        if (failure.empty() && AllocationFailures() > 0) failure = kOutOfMemory;
         if (!failure.empty()) {
             // Headless and offscreen runs end at once; a window shows what went wrong until it
             // is closed.
@@ -474,7 +501,7 @@ int Run(const Options& optionsIn) {
         watch.AfterFrame(dt);
         if (gameScene && !wasStarted && watch.started()) {
             // "Main" is up: taps and replays count from here, and so does a recording.
-            if (scripted) pointer.Play(attempts[current].replay.input, true);
+            if (scripted) pointer.Play(attemptAt(current).replay.input, true);
             if (inspector && !options.inspect.empty()) inspector->SetOpen(true);
             if (!options.recordPath.empty()) {
                 eng::render::ScreenSize size = eng::render::Screen();
@@ -508,11 +535,14 @@ int Run(const Options& optionsIn) {
         }
         if (realTime) Pace(start, engine.time().targetFrameRate);
     }
-    if (current < attempts.size()) endAttempt();
-    total.attempts = static_cast<int>(total.runs.size());
+    if (current < attemptCount) endAttempt();
+    total.attempts = static_cast<int>(std::min<int64_t>(playedAttempts, std::numeric_limits<int>::max()));
+    total.runsOmitted = playedAttempts - static_cast<int64_t>(total.runs.size());
+    total.failedAttemptsOmitted = failedCount - static_cast<int64_t>(total.failedAttempts.size());
     total.several = several;
     total.wallMs = (frameSeconds - (engine.time().loadSeconds - loadSecondsBefore)) * 1000.0;
     total.peakRssMb = PeakResidentMegabytes();
+    total.peakVirtualMb = PeakVirtualMegabytes();
     total.drawnFrames = drawnFrames;
     total.drawCalls = drawCalls;
     total.shadowDrawCalls = shadowDrawCalls;
@@ -529,18 +559,21 @@ int Run(const Options& optionsIn) {
     if (several) {
         for (const std::string& f : total.failedAttempts)
             eng::log::Error(f + ": the attempt did not complete");
+        if (total.failedAttemptsOmitted > 0)
+            eng::log::Error(fmt::format("... and {} more attempts that did not complete",
+                                        total.failedAttemptsOmitted));
     }
     if (options.reportJson) std::cout << total.ToJson() << std::endl;
     if (failure.empty() && several) {
         if (!total.sameEndState)
             failure = "the attempts of one replay did not all end in the same state";
         if (!total.completed)
-            failure = fmt::format("{} of {} attempts did not complete", total.failedAttempts.size(),
-                                  total.runs.size());
+            failure = fmt::format("{} of {} attempts did not complete", failedCount, playedAttempts);
     } else if (failure.empty() && replaying && options.reportJson && !total.completed) {
         failure = fmt::format("the replay '{}' did not finish its level (it ended in {})",
                               options.replayPath, total.state.empty() ? "no level" : total.state);
     }
+    if (failure.empty() && AllocationFailures() > 0) failure = kOutOfMemory;
     return failure.empty() ? 0 : FailRun(failure);
 }
 

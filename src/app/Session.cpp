@@ -202,12 +202,14 @@ std::string RunReport::ToJson() const {
     j["frames"] = frames;
     j["wallMs"] = std::round(wallMs * 1000.0) / 1000.0;
     j["peakRssMb"] = std::round(peakRssMb * 10.0) / 10.0;
+    j["peakVirtualMb"] = std::round(peakVirtualMb * 10.0) / 10.0;
     const double drawn = drawnFrames > 0 ? static_cast<double>(drawnFrames) : 1.0;
     j["drawCallsPerFrame"] = std::round(static_cast<double>(drawCalls) * 100.0 / drawn) / 100.0;
     j["shadowDrawCallsPerFrame"] =
         std::round(static_cast<double>(shadowDrawCalls) * 100.0 / drawn) / 100.0;
     j["attempts"] = attempts;
     j["failedAttempts"] = failedAttempts;
+    if (failedAttemptsOmitted > 0) j["failedAttemptsOmitted"] = failedAttemptsOmitted;
     if (several) {
         j["sameEndState"] = sameEndState;
         nlohmann::ordered_json list = nlohmann::ordered_json::array();
@@ -221,6 +223,7 @@ std::string RunReport::ToJson() const {
             list.push_back(std::move(r));
         }
         j["runs"] = std::move(list);
+        if (runsOmitted > 0) j["runsOmitted"] = runsOmitted;
     }
     return j.dump();
 }
@@ -251,15 +254,24 @@ void AddSubtree(Fnv& f, const eng::Transform& t) {
 }
 }  // namespace
 
+namespace {
+double StatusMegabytes(const char* field) {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    const size_t n = std::strlen(field);
+    while (std::getline(status, line))
+        if (line.compare(0, n, field) == 0) return std::strtod(line.c_str() + n, nullptr) / 1024.0;
+    return 0.0;
+}
+}  // namespace
+
 double PeakResidentMegabytes() {
     // The kernel's high-water mark of this process's own memory: unlike getrusage, it does not
     // count the parent's pages a spawned child shared before its exec.
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmHWM:", 0) == 0) return std::strtod(line.c_str() + 6, nullptr) / 1024.0;
-    return 0.0;
+    return StatusMegabytes("VmHWM:");
 }
+
+double PeakVirtualMegabytes() { return StatusMegabytes("VmPeak:"); }
 
 uint64_t SceneFingerprint() {
     Fnv f;

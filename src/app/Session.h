@@ -82,11 +82,14 @@ struct RunReport {
     int64_t frames = 0;   ///< frames simulated in the whole run
     double wallMs = 0.0;  ///< wall-clock milliseconds of those frames, scene loads excluded
     double peakRssMb = 0.0;  ///< the process's peak resident memory so far (0 where unknown)
+    double peakVirtualMb = 0.0;  ///< the process's peak address space so far (0 where unknown)
     /// Frames that reached a GPU (none headless), and their main-pass and shadow draw calls.
     int64_t drawnFrames = 0;
     int64_t drawCalls = 0, shadowDrawCalls = 0;
     int attempts = 1;
     std::vector<std::string> failedAttempts;  ///< replay files of attempts that did not complete
+    /// Attempts left out of `runs` and `failedAttempts`, which list the first 10,000 only.
+    int64_t runsOmitted = 0, failedAttemptsOmitted = 0;
     /// Several attempts: every replay ended in the same state each time it was played.
     bool several = false;
     bool sameEndState = true;
@@ -96,6 +99,8 @@ struct RunReport {
 
 /// The process's peak resident memory in megabytes (Linux: VmHWM), 0 where unknown.
 double PeakResidentMegabytes();
+/// The process's peak address space in megabytes (Linux: VmPeak, what `ulimit -v` limits).
+double PeakVirtualMegabytes();
 
 /// A fingerprint of the loaded scene: every object's active flag and local pose, bit for bit,
 /// in hierarchy order. Equal states give equal values.

@@ -17,6 +17,7 @@
 #include "app/Application.h"
 #include "app/AttemptWatch.h"
 #include "app/GameTypes.h"
+#include "app/OutOfMemory.h"
 #include "app/Session.h"
 #include "audio/AudioSystem.h"
 #include "content/AssetDatabase.h"
@@ -177,6 +178,7 @@ int RunSoak(const SoakOptions& soak) {
 
     while (done < soak.attempts) {
         engine.Frame(kFrame);
+        if (AllocationFailures() > 0) return Fail(kOutOfMemory);
         if (engine.loadFailureCount() > 0) {
             const auto& f = engine.lastLoadFailure();
             return Fail(fmt::format("scene '{}' cannot be loaded: {}", f.scene, f.reason));

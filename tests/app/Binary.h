@@ -25,13 +25,16 @@ namespace mh {
 class Child {
   public:
     /// Starts `magnethop args...` with `env` added to (or replacing in) this environment.
+    /// `launcher`, when given, runs the binary (its first word is the program: "/bin/sh", ...).
     Child(const std::vector<std::string>& args, const std::string& outDir,
-          const std::map<std::string, std::string>& env = {}) {
+          const std::map<std::string, std::string>& env = {},
+          const std::vector<std::string>& launcher = {}) {
         static int serial = 0;
         const std::string stem = outDir + "/child" + std::to_string(++serial);
         outPath_ = stem + ".out";
         errPath_ = stem + ".err";
-        std::vector<std::string> argv{MH_BINARY};
+        std::vector<std::string> argv = launcher;
+        argv.push_back(MH_BINARY);
         argv.insert(argv.end(), args.begin(), args.end());
         std::vector<char*> cargv;
         for (std::string& a : argv) cargv.push_back(a.data());
@@ -54,7 +57,7 @@ class Child {
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addopen(&actions, 1, outPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         posix_spawn_file_actions_addopen(&actions, 2, errPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (posix_spawn(&pid_, MH_BINARY, &actions, nullptr, cargv.data(), cenv.data()) != 0)
+        if (posix_spawn(&pid_, argv[0].c_str(), &actions, nullptr, cargv.data(), cenv.data()) != 0)
             pid_ = -1;
         posix_spawn_file_actions_destroy(&actions);
     }
@@ -83,6 +86,20 @@ class Child {
     }
     /// The child's peak resident memory in KiB (known once it was waited for).
     long maxRssKb() const { return maxRssKb_; }
+    /// True while the child has not ended.
+    bool Running() {
+        if (waited_ || pid_ <= 0) return false;
+        int status = 0;
+        struct rusage usage {};
+        const pid_t r = ::wait4(pid_, &status, WNOHANG, &usage);
+        if (r == 0) return true;
+        if (r == pid_) {
+            code_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+            maxRssKb_ = usage.ru_maxrss;
+            waited_ = true;
+        }
+        return false;
+    }
     void Kill() {
         if (pid_ > 0 && !waited_) ::kill(pid_, SIGKILL);
     }
@@ -120,6 +137,14 @@ struct Result {
 inline Result Run(const std::vector<std::string>& args, const std::string& outDir,
                   const std::map<std::string, std::string>& env = {}) {
     Child c(args, outDir, env);
+    int code = c.Wait();
+    return {code, c.out(), c.err(), c.maxRssKb()};
+}
+
+/// Runs with its address space limited to `kib` KiB (the shell's `ulimit -v`).
+inline Result RunWithin(long kib, const std::vector<std::string>& args, const std::string& outDir) {
+    Child c(args, outDir, {},
+            {"/bin/sh", "-c", "ulimit -v " + std::to_string(kib) + " && exec \"$0\" \"$@\""});
     int code = c.Wait();
     return {code, c.out(), c.err(), c.maxRssKb()};
 }

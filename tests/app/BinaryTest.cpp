@@ -257,6 +257,48 @@ TEST_F(BinaryTest, DeveloperModesLeaveThePlayersSaveAndRecordAlone) {
     EXPECT_TRUE(fs::exists(state + "/analytics.jsonl"));
 }
 
+TEST_F(BinaryTest, RunningOutOfMemoryEndsWithOneLineAndExitCodeOneNeverAnAbort) {
+    auto peakMb = [](const std::string& report) {
+        const size_t at = report.find("\"peakVirtualMb\":");
+        return at == std::string::npos ? 0.0 : std::stod(report.substr(at + 16));
+    };
+    // What the process takes before it plays (libraries, the start) and what a level adds.
+    const mh::Result idle = Run({"--headless", "--frames", "0", "--report", "json"});
+    const std::vector<std::string> level{"--headless", "--replay",
+                                         std::string(MH_SOURCE_DIR) + "/assets/levels/replays/level10.replay.json",
+                                         "--report", "json"};
+    const mh::Result full = Run(level);
+    ASSERT_EQ(full.code, 0) << full.err;
+    const double base = peakMb(idle.out), need = peakMb(full.out) - base;
+    ASSERT_GT(base, 0.0) << idle.out;
+    ASSERT_GT(need, 1.0) << full.out;
+    // At a quarter of what the level needs, and at other shares of it: the run either plays
+    // or ends with exit code 1 and one line; never a signal.
+    for (double share : {0.25, 0.125, 0.5, 0.75}) {
+        SCOPED_TRACE(share);
+        const long kib = static_cast<long>((base + need * share) * 1024.0);
+        const mh::Result r = mh::RunWithin(kib, level, dir.path());
+        EXPECT_TRUE(r.code == 0 || r.code == 1) << "exit " << r.code << ": " << r.err;
+        if (r.code == 1) {
+            EXPECT_EQ(r.lastLine().rfind("magnethop: ", 0), 0u) << r.err;
+        }
+        if (share == 0.25) {
+            EXPECT_EQ(r.code, 1) << r.err;
+        }
+    }
+    // A hundred million attempts are played one after the other, not set out first: within
+    // twice a level's need, the run is still playing after two seconds.
+    mh::Child many(
+        {"--headless", "--replay", std::string(MH_SOURCE_DIR) + "/assets/levels/replays/level01.replay.json",
+         "--repeat", "100000000"},
+        dir.path(), {},
+        {"/bin/sh", "-c",
+         "ulimit -v " + std::to_string(static_cast<long>((base + 2 * need) * 1024.0)) +
+             " && exec \"$0\" \"$@\""});
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    EXPECT_TRUE(many.Running()) << "exit " << many.Wait() << ": " << many.err();
+}
+
 TEST_F(BinaryTest, TheSoakPlaysItsAttemptsAndSaysHowTheyWent) {
     mh::Result r = Run({"soak", "--attempts", "30", "--seed", "3"});
     EXPECT_EQ(r.code, 0) << r.err;

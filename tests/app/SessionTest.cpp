@@ -140,7 +140,7 @@ TEST(Session, ReportIsOneJsonLineWithEveryField) {
               "{\"completed\":true,\"failed\":false,\"levelNumber\":3,\"levelIndex\":2,\"time\":4.568,"
               "\"taps\":5,\"coins\":57,\"state\":\"LEVEL_PLAYING\",\"holding\":\"Blue2\","
               "\"runners\":[],\"bonusIndex\":4,\"frames\":280,"
-              "\"wallMs\":12.346,\"peakRssMb\":0.0,\"drawCallsPerFrame\":2.5,"
+              "\"wallMs\":12.346,\"peakRssMb\":0.0,\"peakVirtualMb\":0.0,\"drawCallsPerFrame\":2.5,"
               "\"shadowDrawCallsPerFrame\":1.75,\"attempts\":1,\"failedAttempts\":[]}");
 
     r.runners = {{"DANCE", 3, 0}, {"PLAY", 1, -1}};
