@@ -212,7 +212,9 @@ void PrefsStore::Review(const std::map<std::string, int>& repeated) {
         log::Warning(fmt::format("Preference file '{}' holds '{}' {} times; the last one holds ({}).",
                                  path_, key, times, values_[key]));
     if (keys_.empty()) return;
-    for (auto& [key, value] : values_) {
+    for (auto& entry : values_) {
+        const std::string& key = entry.first;
+        int32_t& value = entry.second;
         auto known = std::find_if(keys_.begin(), keys_.end(), [&](const PrefsKey& k) { return k.name == key; });
         if (known == keys_.end()) {
             // Perhaps a damaged name of a key the game knows: a person can still mend it.
