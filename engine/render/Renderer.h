@@ -22,7 +22,7 @@ namespace eng::render {
 struct DisplayConfig;
 namespace detail {
 class TextureStore;
-struct Backend;
+class Backend;
 class DebugLines;
 }  // namespace detail
 

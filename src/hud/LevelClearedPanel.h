@@ -12,7 +12,7 @@ class AudioClip;
 class AudioSource;
 namespace ui {
 class Image;
-class Sprite;
+struct Sprite;
 class Text;
 }  // namespace ui
 }  // namespace eng

@@ -73,7 +73,6 @@ class GlDevice {
     std::unordered_map<uint64_t, GpuMesh> meshes_;
     std::vector<GpuTexture> textures_;
     uint32_t instanceBuffer_ = 0;
-    size_t instanceCapacity_ = 0;
     uint32_t emptyVao_ = 0;
     uint32_t particleVao_ = 0, particleQuad_ = 0, particleBuffer_ = 0;
     uint32_t lineVao_ = 0, lineBuffer_ = 0;
