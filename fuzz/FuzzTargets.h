@@ -22,5 +22,7 @@ struct Target {
 const std::vector<Target>& Targets();
 /// The target of that name, or null.
 const Target* FindTarget(std::string_view name);
+/// Inputs the playing targets got as far as playing (the others were refused on loading).
+int64_t PlayedInputs();
 
 }  // namespace fuzz

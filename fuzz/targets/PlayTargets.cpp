@@ -35,12 +35,16 @@ eng::input::InputScript TapsFor(const uint8_t* data, size_t size, int width, int
     return app::TapFrameScript(frames, width, height);
 }
 
+int64_t gPlayed = 0;
+
 void Quiet() {
     eng::log::SetEcho(false);
     eng::log::SetCapture(false);
 }
 
 }  // namespace
+
+int64_t PlayedInputs() { return gPlayed; }
 
 /// The bytes are the first level's template (prefabs/levels/level01.prefab.json), played
 /// from the start of the level list with taps.
@@ -61,6 +65,7 @@ int FuzzLevelPlay(const uint8_t* data, size_t size) {
         db->UseDocument("prefabs/levels/level01.prefab.json", std::move(doc));
     // A level that does not load or cannot start is refused: the run ends there, as the game's.
     if (!attempt.Start(120)) return 0;
+    ++gPlayed;
     const eng::render::ScreenSize screen = eng::render::Screen();
     attempt.Play(TapsFor(data, size, screen.width, screen.height));
     for (int i = 0; i < kPlayFrames && !attempt.watch().finished(); ++i) attempt.Frame();
@@ -77,6 +82,7 @@ int FuzzReplayPlay(const uint8_t* data, size_t size) {
     Quiet();
     app::HeadlessAttempt attempt(app::Options{}, replay);
     if (!attempt.Start(120)) return 0;
+    ++gPlayed;
     attempt.Play(replay.input);
     for (int i = 0; i < kPlayFrames && !attempt.watch().finished(); ++i) attempt.Frame();
     return 0;
