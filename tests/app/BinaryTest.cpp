@@ -299,6 +299,16 @@ TEST_F(BinaryTest, RunningOutOfMemoryEndsWithOneLineAndExitCodeOneNeverAnAbort) 
     EXPECT_TRUE(many.Running()) << "exit " << many.Wait() << ": " << many.err();
 }
 
+TEST_F(BinaryTest, ASaveAtTheLimitsIsReadAsTheGameCountsAndSaysWhatItMended) {
+    // Coins at the 32-bit limit stay there through a cleared level, in the save and the report.
+    mh::WriteText(dir / "p.json", R"({"coins": 2147483647, "failedLevel": -7})");
+    mh::Result r = Run({"--headless", "--replay", Replay(), "--prefs", dir / "p.json", "--report", "json"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_NE(r.out.find("\"coins\":2147483647,"), std::string::npos) << r.out;
+    EXPECT_NE(mh::ReadText(dir / "p.json").find("\"coins\": 2147483647"), std::string::npos);
+    EXPECT_NE(r.err.find("holds 'failedLevel' = -7, below -1; clamped to -1."), std::string::npos) << r.err;
+}
+
 TEST_F(BinaryTest, TheSoakPlaysItsAttemptsAndSaysHowTheyWent) {
     mh::Result r = Run({"soak", "--attempts", "30", "--seed", "3"});
     EXPECT_EQ(r.code, 0) << r.err;
