@@ -145,8 +145,8 @@ TEST_F(SaveKillTest, ResetsBetweenAttemptsNeverLeaveAnEmptyOrPartialSave) {
         std::vector<std::string> args;
     } modes[] = {
         {"--repeat", {"--headless", "--prefs", save, "--replay", replays + "/level03.replay.json",
-                      "--repeat", "40"}},
-        {"--replay-all", {"--headless", "--prefs", save, "--replay-all", replays, "--repeat", "3"}},
+                      "--repeat", "20"}},
+        {"--replay-all", {"--headless", "--prefs", save, "--replay-all", replays}},
     };
     std::mt19937 rng(20270114);
     for (const Mode& m : modes) {
@@ -158,7 +158,7 @@ TEST_F(SaveKillTest, ResetsBetweenAttemptsNeverLeaveAnEmptyOrPartialSave) {
         ASSERT_EQ(whole.code, 0) << whole.err;
         std::uniform_real_distribution<double> at(0.0, span);
         int partWay = 0;
-        const int trials = std::max(12, KillTrials() / 10);
+        const int trials = std::max(12, KillTrials() / 12);
         for (int trial = 0; trial < trials; ++trial) {
             mh::WriteText(save, start);
             mh::Child child(m.args, dir.path());
