@@ -1,6 +1,6 @@
 // magnethop: plays the game. --headless runs it without window, GPU or sound for tests and
-// tools; `magnethop check` validates every content file; `magnethop solve` and `magnethop
-// difficulty` are the level tools (desktop builds).
+// tools; `magnethop check` validates every content file; `magnethop solve`, `magnethop
+// difficulty` and `magnethop map` are the level tools (desktop builds).
 #include <CLI/CLI.hpp>
 
 #include <cstdio>
@@ -16,6 +16,7 @@
 #include "content/Content.h"
 #include "render/ImageDecode.h"
 #if MH_LEVEL_TOOLS
+#include "tools/CourseMap.h"
 #include "tools/Difficulty.h"
 #include "tools/Solver.h"
 
@@ -142,6 +143,21 @@ int Main(int argc, char** argv) {
     difficulty->add_option("--jobs", difficultyOptions.jobs, "Runs at once (default: one per core)")
         ->check(CLI::Range(1, kMaxJobs));
     difficulty->add_option("--assets", difficultyOptions.assetRoot, "Asset folder (default: the shipped assets)");
+    difficulty->add_option("--plot", difficultyOptions.plot,
+                           "Also draw the clear rate and median time of every level as a chart (.png or .svg)");
+
+    tools::MapOptions mapOptions;
+    CLI::App* map = cli.add_subcommand(
+        "map", "Draw a level's course with its replay's path and where difficulty trials fail (PNG)");
+    map->add_option("--level", mapOptions.level, "Level list entry, from 0")->required();
+    map->add_option("--out", mapOptions.out, "PNG file to write")->required();
+    map->add_option("--trials", mapOptions.trials, "Difficulty trials whose failures make the heat (0: none)")
+        ->capture_default_str();
+    map->add_option("--seed", mapOptions.seed, "Seed of the trials' tap patterns")->capture_default_str();
+    map->add_option("--width", mapOptions.width, "Picture width in pixels (default: 720, or from --height)");
+    map->add_option("--height", mapOptions.height, "Picture height in pixels (default: from the course's shape)");
+    map->add_option("--jobs", mapOptions.jobs, "Trials at once (default: one per core)");
+    map->add_option("--assets", mapOptions.assetRoot, "Asset folder (default: the shipped assets)");
 
 #endif
 
@@ -157,6 +173,7 @@ int Main(int argc, char** argv) {
     }
 #if MH_LEVEL_TOOLS
     if (difficulty->parsed()) return tools::Difficulty(difficultyOptions, std::cout, std::cerr);
+    if (map->parsed()) return tools::Map(mapOptions, std::cout, std::cerr);
     if (solve->parsed()) {
         solveOptions.self = SelfPath(argv[0]);
         return tools::Solve(solveOptions, std::cout, std::cerr);

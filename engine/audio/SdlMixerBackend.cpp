@@ -1,5 +1,8 @@
-// SdlMixerBackend: clips are converted to the device format on their first play and kept
-// with the clip, so later plays only pick a channel.
+// SdlMixerBackend: clips are converted to the device format on their first play and kept with
+// the clip; the one-shots are mixed by the engine's own Mixer (its master limiter keeps the sum
+// below full scale), which SDL_mixer calls on its audio thread through its music hook. SDL_mixer
+// opens the device and converts formats; its own channels, which clip when they add up, stay
+// unused.
 #include "audio/SdlMixerBackend.h"
 
 #include <SDL.h>
@@ -8,8 +11,10 @@
 
 #include <atomic>
 #include <cstring>
+#include <mutex>
 #include <vector>
 
+#include "audio/Mixer.h"
 #include "core/Log.h"
 
 namespace eng {
@@ -18,13 +23,37 @@ namespace {
 std::atomic<uint64_t> gSerial{0};
 }
 
+/// What the audio thread and the game share: the mix, behind one lock.
+struct SdlMixerBackend::Shared {
+    std::mutex lock;
+    audio::Mixer mixer;
+    explicit Shared(const audio::Mixer::Settings& s) : mixer(s) {}
+};
+
 struct SdlMixerBackend::Voice : AudioClip::BackendData {
-    std::vector<Uint8> pcm;
-    Mix_Chunk* chunk = nullptr;
+    std::vector<int16_t> pcm;
+    size_t frames = 0;
+    std::weak_ptr<Shared> device;
     ~Voice() override {
-        if (chunk) Mix_FreeChunk(chunk);  // halts any channel still playing it
+        // The clip goes away while it may still play: its sound stops first.
+        if (std::shared_ptr<Shared> d = device.lock()) {
+            std::lock_guard<std::mutex> hold(d->lock);
+            d->mixer.StopData(pcm.data());
+        }
     }
 };
+
+namespace {
+
+void SDLCALL MixHook(void* user, Uint8* stream, int bytes) {
+    auto* shared = static_cast<std::shared_ptr<SdlMixerBackend::Shared>*>(user);
+    audio::Mixer& mixer = (*shared)->mixer;
+    std::lock_guard<std::mutex> hold((*shared)->lock);
+    const size_t frames = static_cast<size_t>(bytes) / (sizeof(int16_t) * static_cast<size_t>(mixer.channels()));
+    mixer.Mix(reinterpret_cast<int16_t*>(stream), frames);
+}
+
+}  // namespace
 
 std::unique_ptr<SdlMixerBackend> SdlMixerBackend::Open(const Settings& s, std::string* error) {
     auto fail = [&](const char* what) -> std::unique_ptr<SdlMixerBackend> {
@@ -41,13 +70,27 @@ std::unique_ptr<SdlMixerBackend> SdlMixerBackend::Open(const Settings& s, std::s
     int channels = 0;
     Mix_QuerySpec(&b->frequency_, &b->format_, &channels);
     b->outputChannels_ = channels;
-    b->mixChannels_ = Mix_AllocateChannels(s.channels);
-    b->channelOwner_.assign(size_t(b->mixChannels_), nullptr);
+    if (b->format_ != AUDIO_S16SYS) {
+        Mix_CloseAudio();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        if (error) *error = fmt::format("the device took format {:#x}, not 16-bit samples", b->format_);
+        return nullptr;
+    }
+    // SDL_mixer's own channels stay unused; ours are the mixer's voices.
+    Mix_AllocateChannels(0);
+    b->mixChannels_ = std::max(1, s.channels);
+    audio::Mixer::Settings mix;
+    mix.sampleRate = b->frequency_;
+    mix.channels = channels;
+    mix.voices = b->mixChannels_;
+    b->shared_ = std::make_shared<Shared>(mix);
+    b->hookData_ = std::make_unique<std::shared_ptr<Shared>>(b->shared_);
+    Mix_HookMusic(MixHook, b->hookData_.get());
     return b;
 }
 
 SdlMixerBackend::~SdlMixerBackend() {
-    Mix_HaltChannel(-1);
+    Mix_HookMusic(nullptr, nullptr);
     Mix_CloseAudio();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
@@ -61,20 +104,23 @@ SdlMixerBackend::Voice* SdlMixerBackend::Prepare(const AudioClip& clip) {
         log::Warning(fmt::format("Cannot convert clip '{}': {}", clip.name(), SDL_GetError()));
         return nullptr;
     }
-    size_t bytes = clip.samples().size() * sizeof(int16_t);
-    voice->pcm.resize(bytes * size_t(std::max(cvt.len_mult, 1)));
-    std::memcpy(voice->pcm.data(), clip.samples().data(), bytes);
-    cvt.buf = voice->pcm.data();
+    const size_t bytes = clip.samples().size() * sizeof(int16_t);
+    std::vector<Uint8> buffer(bytes * size_t(std::max(cvt.len_mult, 1)));
+    std::memcpy(buffer.data(), clip.samples().data(), bytes);
+    cvt.buf = buffer.data();
     cvt.len = int(bytes);
+    size_t converted = bytes;
     if (cvt.needed) {
         if (SDL_ConvertAudio(&cvt) < 0) {
             log::Warning(fmt::format("Cannot convert clip '{}': {}", clip.name(), SDL_GetError()));
             return nullptr;
         }
-        voice->pcm.resize(size_t(cvt.len_cvt));
+        converted = size_t(cvt.len_cvt);
     }
-    voice->chunk = Mix_QuickLoad_RAW(voice->pcm.data(), Uint32(voice->pcm.size()));
-    if (!voice->chunk) return nullptr;
+    voice->pcm.resize(converted / sizeof(int16_t));
+    std::memcpy(voice->pcm.data(), buffer.data(), voice->pcm.size() * sizeof(int16_t));
+    voice->frames = voice->pcm.size() / size_t(std::max(1, outputChannels_));
+    voice->device = shared_;
     Voice* raw = voice.get();
     clip.SetBackendData(serial_, std::move(voice));
     return raw;
@@ -83,45 +129,39 @@ SdlMixerBackend::Voice* SdlMixerBackend::Prepare(const AudioClip& clip) {
 void SdlMixerBackend::Play(const OneShot& shot) {
     if (shot.volume <= 0.0f) return;
     Voice* voice = Prepare(*shot.clip);
-    if (!voice) return;
-    int channel = Mix_GroupAvailable(-1);
-    if (channel < 0) {
-        channel = Mix_GroupOldest(-1);
-        if (channel < 0) return;
-        Mix_HaltChannel(channel);
-        ++steals_;
-    }
-    channelOwner_[size_t(channel)] = shot.owner;
-    Mix_Volume(channel, int(shot.volume * MIX_MAX_VOLUME + 0.5f));
-    Mix_PlayChannel(channel, voice->chunk, 0);
+    if (!voice || voice->frames == 0) return;
+    std::lock_guard<std::mutex> hold(shared_->lock);
+    if (!shared_->mixer.Play(voice->pcm.data(), voice->frames, shot.volume, shot.owner)) ++steals_;
 }
 
 void SdlMixerBackend::StopSource(const AudioSource& source) {
-    for (size_t ch = 0; ch < channelOwner_.size(); ++ch) {
-        if (channelOwner_[ch] != &source) continue;
-        Mix_HaltChannel(int(ch));
-        channelOwner_[ch] = nullptr;
-    }
+    std::lock_guard<std::mutex> hold(shared_->lock);
+    shared_->mixer.StopTag(&source);
 }
 
 void SdlMixerBackend::StopAll() {
-    Mix_HaltChannel(-1);
+    std::lock_guard<std::mutex> hold(shared_->lock);
+    shared_->mixer.StopAll();
 }
 
 void SdlMixerBackend::PauseAll() {
-    Mix_Pause(-1);
+    std::lock_guard<std::mutex> hold(shared_->lock);
+    shared_->mixer.PauseAll();
 }
 
 void SdlMixerBackend::ResumeAll() {
-    Mix_Resume(-1);
+    std::lock_guard<std::mutex> hold(shared_->lock);
+    shared_->mixer.ResumeAll();
 }
 
 int SdlMixerBackend::PausedCount() const {
-    return Mix_Paused(-1);
+    std::lock_guard<std::mutex> hold(shared_->lock);
+    return shared_->mixer.paused();
 }
 
 int SdlMixerBackend::PlayingCount() const {
-    return Mix_Playing(-1);
+    std::lock_guard<std::mutex> hold(shared_->lock);
+    return shared_->mixer.playing();
 }
 
 }  // namespace eng

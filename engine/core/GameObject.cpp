@@ -59,8 +59,8 @@ Component* GameObject::AddComponent(const ComponentType& type) {
 
 void GameObject::Attach(std::unique_ptr<Component> c, const ComponentType& type) {
     // Type tests are remembered per descriptor: it must be the component's own.
-    const Component& made = *c;
-    if (type.info && *type.info != typeid(made))
+    const Component& added = *c;
+    if (type.info && *type.info != typeid(added))
         throw std::logic_error("component attached with the descriptor of " + type.name);
     c->gameObject_ = this;
     c->type_ = &type;

@@ -1,7 +1,5 @@
 #include "core/Scene.h"
 
-#include <map>
-
 #include "core/Engine.h"
 #include "core/GameObject.h"
 
@@ -22,10 +20,6 @@ GameObject* Scene::Find(const std::string& path) const {
 
 namespace scenes {
 namespace {
-struct Registry {
-    std::map<std::string, Builder> builders;
-    Loader loader;
-};
 Registry& registry() {
     static Registry r;
     return r;
@@ -48,6 +42,10 @@ const Builder* FindBuilder(const std::string& name) {
 }
 
 const Loader* GetLoader() { return registry().loader ? &registry().loader : nullptr; }
+
+Registry SaveRegistry() { return registry(); }
+
+void RestoreRegistry(Registry saved) { registry() = std::move(saved); }
 
 void Load(const std::string& name) { Engine::Current().RequestLoad(name); }
 Scene& Active() { return Engine::Current().activeScene(); }

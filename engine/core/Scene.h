@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -64,6 +65,16 @@ void SurviveLoads(GameObject& object);
 
 const Builder* FindBuilder(const std::string& name);
 const Loader* GetLoader();
+
+/// Everything Register and SetLoader have made known. The registry is process-wide: a test
+/// harness saves it before each test and restores it after, so that one test's code-built
+/// scenes never answer another test's loads.
+struct Registry {
+    std::map<std::string, Builder> builders;
+    Loader loader;
+};
+Registry SaveRegistry();
+void RestoreRegistry(Registry saved);
 
 }  // namespace scenes
 }  // namespace eng

@@ -55,6 +55,10 @@ Mat4 Camera::worldToCameraMatrix() const {
 }
 
 Mat4 Camera::projectionMatrix(float aspectRatio) const {
+    if (orthographic) {
+        const float h = orthographicSize, w = orthographicSize * aspectRatio;
+        return glm::ortho(-w, w, -h, h, nearClipPlane, farClipPlane);
+    }
     return glm::perspective(fieldOfView * math::kDeg2Rad, aspectRatio, nearClipPlane, farClipPlane);
 }
 
@@ -86,10 +90,12 @@ Vec3 Camera::ViewportToWorldPoint(const Vec3& viewport) const {
 
 Vec3 Camera::ViewportToWorldPoint(const Vec3& v, Vec2 px) const {
     const float a = px.y > 0 ? px.x / px.y : 1.0f;
-    const float tanHalf = std::tan(fieldOfView * 0.5f * math::kDeg2Rad);
+    // Half the view's height at distance z: constant in a parallel view.
+    const float halfHeight =
+        orthographic ? orthographicSize : std::tan(fieldOfView * 0.5f * math::kDeg2Rad) * v.z;
     const Transform& t = transform();
     const Quat r = t.rotation();
-    Vec3 local((2.0f * v.x - 1.0f) * tanHalf * a * v.z, (2.0f * v.y - 1.0f) * tanHalf * v.z, v.z);
+    Vec3 local((2.0f * v.x - 1.0f) * halfHeight * a, (2.0f * v.y - 1.0f) * halfHeight, v.z);
     return t.position() + r * local;
 }
 
@@ -108,6 +114,7 @@ Ray Camera::ViewportPointToRay(const Vec3& viewport) const {
 
 Ray Camera::ViewportPointToRay(const Vec3& v, Vec2 px) const {
     Vec3 onNear = ViewportToWorldPoint(Vec3(v.x, v.y, nearClipPlane), px);
+    if (orthographic) return Ray{onNear, transform().forward()};
     Vec3 dir = onNear - transform().position();
     float len = glm::length(dir);
     return Ray{onNear, len > 0 ? dir / len : transform().forward()};

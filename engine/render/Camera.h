@@ -1,4 +1,4 @@
-// Camera: a perspective view of the scene. The main camera is the enabled camera on an active
+// Camera: a perspective or orthographic view of the scene. The main camera is the enabled camera on an active
 // object tagged "MainCamera". All camera math works without a GL context, for the screen size of
 // render::Screen() or for an explicit viewport size.
 //
@@ -28,8 +28,13 @@ enum DepthTextureMode : uint32_t {
 
 class Camera : public Component {
   public:
-    /// Vertical field of view, degrees.
+    /// Vertical field of view, degrees (perspective only).
     float fieldOfView = 60.0f;
+    /// Parallel projection: sizes do not shrink with distance (maps, side views).
+    bool orthographic = false;
+    /// Half the height of the view, world units (orthographic only); the width follows the
+    /// screen's aspect.
+    float orthographicSize = 5.0f;
     /// Distances in world units along the view direction.
     float nearClipPlane = 0.3f;
     float farClipPlane = 1000.0f;
@@ -66,7 +71,8 @@ class Camera : public Component {
     Vec3 ViewportToWorldPoint(const Vec3& viewport, Vec2 viewportPixels) const;
     Vec3 ScreenToWorldPoint(const Vec3& screen) const;
     Vec3 ScreenToWorldPoint(const Vec3& screen, Vec2 viewportPixels) const;
-    /// A ray from the near plane through the viewport point (z ignored).
+    /// A ray from the near plane through the viewport point (z ignored); orthographic rays all
+    /// run along the forward axis.
     Ray ViewportPointToRay(const Vec3& viewport) const;
     Ray ViewportPointToRay(const Vec3& viewport, Vec2 viewportPixels) const;
     /// A ray from the near plane through the screen pixel (z ignored).

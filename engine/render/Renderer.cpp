@@ -179,6 +179,8 @@ void Renderer::GatherScene() {
         v.position = cam->transform().position();
         v.forward = cam->transform().forward();
         v.fieldOfView = cam->fieldOfView;
+        v.orthographic = cam->orthographic;
+        v.orthographicSize = cam->orthographicSize;
         v.nearClip = cam->nearClipPlane;
         v.farClip = cam->farClipPlane;
         v.clearFlags = cam->clearFlags;

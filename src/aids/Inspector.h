@@ -71,6 +71,12 @@ class Inspector {
     void Draw();
 
   private:
+    /// A tree row's pieces, each drawn in a colour of its own.
+    struct RowParts {
+        std::string fold, name, state, components;
+    };
+    static RowParts PartsOf(const Row& row);
+
     void UpdatePass();
     void Select(eng::GameObject* go);
     void Move(int delta);

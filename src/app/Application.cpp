@@ -357,10 +357,11 @@ int Run(const Options& optionsIn) {
     int64_t drawnFrames = 0, drawCalls = 0, shadowDrawCalls = 0;
     const double loadSecondsBefore = engine.time().loadSeconds;
     auto last = clock::now();
-    // A level attempt ends the run, unless a screenshot of a later frame was asked for.
+    // A level attempt ends the run, unless a screenshot of a later frame was asked for, or a
+    // replay is to run on for a number of frames (what happens after the panel is seen too).
     const bool endsWithAttempt =
         (options.headless || options.reportJson || replaying) &&
-        (options.screenshot.empty() || options.frames < 0);
+        (options.screenshot.empty() || options.frames < 0) && !(replaying && options.frames >= 0);
     // The designers' inspector and frame stepping exist only in a window (never headless).
     std::unique_ptr<aids::Inspector> inspector;
     if (windowed) {

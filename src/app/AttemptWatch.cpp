@@ -27,6 +27,8 @@ void AttemptWatch::Start(const GameController& gc) {
     started_ = true;
     report_.levelNumber = game::SaturatingAdd(gc.currLevelIndex, 1);
     report_.levelIndex = gc.normLevelIndex;
+    player_ = FindPlayer();
+    report_.playerAlive = static_cast<bool>(player_);
 }
 
 void AttemptWatch::AfterFrame(float dt) {
@@ -50,12 +52,34 @@ void AttemptWatch::AfterFrame(float dt) {
     report_.completed = s == GAME_STATE::LEVEL_BONUS || s == GAME_STATE::LEVEL_COMPLETE ||
                         s == GAME_STATE::LEVEL_COMPLETE_PANEL;
     report_.failed = s == GAME_STATE::LEVEL_FAIL || s == GAME_STATE::LEVEL_FAILED_PANEL;
+    FollowPlayer(s);
     // As the HUD counts them: a total at the 32-bit limit stays there.
     report_.coins = game::SaturatingAdd(gc->coins, gc->currLevelCoins);
     report_.bonusIndex = gc->shownBonusIndex;
     report_.state = GameStateName(s);
+    // Every death switches the ragdoll off (a hazard, the catcher, the time-out); a bonus
+    // flight only disables the controller, which is no death.
+    if (report_.playerAlive && (!player_ || !player_->gameObject().activeInHierarchy()))
+        report_.playerAlive = false;
     finished_ = s == GAME_STATE::LEVEL_FAILED_PANEL ||
                 (s == GAME_STATE::LEVEL_COMPLETE_PANEL && gc->pendingClearedPanels == 0);
+}
+
+void AttemptWatch::FollowPlayer(GAME_STATE s) {
+    if (!player_)
+        if (PlayerController* pc = FindPlayer()) player_ = pc;
+    PlayerController* pc = player_.get();
+    if (!pc) return;
+    const bool holding = static_cast<bool>(pc->activeMagnet);
+    if (holding_ && !holding && s == GAME_STATE::LEVEL_PLAYING) ++hops_;
+    holding_ = holding;
+    if (report_.failed && !report_.hasFailedAt) {
+        // The body stays where it died: a hazard or the catcher switches the ragdoll off there,
+        // and a time-out freezes it.
+        report_.hasFailedAt = true;
+        report_.failedAt = pc->transform().position();
+        report_.failedHop = hops_;
+    }
 }
 
 void AttemptWatch::TakeRunners() {

@@ -6,6 +6,8 @@
 #include <string>
 
 #include "app/Session.h"
+#include "core/Handle.h"
+#include "game/GameState.h"
 
 class GameController;
 class PlayerController;
@@ -31,10 +33,19 @@ public:
     void TakeRunners();
 
 private:
+    /// Counts the hops (each time the ragdoll leaves a hold during play) and, at a failure,
+    /// keeps where and on which hop it happened.
+    void FollowPlayer(GAME_STATE state);
+
     bool started_ = false, ended_ = false, finished_ = false;
     float elapsed_ = 0.0f;
     int64_t frames_ = 0;
     RunReport report_;
+    // Kept, not looked up: a dead ragdoll is switched off, and only active objects are found.
+    // Once it is switched off or gone, the player was killed.
+    eng::Ref<PlayerController> player_;
+    bool holding_ = false;
+    int hops_ = 0;
 };
 
 /// The game controller of the loaded scene, or null.

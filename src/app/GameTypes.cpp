@@ -163,11 +163,15 @@ void RegisterGameTypes() {
         .Field("enterTime", &PanelTransition::enterTime)
         .Field("leaveTime", &PanelTransition::leaveTime)
         .Field("enterScale", &PanelTransition::enterScale)
+        .Field("onShow", &PanelTransition::onShow)
         .Method("Leave", &PanelTransition::Leave);
     Reflect<ScreenCurtain>()
         .Field("openTime", &ScreenCurtain::openTime)
         .Field("closeDelay", &ScreenCurtain::closeDelay)
         .Field("closeTime", &ScreenCurtain::closeTime)
+        .Field("cutTime", &ScreenCurtain::cutTime)
+        .Field("levelText", &ScreenCurtain::levelText)
+        .Field("progressFill", &ScreenCurtain::progressFill)
         .Method("Close", &ScreenCurtain::Close);
     Reflect<FloatingText>();
     Reflect<TouchGesture>()

@@ -199,6 +199,12 @@ std::string RunReport::ToJson() const {
     for (const RunnerReport& r : runners)
         j["runners"].push_back({{"state", r.state}, {"surface", r.surface}, {"rank", r.rank}});
     j["bonusIndex"] = bonusIndex;
+    if (failed && hasFailedAt) {
+        auto mm = [](float v) { return std::round(static_cast<double>(v) * 1000.0) / 1000.0; };
+        j["failedAt"] = {mm(failedAt.x), mm(failedAt.y), mm(failedAt.z)};
+        j["failedHop"] = failedHop;
+    }
+    j["playerAlive"] = playerAlive;
     j["frames"] = frames;
     j["wallMs"] = std::round(wallMs * 1000.0) / 1000.0;
     j["peakRssMb"] = std::round(peakRssMb * 10.0) / 10.0;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/Math.h"
 #include "platform/InputScript.h"
 
 namespace app {
@@ -79,6 +80,14 @@ struct RunReport {
     std::string holding;  ///< name of the piece the ragdoll hangs on at the end ("" otherwise)
     std::vector<RunnerReport> runners;  ///< the level's runners, in scene order
     int bonusIndex = 0;   ///< the bonus index the cleared panel was shown with (0: no bonus)
+    /// False once the player was killed, at any moment of the attempt (a win included).
+    bool playerAlive = true;
+    /// A failed attempt: where the ragdoll's body was when it died or fell (world space), and
+    /// how many hops it had made by then (each launch off a hold is one; 0: it never left the
+    /// start).
+    bool hasFailedAt = false;
+    eng::Vec3 failedAt{0.0f};
+    int failedHop = 0;
     int64_t frames = 0;   ///< frames simulated in the whole run
     double wallMs = 0.0;  ///< wall-clock milliseconds of those frames, scene loads excluded
     double peakRssMb = 0.0;  ///< the process's peak resident memory so far (0 where unknown)

@@ -5,10 +5,14 @@
 // reports itself to the game controller (BonusStep), which sets the bonus index.
 #pragma once
 
+#include <vector>
+
 #include "core/Engine.h"
+#include "util/Bounds.h"
 
 namespace eng {
 class AudioClip;
+class Rigidbody;
 namespace ui {
 class Text3D;
 }
@@ -40,7 +44,11 @@ public:
     bool launched = false;
 
     void Update(float dt) override;
+    void PhysicsStep(float dt) override;
     void LateUpdate(float dt) override;
+    /// A step was touched by the flown ragdoll: it comes to rest there instead of sliding on
+    /// (off the top step, into the pit behind the staircase).
+    void Landed();
 
     /// A gate on the way applies its rule to the carried multiplier; the flight turns to the
     /// step of the new one (the bottom step for 0 or less, the top one for more than there are).
@@ -56,10 +64,25 @@ private:
     void Aim();
     void ShowMultiplier();
 
+    /// The flight's depth: held while the ragdoll rises in front of the finish, then brought to
+    /// the step's.
+    void SteerDepth(float dt);
+
     bool armed_ = false;
     bool warned_ = false;
     double finishTime_ = 0.0;
     /// The player flown: switched off for the flight, so no longer found by type.
     eng::Ref<PlayerController> flown_;
     double launchTime_ = 0.0;
+    /// Every part of the flown ragdoll.
+    std::vector<eng::Ref<eng::Rigidbody>> parts_;
+    /// Where the finish's solid stood (its colliders are switched off for the flight).
+    Util::Bounds finishSolid_;
+    double landingTime_ = 0.0;
+    float depthTo_ = 0.0f;
+    bool steering_ = false;
+    bool returning_ = false;
+    float depthSpeed_ = 0.0f;
+    double returnEnd_ = 0.0;
+    bool landed_ = false;
 };

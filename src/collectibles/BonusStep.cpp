@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "collectibles/BonusFeedback.h"
+#include "collectibles/BonusLauncher.h"
 #include "game/GameController.h"
 #include "physics/Collision.h"
 #include "render/MeshRenderer.h"
@@ -27,6 +28,7 @@ void BonusStep::SetData(int newIndex, const eng::Color& color) {
 
 void BonusStep::OnCollision(const eng::Collision& collision) {
     if (!collision.gameObject || collision.gameObject->tag() != "Player") return;
+    if (BonusLauncher* launcher = eng::FindObjectOfType<BonusLauncher>()) launcher->Landed();
     GameController* gc = GameController::instance();
     if (!gc || gc->gameState != GAME_STATE::LEVEL_BONUS) return;
     gc->OnLevelBonusCollected(*this);

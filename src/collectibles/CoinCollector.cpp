@@ -22,11 +22,14 @@ void CoinCollector::OnFirstEnable() {
 }
 
 void CoinCollector::SpreadCoins() {
+    started_ = true;
+    done_ = false;
     StartRoutine(Spread());
 }
 
 eng::Routine CoinCollector::Spread() {
     co_await eng::Wait(0.2f);
+    if (done_) co_return;  // counted to the end before the coins came out
     LevelClearedPanel& panel = Need(levelClearedPanel.get(), "levelClearedPanel");
     panel.PlayCoinSpreadSound();
     const eng::Vec3 target =
@@ -44,6 +47,7 @@ eng::Routine CoinCollector::Spread() {
         rect.SetSizeWithCurrentAnchors({64.0f, 64.0f});
         eng::tween::AnchorPos(rect, eng::random::InsideUnitCircle() * 200.0f, 0.2f);
         eng::Ref<eng::ui::Image> imageRef(image);
+        flying_.push_back(imageRef);
         eng::tween::Move(rect, target, 0.55f)
             .SetDelay(0.5f + 0.05f * static_cast<float>(i))
             .OnComplete(
@@ -60,7 +64,27 @@ void CoinCollector::OnTweenComplete(int coinStep, eng::ui::Image* coinImage, int
     eng::ui::Text& text = Need(coinText.get(), "coinText");
     if (index == kCoins - 1) {
         text.SetText(std::to_string(game::SaturatingAdd(panel.prevCoins, panel.currLevelCoins)));
+        done_ = true;
+        flying_.clear();
     } else {
         text.SetText(std::to_string(game::SaturatingAdd(std::stoi(text.text), coinStep)));
     }
+}
+
+void CoinCollector::FinishCount() {
+    if (!counting()) return;
+    done_ = true;
+    for (const eng::Ref<eng::ui::Image>& coin : flying_)
+        if (eng::ui::Image* image = coin.get()) {
+            eng::tween::Kill(image->transform());
+            eng::Destroy(image->gameObject());
+        }
+    flying_.clear();
+    LevelClearedPanel& panel = Need(levelClearedPanel.get(), "levelClearedPanel");
+    Need(coinText.get(), "coinText")
+        .SetText(std::to_string(game::SaturatingAdd(panel.prevCoins, panel.currLevelCoins)));
+    // One landing for all of them: ten sounds at once would only be loud.
+    panel.PlayCoinCollectSound();
+    Need(coinTextAnimator.get(), "coinText animator").Play("GoldPulse", -1, 0.5f);
+    Need(continueButton.get(), "continueButton").SetInteractable(true);
 }

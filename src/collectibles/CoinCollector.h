@@ -5,8 +5,10 @@
 // Timing, from SpreadCoins: the coins burst out between 0.2 s and 0.4 s, coin i starts its
 // flight at 0.7 + 0.05 i s and lands at 1.25 + 0.05 i s; the last lands at 1.7 s. The continue
 // button is made non-interactive at 0.2 s; whoever starts the spread gives it back (see
-// CoinSpreadStarter).
+// CoinSpreadStarter). FinishCount lands every coin at once (a player who taps through).
 #pragma once
+
+#include <vector>
 
 #include "core/Engine.h"
 
@@ -43,7 +45,16 @@ class CoinCollector : public eng::Component {
     /// Coin `index` has landed: removes it, pulses the counter and raises it by coinStep (the
     /// last coin writes the exact total).
     void OnTweenComplete(int coinStep, eng::ui::Image* coinImage, int index);
+    /// Ends the count at once: the coins still out vanish, the counter shows the new total with
+    /// one pulse and one sound, and the spread locks nothing any more. Nothing when no spread
+    /// was started or it is over.
+    void FinishCount();
+    /// A spread was started and its last coin has not landed yet.
+    bool counting() const { return started_ && !done_; }
 
   private:
     eng::Routine Spread();
+
+    bool started_ = false, done_ = false;
+    std::vector<eng::Ref<eng::ui::Image>> flying_;
 };

@@ -18,6 +18,20 @@ eng::Routine CoinSpreadStarter::Run() {
     if (!coinCollector) coinCollector = gameObject().GetComponentInChildren<CoinCollector>();
     CoinCollector& collector = util::Need(coinCollector.get(), "coinCollector");
     collector.SpreadCoins();
+    if (finishAsked_) collector.FinishCount();  // tapped as the panel appeared
     co_await eng::Wait(continueDelay);
     util::Need(collector.continueButton.get(), "continueButton").SetInteractable(true);
+}
+
+void CoinSpreadStarter::OnPointerDown(eng::ui::PointerEventData& eventData) {
+    (void)eventData;
+    FinishCount();
+}
+
+void CoinSpreadStarter::FinishCount() {
+    CoinCollector* collector = coinCollector.get();
+    if (collector && collector->counting())
+        collector->FinishCount();
+    else if (started_)
+        finishAsked_ = true;  // the spread starts next frame: it ends as it starts
 }

@@ -38,10 +38,12 @@ void RegisterCoinTypes() {
         .Field("targetCoinIcon", &CoinCollector::targetCoinIcon)
         .Field("coinText", &CoinCollector::coinText)
         .Field("continueButton", &CoinCollector::continueButton)
-        .Method("SpreadCoins", &CoinCollector::SpreadCoins);
+        .Method("SpreadCoins", &CoinCollector::SpreadCoins)
+        .Method("FinishCount", &CoinCollector::FinishCount);
     Reflect<CoinSpreadStarter>()
         .Field("coinCollector", &CoinSpreadStarter::coinCollector)
-        .Field("continueDelay", &CoinSpreadStarter::continueDelay);
+        .Field("continueDelay", &CoinSpreadStarter::continueDelay)
+        .Method("FinishCount", &CoinSpreadStarter::FinishCount);
     Reflect<Collectible>()
         .Field("value", &Collectible::value)
         .Field("colorPair", &Collectible::colorPair);

@@ -122,6 +122,7 @@ void GameController::OnLevelEnd() {
 
 bool GameController::LevelFinished() const {
     return gameState == GAME_STATE::LEVEL_BONUS || gameState == GAME_STATE::LEVEL_COMPLETE ||
+           gameState == GAME_STATE::LEVEL_COMPLETE_CHECK ||
            gameState == GAME_STATE::LEVEL_COMPLETE_PANEL;
 }
 
@@ -138,6 +139,7 @@ void GameController::OnLevelFailed() {
 void GameController::OnLevelBonusCollected(const BonusStep& bonusStep) {
     if (gameState != GAME_STATE::LEVEL_BONUS) return;
     gameState = GAME_STATE::LEVEL_COMPLETE;
+    reportedBonusIndex_ = std::max(reportedBonusIndex_, bonusStep.index);
     ++pendingClearedPanels;
     StartRoutine(ShowLevelClearedPanel(bonusStep.index));
     StartRoutine(FireConfetti());
@@ -148,7 +150,10 @@ void GameController::RestartLevel() {
     eng::scenes::Load("Main");
 }
 
-void GameController::GotoNextLevel() { StartRoutine(GotoNextLevelCoroutine()); }
+void GameController::GotoNextLevel() {
+    continuing_ = true;
+    StartRoutine(GotoNextLevelCoroutine());
+}
 
 eng::Routine GameController::GotoNextLevelCoroutine() {
     co_await eng::Wait(2.9f);
@@ -164,8 +169,11 @@ eng::Routine GameController::ShowLevelClearedPanel(int bonusIndex) {
     int reward = game::LevelReward(currLevelIndex, bonusIndex);
     int prevCoins = coins;
     currLevelCoins = reward;
-    panel.SetCoins(prevCoins, reward);
-    panelObject.SetActive(true);
+    // A bonus step reached before this panel (its own sequence shows it 2 s after the landing)
+    // is shown from the start: the panel counts once, to the total the bonus will store.
+    panel.SetCoins(prevCoins, game::LevelReward(currLevelIndex, std::max(bonusIndex, reportedBonusIndex_)));
+    // A player who has already continued does not get the panel back; the reward is stored.
+    if (!continuing_) panelObject.SetActive(true);
     gameState = GAME_STATE::LEVEL_COMPLETE_PANEL;
     shownBonusIndex = bonusIndex;
     SaveScore();

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "app/SingletonBehaviour.h"
 #include "content/LevelData.h"
 #include "core/Engine.h"
 #include "game/GameState.h"
+#include "util/SingletonBehaviour.h"
 
 namespace eng {
 class AudioClip;
@@ -139,6 +139,10 @@ public:
     eng::Vec2 WorldToHud(const eng::Vec3& position) const;
 
 private:
+    /// The bonus index of the step reached after the finish (0 before one is).
+    int reportedBonusIndex_ = 0;
+    /// The player has left the cleared panel for the next level.
+    bool continuing_ = false;
     int GetRandomLevelIndex();
     void OnPointerDown(eng::Vec2 position);
     eng::Routine GotoNextLevelCoroutine();

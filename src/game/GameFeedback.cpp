@@ -19,9 +19,24 @@ void GameFeedback::Play(const eng::AudioClip* clip) {
     if (clip && source_) source_->PlayOneShot(clip, 1.0f);
 }
 
-void GameFeedback::Launched() { Play(launchSound); }
-void GameFeedback::Stuck() { Play(stickSound); }
-void GameFeedback::Fell() { Play(fallSound); }
+void GameFeedback::Launched() {
+    fellThisFlight_ = false;
+    Play(launchSound);
+}
+
+void GameFeedback::Stuck() {
+    fellThisFlight_ = false;
+    Play(stickSound);
+}
+
+void GameFeedback::Fell() {
+    const GameController* gc = GetComponent<GameController>();
+    // Before the first tap nothing has fallen (a level may open with the ragdoll low in view),
+    // and after the finish the ragdoll is safe, wherever it goes.
+    if (fellThisFlight_ || died_ || !gc || gc->gameState != GAME_STATE::LEVEL_PLAYING) return;
+    fellThisFlight_ = true;
+    Play(fallSound);
+}
 void GameFeedback::ConfettiFired() { Play(confettiSound); }
 void GameFeedback::FailedPanelShown() { Play(failedSound); }
 

@@ -30,6 +30,8 @@ class GameFeedback : public eng::Component {
     void Launched();
     void Stuck();
     void Bumped();
+    /// The ragdoll drops away with nothing to hold (the player, or the catcher's watch, tells):
+    /// the fall sound, once per flight; never before the first tap, nor after the finish.
     void Fell();
     /// The finish: its sound and the motivation line.
     void Finished();
@@ -45,4 +47,5 @@ class GameFeedback : public eng::Component {
     eng::Ref<eng::AudioSource> source_;
     double lastBump_ = -1e9;
     bool died_ = false;
+    bool fellThisFlight_ = false;
 };

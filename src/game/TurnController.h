@@ -5,8 +5,8 @@
 
 #include <vector>
 
-#include "app/SingletonBehaviour.h"
 #include "core/Engine.h"
+#include "util/SingletonBehaviour.h"
 
 class CameraController;
 class PlayerController;

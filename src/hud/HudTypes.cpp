@@ -53,6 +53,7 @@ void RegisterHudTypes() {
     Reflect<PauseMenu>()
         .Field("pauseButton", &PauseMenu::pauseButton)
         .Field("panel", &PauseMenu::panel)
+        .Field("restartButton", &PauseMenu::restartButton)
         .Field("soundText", &PauseMenu::soundText)
         .Field("motionText", &PauseMenu::motionText)
         .Field("clickSound", &PauseMenu::clickSound)

@@ -7,9 +7,12 @@
 void LevelClearedPanel::OnFirstEnable() { audioSource = GetComponent<eng::AudioSource>(); }
 
 void LevelClearedPanel::SetCoins(int prev, int won) {
+    // Filled again while it is up (a bonus step's sequence after the finish's): the total the
+    // count has reached stays, so the count runs once; the last coin lands on the new total.
+    const bool refill = gameObject().activeInHierarchy() && prev == prevCoins;
     prevCoins = prev;
     currLevelCoins = won;
-    coinText->SetText(std::to_string(prev));
+    if (!refill) coinText->SetText(std::to_string(prev));
     coinWonText->SetText("<sprite=0> " + std::to_string(won) + "+");
 }
 

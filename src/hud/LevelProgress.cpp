@@ -83,7 +83,10 @@ void LevelProgress::PlaceMarks() {
 
 float LevelProgress::Measure() {
     GameController* gc = gameController_.get();
-    if (gc && LevelIsWon(gc->gameState)) return 1.0f;
+    if (gc && LevelIsWon(gc->gameState)) {
+        kept = 1.0f;
+        return 1.0f;
+    }
     PlayerController* player = player_.get();
     if (!player || course_.size() < 2) return 0.0f;
     if (Stickable* piece = player->currStickable.get())
@@ -93,22 +96,26 @@ float LevelProgress::Measure() {
     for (const auto& t : course_)
         if (eng::Transform* p = t.get()) points_.push_back(p->position());
     if (points_.size() != course_.size()) return 0.0f;  // a piece went away
+    kept = std::max(kept, PathFraction(points_, reached_, points_[static_cast<size_t>(reached_)]));
     return PathFraction(points_, reached_, player->transform().position());
 }
 
 void LevelProgress::Update(float) {
     LevelBar& bar = Need(levelBar.get(), "levelBar");
-    progress = std::max(progress, Measure());
+    const float measured = Measure();
     const int marks =
         static_cast<int>(std::min(bar.subgoalCircles.size(), subgoalFractions.size()));
     bool completed = false;
-    while (subgoalsPassed < marks &&
-           progress >= subgoalFractions[static_cast<size_t>(subgoalsPassed)]) {
+    // A mark is the ragdoll's once it holds on past it: a flight beyond it may still fall back.
+    while (subgoalsPassed < marks && kept >= subgoalFractions[static_cast<size_t>(subgoalsPassed)]) {
         bar.SetSubgoalComplete(subgoalsPassed);
         if (subgoalsPassed + 1 < marks) bar.SetSubgoalActive(subgoalsPassed + 1);
         ++subgoalsPassed;
         completed = true;
     }
+    // The fill follows the flight up to the next mark and waits there until it is completed.
+    const float cap = subgoalsPassed < marks ? subgoalFractions[static_cast<size_t>(subgoalsPassed)] : 1.0f;
+    progress = std::max(progress, std::min(measured, cap));
     // Completing a mark moves the fill to its own fixed step; the course decides here.
     if (completed || bar.currFillAmount != progress) bar.SetProgress(progress);
 }

@@ -1,6 +1,7 @@
 // Drives the HUD's level bar from the ragdoll: the bar shows the fraction of the course's
 // length the ragdoll has come, never going back, and completes the sub-goal marks at fixed
-// fractions as it passes them.
+// fractions once the ragdoll has caught a piece past them (a flight past a mark that falls back
+// ticks nothing; the fill waits at the mark until then).
 //
 // The course is what the level template lists under its child "Course" (the whole level when
 // there is none): every object with a Stickable, in the order the template lists them (the
@@ -24,8 +25,12 @@ class LevelProgress : public eng::Component {
     eng::Ref<LevelBar> levelBar;
     /// Fractions of the course (0 to 1, increasing) at which the marks sit and complete.
     std::vector<float> subgoalFractions{0.25f, 0.5f, 0.75f};
-    /// The fraction of the course the ragdoll has come so far.
+    /// The fraction of the course the ragdoll has come so far (up to the next mark not yet
+    /// completed).
     float progress = 0.0f;
+    /// The fraction at which the furthest piece the ragdoll has caught stands (1 once won):
+    /// how far it has come for good.
+    float kept = 0.0f;
     /// Marks completed so far.
     int subgoalsPassed = 0;
 

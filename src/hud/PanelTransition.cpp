@@ -25,6 +25,7 @@ void PanelTransition::OnEnable() {
         card->SetLocalScale(eng::Vec3(enterScale));
         eng::tween::LocalScale(*card, eng::Vec3(1.0f), enterTime).SetEase(eng::Ease::OutBack);
     }
+    onShow.Invoke();
 }
 
 void PanelTransition::Leave() {

@@ -1,9 +1,12 @@
 #include "hud/PauseMenu.h"
 
+#include <vector>
+
 #include "audio/AudioSource.h"
 #include "game/GameController.h"
 #include "game/Settings.h"
 #include "platform/Input.h"
+#include "ui/RectTransform.h"
 #include "ui/Text.h"
 #include "util/Need.h"
 
@@ -35,9 +38,44 @@ void PauseMenu::Update(float) {
 
 void PauseMenu::Pause() { Open(); }
 
+bool PauseMenu::OffersRestart() const {
+    const GameController* gc = gameController_.get();
+    return !gc || !gc->LevelFinished();
+}
+
+void PauseMenu::LayOutRestart(bool offered) {
+    eng::GameObject* button = restartButton.get();
+    if (!button || offered == restartShown_) return;
+    restartShown_ = offered;
+    auto* rect = dynamic_cast<eng::ui::RectTransform*>(&button->transform());
+    eng::Transform* window = button->transform().parent();
+    if (!rect || !window) {
+        button->SetActive(offered);
+        return;
+    }
+    // The buttons below it move up by the step from it to the next one, and the window
+    // shrinks by as much, so no hole is left where it was.
+    float gap = 0.0f;
+    std::vector<eng::ui::RectTransform*> below;
+    for (eng::Transform* t : window->children()) {
+        auto* r = dynamic_cast<eng::ui::RectTransform*>(t);
+        if (!r || r == rect || r->anchoredPosition.y >= rect->anchoredPosition.y) continue;
+        below.push_back(r);
+        const float step = rect->anchoredPosition.y - r->anchoredPosition.y;
+        if (gap == 0.0f || step < gap) gap = step;
+    }
+    const float shift = offered ? -gap : gap;
+    for (eng::ui::RectTransform* r : below)
+        r->SetAnchoredPosition(r->anchoredPosition + eng::Vec2(0.0f, shift));
+    if (auto* w = dynamic_cast<eng::ui::RectTransform*>(window))
+        w->SetSizeDelta(w->sizeDelta - eng::Vec2(0.0f, shift));
+    button->SetActive(offered);
+}
+
 bool PauseMenu::Open() {
     if (isPaused || !CanPause()) return false;
     isPaused = true;
+    LayOutRestart(OffersRestart());
     ShowSettings();
     Need(panel.get(), "panel").SetActive(true);
     eng::time::SetPaused(true);
@@ -62,6 +100,11 @@ void PauseMenu::TogglePause() {
 }
 
 void PauseMenu::Restart() {
+    if (!OffersRestart()) {
+        // Won already: a reload would open the next level and skip the cleared panel.
+        Close();
+        return;
+    }
     isPaused = false;
     eng::time::SetPaused(false);
     Need(gameController_.get(), "GameController").RestartLevel();

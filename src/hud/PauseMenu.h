@@ -25,6 +25,9 @@ class PauseMenu : public eng::Component {
     eng::Ref<eng::GameObject> pauseButton;
     /// The panel shown while paused (inactive as authored).
     eng::Ref<eng::GameObject> panel;
+    /// The panel's restart button: not offered once the finish is reached (a restart then
+    /// would start the next level and lose the cleared panel). The buttons below it close up.
+    eng::Ref<eng::GameObject> restartButton;
     /// The labels of the two switches, rewritten to show the current choice.
     eng::Ref<eng::ui::Text> soundText;
     eng::Ref<eng::ui::Text> motionText;
@@ -40,7 +43,8 @@ class PauseMenu : public eng::Component {
     void Resume();
     /// Pause or Resume, whichever applies (the back key).
     void TogglePause();
-    /// Resumes and reloads the level at once.
+    /// Resumes and reloads the level at once; once the level is won it only resumes, and the
+    /// cleared panel comes as it would have.
     void Restart();
     void ToggleSound();
     void ToggleReducedMotion();
@@ -51,11 +55,17 @@ class PauseMenu : public eng::Component {
     void Update(float dt) override;
     void OnDestroy() override;
 
+    /// Whether the panel offers a restart now (not from the finish on).
+    bool OffersRestart() const;
+
   private:
     bool Open();
+    /// Shows or hides the restart button and closes the gap it leaves.
+    void LayOutRestart(bool offered);
     bool Close();
     void ShowSettings();
     void Click();
 
     eng::Ref<GameController> gameController_;
+    bool restartShown_ = true;
 };

@@ -8,6 +8,8 @@ class MovingSaw : public eng::Component {
   public:
     /// Repeat the motion without end, forwards then backwards.
     bool loop = false;
+    /// How far one slide goes, local units along -Y.
+    static constexpr float kSlide = 5.62f;
 
     void OnFirstEnable() override;
 };

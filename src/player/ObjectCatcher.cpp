@@ -31,6 +31,8 @@ void ObjectCatcher::CatchPlayer(PlayerController& player) {
     // in the air: the fall ends the player, whole, with a splash where it landed.
     GameController* gc = GameController::instance();
     if (!gc || !player.transform().parent()->gameObject().activeSelf()) return;
+    // A level once won stays won: whatever the ragdoll does after the finish ends nothing.
+    if (gc->LevelFinished()) return;
     const eng::Vec3 at = player.transform().position();
     if (auto* effects = gc->GetComponent<EffectController>())
         effects->InstantiateSplash(eng::Vec3(at.x, transform().position().y + splashHeight, at.z - 0.6f),

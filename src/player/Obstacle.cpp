@@ -12,6 +12,8 @@ void Obstacle::OnCollision(const eng::Collision& collision) {
     eng::Transform& other = *collision.transform;
     if (!other.gameObject().CompareTag("Player")) return;
     GameController& gc = Need(GameController::instance(), "GameController");
+    // After the finish nothing can take the win back (a flight past a saw, a fall).
+    if (gc.LevelFinished()) return;
     Need(gc.GetComponent<EffectController>(), "EffectController")
         .InstantiateDeathParticles(other.position());
     if (GameFeedback* feedback = gc.GetComponent<GameFeedback>()) feedback->Died();

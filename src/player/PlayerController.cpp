@@ -17,6 +17,8 @@
 #include "physics/Rigidbody.h"
 #include "util/Need.h"
 #include "player/Stickable.h"
+#include "render/Camera.h"
+#include "util/Bounds.h"
 #include "vcam/ImpulseSource.h"
 
 using eng::Quat;
@@ -35,6 +37,27 @@ constexpr float kSearchRadius = 2.0f;
 constexpr float kPull = 2.5f;
 /// How far below the lowest piece the ragdoll may drop before the attempt counts as lost.
 constexpr float kFallBelowCourse = 6.0f;
+/// A flight that drops this far below its top, this fast (units per second), is a fall: it is
+/// heard. No hop of a shipped level comes down faster than 3 units per second.
+constexpr float kFallDrop = 1.5f;
+constexpr float kFallSpeed = 4.0f;
+/// The alignment around the finish, in seconds from the arrival: out in front of it until the
+/// first, across to the resting place from the second to the third, back in by the fourth.
+/// Quick, like a hop onto the finish: done before a bonus finale flings the ragdoll on (0.2 s),
+/// so the flight starts from the finish, as designed.
+constexpr float kDetourOutEnd = 0.05f;
+constexpr float kDetourAcrossStart = 0.02f;
+constexpr float kDetourAcrossEnd = 0.15f;
+constexpr float kDetourInEnd = 0.19f;
+/// How far every part of the ragdoll reaches from the course's plane (the head's radius, with
+/// room to spare): the detour clears the finish's front by this much.
+constexpr float kRagdollDepth = 0.55f;
+
+/// 0 before `from`, 1 after `to`, smooth in between.
+float Smooth(float from, float to, float x) {
+    const float u = eng::math::Clamp01((x - from) / (to - from));
+    return u * u * (3.0f - 2.0f * u);
+}
 
 /// Adds dt to a float field through an exact double sum; a value written to the field from
 /// outside since the last step is taken over.
@@ -80,6 +103,7 @@ bool PlayerController::AttemptIsLost() {
     if (s == GAME_STATE::LEVEL_PLAYING && !activeMagnet && !timerActive) {
         Reset(timeCounter, timeExact_);
         timerActive = true;
+        flightTop_ = transform().position().y;
     }
     return false;
 }
@@ -115,6 +139,10 @@ void PlayerController::PhysicsStep(float dt) {
         return;
     }
 
+    // At rest on the finish nothing carries the body or pulls it any more; taking its pose over
+    // again each step would only let rounding creep in.
+    if (gameController->LevelFinished()) return;
+
     // Hanging on a moving piece, the body is carried by the scene graph, and so are its limbs;
     // taken over as a jump, that carry implies no velocity that would drag the limbs twice.
     if (rb->isKinematic) MoveBodyTo(transform().position(), transform().rotation());
@@ -143,6 +171,7 @@ void PlayerController::PhysicsStep(float dt) {
 
     const Vec3 centre = m.position() - kSearchBack * m.forward();
     const uint32_t mask = layer >= 0 ? (1u << layer) : 0u;
+    if (timerActive) WatchForFall();
     if (eng::physics::OverlapSphere(centre, kSearchRadius, found_, mask) == 0) return;
     Transform* nearest = FindNearestObj(m, found_);
     found_.clear();  // no collider pointers kept past the step
@@ -152,6 +181,13 @@ void PlayerController::PhysicsStep(float dt) {
     // On the piece's origin itself there is no direction to pull in (and no finite pull).
     if (!(d2 > 0.0f)) return;
     body.AddForce(kPull * d / d2, eng::ForceMode::VelocityChange);
+}
+
+void PlayerController::WatchForFall() {
+    const Vec3 at = rb->position();
+    flightTop_ = std::max(flightTop_, at.y);
+    if (rb->velocity().y > -kFallSpeed || at.y > flightTop_ - kFallDrop) return;
+    if (GameFeedback* feedback = gameController->GetComponent<GameFeedback>()) feedback->Fell();
 }
 
 void PlayerController::Align() {
@@ -169,6 +205,11 @@ void PlayerController::Align() {
         const float t = eng::math::Clamp01(alignDeltaTime);
         if (t >= 1.0f) {
             MoveBodyTo(goal, target);
+        } else if (detour_) {
+            Vec3 position;
+            Quat rotation;
+            DetourPose(t, goal, target, position, rotation);
+            MoveBodyTo(position, rotation);
         } else {
             MoveBodyTo(eng::math::Lerp(self.position(), goal, t),
                        eng::math::Slerp(self.rotation(), target, t));
@@ -177,7 +218,19 @@ void PlayerController::Align() {
     if (alignDeltaTime >= 1.0f) {
         Reset(alignDeltaTime, alignExact_);
         aligning = false;
+        detour_ = false;
     }
+}
+
+void PlayerController::DetourPose(float t, const Vec3& goal, const Quat& target, Vec3& position,
+                                  Quat& rotation) const {
+    // Out in front of the finish first, then across to the resting place while turning, then
+    // back in onto it: no part of the ragdoll passes through the finish on the way.
+    const float out = Smooth(0.0f, kDetourOutEnd, t);
+    const float across = Smooth(kDetourAcrossStart, kDetourAcrossEnd, t);
+    const float in = 1.0f - Smooth(kDetourAcrossEnd, kDetourInEnd, t);
+    position = eng::math::Lerp(detourFrom_, goal, across) + std::min(out, in) * detourOut_;
+    rotation = eng::math::Slerp(detourFromRotation_, target, across);
 }
 
 void PlayerController::MoveBodyTo(const Vec3& position, const Quat& rotation) {
@@ -199,6 +252,14 @@ void PlayerController::MoveBodyTo(const Vec3& position, const Quat& rotation) {
 void PlayerController::OnPointerDown(eng::Vec2 position) {
     (void)position;
     if (!activeMagnet || gameController->gameState != GAME_STATE::LEVEL_PLAYING) return;
+    // Caught a moment ago and still on its way to the connector, the body would leave askew
+    // from wherever it is (rapid taps in flight sent it straight back to the piece it came
+    // from): the alignment is finished at once, and the launch goes the way the piece sends it.
+    if (aligning) {
+        alignDeltaTime = 1.0f;
+        alignExact_ = 1.0;
+        Align();
+    }
     RagdollRoot().SetParent(nullptr, true);
     eng::Rigidbody& body = *rb;
     body.SetKinematic(false);
@@ -219,6 +280,7 @@ void PlayerController::OnPointerDown(eng::Vec2 position) {
     Reset(timeCounter, timeExact_);
     activeMagnet.reset();
     timerActive = true;
+    flightTop_ = transform().position().y;
     if (GameFeedback* feedback = gameController->GetComponent<GameFeedback>()) feedback->Launched();
 }
 
@@ -248,9 +310,12 @@ void PlayerController::OnCollision(const eng::Collision& collision) {
 }
 
 void PlayerController::SetTargetConnector(const eng::Collision& collision, Transform& magnet) {
-    Transform& connectors =
-        Need(collision.transform->Find("Connectors"), "child \"Connectors\" of the piece");
-    targetConnector = FindNearestConnector(magnet, connectors);
+    // A piece made of several solids (the finish's block beside its gate) keeps its connectors
+    // on the piece itself, above the part that was touched.
+    Transform* connectors = nullptr;
+    for (Transform* t = collision.transform; t && !connectors; t = t->parent())
+        connectors = t->Find("Connectors");
+    targetConnector = FindNearestConnector(magnet, Need(connectors, "child \"Connectors\" of the piece"));
 }
 
 void PlayerController::Stick(const eng::Collision& collision, Transform& magnet) {
@@ -271,11 +336,42 @@ void PlayerController::Stick(const eng::Collision& collision, Transform& magnet)
 
 void PlayerController::Finish(const eng::Collision& collision, Transform& magnet) {
     rb->SetKinematic(true);
+    // The contact is seen a step after the body went in: it is set back onto the surface it
+    // touched, so the finish is reached at its face, not inside it.
+    const eng::ContactPoint* deepest = nullptr;
+    for (const eng::ContactPoint& c : collision.contacts)
+        if (!deepest || c.separation < deepest->separation) deepest = &c;
+    if (deepest && deepest->separation < 0.0f)
+        MoveBodyTo(transform().position() - deepest->separation * deepest->normal, transform().rotation());
     aligning = true;
     SetTargetConnector(collision, magnet);
     activeMagnet = &magnet;
     timerActive = false;
+    PlanFinishDetour(collision);
     gameController->OnLevelEnd();
+}
+
+void PlayerController::PlanFinishDetour(const eng::Collision& collision) {
+    detour_ = false;
+    const Transform* connector = targetConnector.get();
+    if (!connector) return;
+    // Already on the open side of the resting surface (come from above): straight in.
+    const Vec3 from = transform().position();
+    if (glm::dot(from - connector->position(), connector->right()) >= kConnectorOffset - 0.05f) return;
+    Transform* piece = collision.transform;
+    while (piece && !piece->Find("Connectors")) piece = piece->parent();
+    if (!piece) return;
+    const Util::Bounds solid = Util::SolidBounds(piece->gameObject(), piece->gameObject().layer());
+    if (solid.empty) return;
+    // Out towards the camera: that side of the finish is the one in view.
+    float side = -1.0f;
+    if (const eng::Camera* camera = eng::Camera::main())
+        side = camera->transform().position().z >= from.z ? 1.0f : -1.0f;
+    const float face = side > 0.0f ? solid.max.z : solid.min.z;
+    detourOut_ = Vec3(0.0f, 0.0f, face + side * kRagdollDepth - from.z);
+    detourFrom_ = from;
+    detourFromRotation_ = transform().rotation();
+    detour_ = true;
 }
 
 void PlayerController::Kill() {

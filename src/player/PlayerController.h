@@ -98,9 +98,17 @@ class PlayerController : public eng::Component {
     /// nothing brings the ragdoll back, so the attempt fails. Also starts the flight clock
     /// whenever the ragdoll holds nothing during play, tap or not.
     bool AttemptIsLost();
+    /// In flight: dropping fast, well below the flight's top, is a fall, and heard.
+    void WatchForFall();
     void Stick(const eng::Collision& collision, eng::Transform& magnet);
     void Finish(const eng::Collision& collision, eng::Transform& magnet);
     void SetTargetConnector(const eng::Collision& collision, eng::Transform& magnet);
+    /// Decides, at the finish's contact, whether the alignment must go round the finish.
+    void PlanFinishDetour(const eng::Collision& collision);
+    /// The pose of the alignment onto the finish, `t` seconds after the arrival, when it goes
+    /// round the finish's solid (see Finish).
+    void DetourPose(float t, const eng::Vec3& goal, const eng::Quat& target, eng::Vec3& position,
+                    eng::Quat& rotation) const;
 
     // Exact sums of the step lengths behind timeCounter and alignDeltaTime: float sums of
     // 0.02 drift below whole seconds (fifty steps add up to 0.9999996), which would put the
@@ -108,4 +116,13 @@ class PlayerController : public eng::Component {
     double timeExact_ = 0.0;
     double alignExact_ = 0.0;
     std::vector<eng::Collider*> found_;
+    // The flight's highest point, for telling a hop from a drop (the fall sound).
+    float flightTop_ = 0.0f;
+    // Reached from below or beside, the finish's solid lies between the body and its resting
+    // place: the body then settles along a path in front of the finish (towards the camera),
+    // from this pose, this far out.
+    bool detour_ = false;
+    eng::Vec3 detourFrom_{0.0f};
+    eng::Quat detourFromRotation_{1.0f, 0.0f, 0.0f, 0.0f};
+    eng::Vec3 detourOut_{0.0f};
 };

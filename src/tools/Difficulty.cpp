@@ -14,6 +14,8 @@
 
 #include "app/Session.h"
 #include "content/AssetDatabase.h"
+#include "tools/DifficultyPlot.h"
+#include "tools/Drawing.h"
 #include "tools/ReadToEnd.h"
 #include "tools/TrialRunner.h"
 
@@ -111,6 +113,12 @@ LevelDifficulty MeasureLevel(const DifficultyOptions& options, int index, int& l
     for (size_t i = 0; i < results.size(); ++i) {
         const TrialResult& r = results[i];
         ++d.trials;
+        TrialEnd how;
+        how.completed = r.completed;
+        how.failed = !r.completed && r.failed && r.report.hasFailedAt;
+        how.failedAt = r.report.failedAt;
+        how.failedHop = r.report.failedHop;
+        d.ends.push_back(how);
         if (!r.completed) continue;
         ++d.cleared;
         int64_t end = 0;
@@ -139,6 +147,19 @@ nlohmann::ordered_json ToJson(const LevelDifficulty& d) {
     return j;
 }
 
+nlohmann::ordered_json EndsJson(const std::vector<TrialEnd>& ends) {
+    nlohmann::ordered_json list = nlohmann::ordered_json::array();
+    for (const TrialEnd& e : ends) {
+        nlohmann::ordered_json j = {{"completed", e.completed}, {"failed", e.failed}};
+        if (e.failed) {
+            j["failedAt"] = {e.failedAt.x, e.failedAt.y, e.failedAt.z};
+            j["failedHop"] = e.failedHop;
+        }
+        list.push_back(std::move(j));
+    }
+    return list;
+}
+
 bool FromJson(const std::string& text, LevelDifficulty& d, int& levelCount) {
     nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
     if (j.is_discarded() || !j.is_object()) return false;
@@ -150,16 +171,28 @@ bool FromJson(const std::string& text, LevelDifficulty& d, int& levelCount) {
         d.medianTime = j.at("medianTime").get<double>();
         d.replay = j.at("replay").get<bool>();
         levelCount = j.at("levelCount").get<int>();
+        if (auto ends = j.find("ends"); ends != j.end())
+            for (const auto& e : *ends) {
+                TrialEnd end;
+                end.completed = e.at("completed").get<bool>();
+                end.failed = e.at("failed").get<bool>();
+                if (end.failed) {
+                    const auto& p = e.at("failedAt");
+                    end.failedAt = eng::Vec3(p.at(0).get<float>(), p.at(1).get<float>(), p.at(2).get<float>());
+                    end.failedHop = e.at("failedHop").get<int>();
+                }
+                d.ends.push_back(end);
+            }
     } catch (const nlohmann::json::exception&) {
         return false;
     }
     return true;
 }
 
-/// Measures one level in a child process, so every level starts from a fresh process as a
-/// replay of it does.
-bool MeasureInChild(const DifficultyOptions& options, int index, LevelDifficulty& d,
-                    int& levelCount, std::ostream& progress) {
+}  // namespace
+
+bool MeasureLevelInChild(const DifficultyOptions& options, int index, bool keepEnds,
+                         LevelDifficulty& d, int& levelCount, std::ostream& progress) {
     int fds[2];
     if (pipe(fds) != 0) return false;
     std::fflush(stdout);
@@ -178,6 +211,7 @@ bool MeasureInChild(const DifficultyOptions& options, int index, LevelDifficulty
         progress << std::flush;
         nlohmann::ordered_json j = ToJson(m);
         j["levelCount"] = count;
+        if (keepEnds) j["ends"] = EndsJson(m.ends);
         const std::string line = j.dump() + "\n";
         size_t done = 0;
         while (done < line.size()) {
@@ -195,6 +229,8 @@ bool MeasureInChild(const DifficultyOptions& options, int index, LevelDifficulty
     waitpid(pid, &status, 0);
     return WIFEXITED(status) && WEXITSTATUS(status) == 0 && FromJson(text, d, levelCount);
 }
+
+namespace {
 
 std::string Cell(double v, const char* format, bool any) {
     return any ? fmt::format(fmt::runtime(format), v) : std::string("-");
@@ -234,6 +270,17 @@ int Difficulty(const DifficultyOptions& options, std::ostream& out, std::ostream
         out << "difficulty: --trials " << options.trials << ": expected 1 or more\n";
         return 2;
     }
+    if (!options.plot.empty()) {
+        if (!IsDrawingPath(options.plot)) {
+            out << "difficulty: --plot '" << options.plot << "': expected a .png or .svg file\n";
+            return 2;
+        }
+        // Found out now, not after minutes of trials.
+        if (std::string why; !CanWrite(options.plot, why)) {
+            out << "difficulty: --plot: " << why << "\n";
+            return 1;
+        }
+    }
     const Clock::time_point started = Clock::now();
     std::vector<LevelDifficulty> levels;
     int count = 0;
@@ -241,7 +288,7 @@ int Difficulty(const DifficultyOptions& options, std::ostream& out, std::ostream
     for (int index = first;; ++index) {
         LevelDifficulty d;
         int levelCount = 0;
-        if (!MeasureInChild(options, index, d, levelCount, progress)) {
+        if (!MeasureLevelInChild(options, index, false, d, levelCount, progress)) {
             out << "difficulty: level list entry " << index << " could not be played\n";
             return 1;
         }
@@ -294,6 +341,19 @@ int Difficulty(const DifficultyOptions& options, std::ostream& out, std::ostream
             for (int l : verdict.dips) out << " " << l;
             out << "\n";
         }
+    }
+    if (!options.plot.empty()) {
+        PlotInput plot;
+        plot.levels = levels;
+        plot.rule = options.curve;
+        plot.trials = options.trials;
+        plot.seed = options.seed;
+        plot.wholeList = wholeList;
+        if (std::string why; !WriteDrawing(PlotDifficulty(plot), options.plot, why)) {
+            out << "difficulty: --plot: " << why << "\n";
+            return 1;
+        }
+        progress << "plot: " << options.plot << "\n";
     }
     if (options.checkCurve) {
         if (!wholeList) {

@@ -10,9 +10,18 @@
 #include <string>
 #include <vector>
 
+#include "core/Math.h"
 #include "tools/CurveRule.h"
 
 namespace tools {
+
+/// How one trial pattern ended.
+struct TrialEnd {
+    bool completed = false;
+    bool failed = false;  ///< died or fell (neither: still hanging on when its taps ran out)
+    eng::Vec3 failedAt{0.0f};  ///< where the body died or fell (failed only), world space
+    int failedHop = 0;  ///< hops made by then
+};
 
 struct DifficultyOptions {
     int level = -1;         ///< one level list entry, from 0 (-1: every level)
@@ -23,6 +32,7 @@ struct DifficultyOptions {
     CurveRule curve;
     int jobs = 0;           ///< runs at once (0: one per core)
     std::string assetRoot;  ///< empty: the shipped assets
+    std::string plot;       ///< a chart of the measured levels to write (.png or .svg); empty: none
 };
 
 struct LevelDifficulty {
@@ -31,6 +41,7 @@ struct LevelDifficulty {
     int cleared = 0;
     bool replay = false;  ///< the level has a replay to perturb
     double medianTaps = 0.0, medianTime = 0.0;  ///< of the clears (0 without any)
+    std::vector<TrialEnd> ends;  ///< every trial's end, in order (when asked for)
     double clearRate() const { return trials > 0 ? static_cast<double>(cleared) / trials : 0.0; }
 };
 
@@ -38,6 +49,12 @@ struct LevelDifficulty {
 /// `replayTaps` are the level's replay taps (empty: random rhythms only).
 std::vector<double> DifficultyPattern(uint32_t seed, int index, int trial,
                                       const std::vector<double>& replayTaps);
+
+/// Measures level list entry `index` in a child process, so it starts from a fresh process as
+/// a replay of it does. `levelCount` is the size of the level list. `keepEnds` fills `d.ends`.
+/// False when the level could not be played.
+bool MeasureLevelInChild(const DifficultyOptions& options, int index, bool keepEnds,
+                         LevelDifficulty& d, int& levelCount, std::ostream& progress);
 
 /// Runs the sweep; returns the exit code (0; 1 when the curve check fails or a level could not
 /// be played; 2 for bad options).

@@ -28,6 +28,13 @@ bool ParseReport(const std::string& line, app::RunReport& r) {
         r.state = j.at("state").get<std::string>();
         r.holding = j.value("holding", "");
         r.bonusIndex = j.value("bonusIndex", 0);
+        if (auto at = j.find("failedAt"); at != j.end()) {
+            const std::vector<float> p = at->get<std::vector<float>>();
+            if (p.size() != 3) return false;
+            r.hasFailedAt = true;
+            r.failedAt = eng::Vec3(p[0], p[1], p[2]);
+            r.failedHop = j.value("failedHop", 0);
+        }
     } catch (const nlohmann::json::exception&) {
         return false;
     }

@@ -30,6 +30,18 @@ void FadeGesture(eng::Transform& gesture, float alpha, bool active) {
 
 }  // namespace
 
+namespace {
+
+/// The level's player while the level waits for its first tap or is being played.
+const PlayerController* PlayingPlayer() {
+    const GameController* gc = GameController::instance();
+    if (!gc || (gc->gameState != GAME_STATE::LEVEL_START && gc->gameState != GAME_STATE::LEVEL_PLAYING))
+        return nullptr;
+    return eng::FindObjectOfType<PlayerController>();
+}
+
+}  // namespace
+
 void Tutorial::OnFirstEnable() {
     Need(InputController::instance(), "InputController").pointerDown.Add(this, &Tutorial::OnPointerDown);
     StartRoutine(ShowFirstTarget());
@@ -41,8 +53,14 @@ eng::Routine Tutorial::ShowFirstTarget() {
     co_await eng::NextFrame();
     co_await eng::NextFrame();
     if (points.empty()) co_return;  // a level without targets shows nothing
-    if (waitForPlayer)
+    if (waitForPlayer) {
         while (!PlayerSettled()) co_await eng::NextFrame();
+        const GameController* gc = GameController::instance();
+        const PlayerController* player = PlayingPlayer();
+        if (player && gc && gc->gameState == GAME_STATE::LEVEL_START) startPiece_ = player->currStickable;
+        // Tapped before the first prompt showed: the player may hang further on by now.
+        if (const int next = NextFromPlayer(); next < static_cast<int>(points.size())) currentIndex = next;
+    }
     ShowCurrentTarget();
 }
 
@@ -61,23 +79,23 @@ eng::Routine Tutorial::NextStep() {
     ShowCurrentTarget();
 }
 
-namespace {
-
-/// The level's player while the level waits for its first tap or is being played.
-const PlayerController* PlayingPlayer() {
-    const GameController* gc = GameController::instance();
-    if (!gc || (gc->gameState != GAME_STATE::LEVEL_START && gc->gameState != GAME_STATE::LEVEL_PLAYING))
-        return nullptr;
-    return eng::FindObjectOfType<PlayerController>();
-}
-
-}  // namespace
 
 void Tutorial::Update(float) {
     if (!showing_ || finished_) return;
     const GameController* gc = GameController::instance();
-    if (!gc || gc->gameState == GAME_STATE::LEVEL_START || gc->gameState == GAME_STATE::LEVEL_PLAYING)
+    if (!gc || gc->gameState == GAME_STATE::LEVEL_START || gc->gameState == GAME_STATE::LEVEL_PLAYING) {
+        // A tap beside the target still launched the player (the game takes every tap): the
+        // prompt leaves with it and comes back over the piece after the one the player lands
+        // on, so it never points at the piece the player already hangs on.
+        const PlayerController* player = waitForPlayer ? PlayingPlayer() : nullptr;
+        if (player && player->timerActive && !player->activeMagnet) {
+            HideTouchGesture();
+            HideTouchCircle();
+            showing_ = false;
+            StartRoutine(FollowPlayer());
+        }
         return;
+    }
     // The finish is reached by a hop, not by a tap on it: nothing is left to show.
     HideTouchGesture();
     HideTouchCircle();
@@ -95,11 +113,26 @@ int Tutorial::NextFromPlayer() const {
     const PlayerController* player = PlayingPlayer();
     const Stickable* piece = player ? player->currStickable.get() : nullptr;
     if (!piece) return currentIndex + 1;
-    for (int k = static_cast<int>(points.size()) - 1; k >= currentIndex; --k) {
+    // Any target, earlier ones too: a hop may fall back onto a piece already passed.
+    for (int k = static_cast<int>(points.size()) - 1; k >= 0; --k) {
         const eng::Transform* point = points[static_cast<size_t>(k)].get();
         if (point && (&piece->transform() == point || piece->transform().IsChildOf(*point))) return k + 1;
     }
+    // Back on the piece the level starts on: the first target is next again.
+    if (piece == startPiece_.get()) return 0;
     return currentIndex;
+}
+
+eng::Routine Tutorial::FollowPlayer() {
+    while (!PlayerSettled()) co_await eng::NextFrame();
+    if (finished_ || showing_) co_return;
+    const int next = NextFromPlayer();
+    if (next >= static_cast<int>(points.size())) {
+        finished_ = true;
+        co_return;
+    }
+    currentIndex = next;
+    ShowCurrentTarget();
 }
 
 void Tutorial::ShowCurrentTarget() {

@@ -10,6 +10,7 @@
 namespace eng::ui {
 class RectTransform;
 }
+class Stickable;
 
 class Tutorial : public eng::Component {
 public:
@@ -73,9 +74,14 @@ private:
     eng::Routine NextStep();
     /// The level is over (or has no player), or its player hangs on a piece, aligned.
     static bool PlayerSettled();
-    /// The index to show once the player has settled after a tap on the current target.
+    /// The index to show once the player has settled: the target after the piece it hangs on.
     int NextFromPlayer() const;
+    /// After a launch that was not a tap on the target: shows the next target once the player
+    /// has settled again.
+    eng::Routine FollowPlayer();
 
     bool showing_ = false;
     bool finished_ = false;
+    /// The piece the player hangs on when the level opens (not a target).
+    eng::Ref<Stickable> startPiece_;
 };

@@ -3,8 +3,8 @@
 
 #include "app/AppController.h"
 #include "app/Boot.h"
-#include "app/SingletonBehaviour.h"
 #include "core/TestWorld.h"
+#include "util/SingletonBehaviour.h"
 
 using namespace eng;
 

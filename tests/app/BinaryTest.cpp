@@ -8,7 +8,7 @@
 #include <functional>
 
 #include "Binary.h"
-#include "prefs/TempDir.h"
+#include "support/TempDir.h"
 
 namespace fs = std::filesystem;
 
@@ -307,6 +307,33 @@ TEST_F(BinaryTest, ASaveAtTheLimitsIsReadAsTheGameCountsAndSaysWhatItMended) {
     EXPECT_NE(r.out.find("\"coins\":2147483647,"), std::string::npos) << r.out;
     EXPECT_NE(mh::ReadText(dir / "p.json").find("\"coins\": 2147483647"), std::string::npos);
     EXPECT_NE(r.err.find("holds 'failedLevel' = -7, below -1; clamped to -1."), std::string::npos) << r.err;
+}
+
+// A replay given a frame count plays exactly that long, on past its input and its cleared
+// panel, and the report says whether the player lived through all of it.
+TEST_F(BinaryTest, AReplayWithAFrameCountRunsOnPastThePanel) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* frames;
+        const char* alive;
+        const char* state;
+    } cases[] = {
+        {{"--headless", "--replay", Replay(), "--report", "json"}, nullptr, "\"playerAlive\":true",
+         "LEVEL_COMPLETE_PANEL"},
+        {{"--headless", "--replay", Replay(), "--frames", "900", "--report", "json"}, "\"frames\":900,",
+         "\"playerAlive\":true", "LEVEL_COMPLETE_PANEL"},
+        // Launched into nothing (the second tap too early): the ragdoll falls to its death.
+        {{"--headless", "--level", "5", "--taps", "1.0,1.2", "--report", "json"}, nullptr,
+         "\"playerAlive\":false", "LEVEL_FAILED_PANEL"},
+    };
+    for (const Case& c : cases) {
+        mh::Result r = Run(c.args);
+        SCOPED_TRACE(r.out);
+        const std::string report = r.out.substr(std::min(r.out.size(), r.out.rfind("{\"completed\"")));
+        EXPECT_NE(report.find(c.alive), std::string::npos);
+        EXPECT_NE(report.find(c.state), std::string::npos);
+        if (c.frames) EXPECT_NE(report.find(c.frames), std::string::npos);
+    }
 }
 
 TEST_F(BinaryTest, TheSoakPlaysItsAttemptsAndSaysHowTheyWent) {

@@ -10,7 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "Binary.h"
-#include "prefs/TempDir.h"
+#include "support/TempDir.h"
 
 namespace fs = std::filesystem;
 using nlohmann::json;

@@ -2,8 +2,6 @@
 // that fails keeps the running level and shows the error with its file and JSON path.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -12,6 +10,8 @@
 #include "app/HotReload.h"
 #include "core/Engine.h"
 #include "game/GameController.h"
+#include "support/SourcePath.h"
+#include "support/TempDir.h"
 #include "ui/Text.h"
 
 namespace fs = std::filesystem;
@@ -21,14 +21,8 @@ namespace {
 /// A copy of the shipped assets to edit.
 class AssetCopy {
 public:
-    AssetCopy() {
-        root_ = fs::temp_directory_path() / ("mh_reload_" + std::to_string(::getpid()));
-        fs::remove_all(root_);
-        fs::copy(fs::path(MH_SOURCE_DIR) / "assets", root_, fs::copy_options::recursive);
-    }
-    ~AssetCopy() {
-        std::error_code ec;
-        fs::remove_all(root_, ec);
+    AssetCopy() : dir_("mh_reload"), root_(fs::path(dir_.path()) / "assets") {
+        fs::copy(mh::SourcePath("assets"), root_, fs::copy_options::recursive);
     }
     std::string root() const { return root_.string(); }
     std::string Read(const std::string& path) const {
@@ -49,6 +43,7 @@ public:
     }
 
 private:
+    mh::TempDir dir_;
     fs::path root_;
 };
 

@@ -11,7 +11,7 @@
 
 #include "Binary.h"
 #include "game/Reward.h"
-#include "prefs/TempDir.h"
+#include "support/TempDir.h"
 
 namespace fs = std::filesystem;
 
@@ -187,16 +187,25 @@ TEST_F(SaveKillTest, TwoCopiesPlayingOnOneSaveNeverLoseProgress) {
         SCOPED_TRACE(round);
         const Save from = ReadSave(save);
         if (from.level >= 10) return;
-        // Both clear the same level at about the same moment and save at once.
-        mh::Child a(Attempt(from), dir.path());
-        mh::Child b(Attempt(from), dir.path());
-        EXPECT_EQ(a.Wait(), 0) << a.err();
-        EXPECT_EQ(b.Wait(), 0) << b.err();
-        const std::string said = a.err() + b.err();
+        // Both clear the same level at about the same moment and save at once. An attempt
+        // takes some 30 ms, so on a loaded machine one copy may be done before the other
+        // starts: such a round proves nothing, and is played again from the same save.
+        const char* met = "Another copy of the game is using the preference file";
+        const bool saved = fs::exists(save);
+        const std::string before = saved ? mh::ReadText(save) : "";
+        std::string said;
+        for (int tries = 0; tries < 10; ++tries) {
+            mh::Child a(Attempt(from), dir.path());
+            mh::Child b(Attempt(from), dir.path());
+            EXPECT_EQ(a.Wait(), 0) << a.err();
+            EXPECT_EQ(b.Wait(), 0) << b.err();
+            said = a.err() + b.err();
+            if (said.find(met) != std::string::npos) break;
+            if (saved) mh::WriteText(save, before);
+            else fs::remove(save);
+        }
         // One of them held the save; the other said it keeps its progress in memory.
-        EXPECT_NE(said.find("Another copy of the game is using the preference file"),
-                  std::string::npos)
-            << said;
+        EXPECT_NE(said.find(met), std::string::npos) << said;
         const Save now = ReadSave(save);
         EXPECT_EQ(now.level, from.level + 1) << Show(now);
         EXPECT_EQ(now.failedLevel, -1) << Show(now);

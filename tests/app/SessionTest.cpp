@@ -139,7 +139,7 @@ TEST(Session, ReportIsOneJsonLineWithEveryField) {
     EXPECT_EQ(r.ToJson(),
               "{\"completed\":true,\"failed\":false,\"levelNumber\":3,\"levelIndex\":2,\"time\":4.568,"
               "\"taps\":5,\"coins\":57,\"state\":\"LEVEL_PLAYING\",\"holding\":\"Blue2\","
-              "\"runners\":[],\"bonusIndex\":4,\"frames\":280,"
+              "\"runners\":[],\"bonusIndex\":4,\"playerAlive\":true,\"frames\":280,"
               "\"wallMs\":12.346,\"peakRssMb\":0.0,\"peakVirtualMb\":0.0,\"drawCallsPerFrame\":2.5,"
               "\"shadowDrawCallsPerFrame\":1.75,\"attempts\":1,\"failedAttempts\":[]}");
 
@@ -161,6 +161,19 @@ TEST(Session, ReportIsOneJsonLineWithEveryField) {
           "{\"replay\":\"a.replay.json\",\"completed\":true,\"time\":1.5,\"frames\":90,"
           "\"endState\":\"0000000000000abc\"}"})
         EXPECT_NE(several.find(part), std::string::npos) << several;
+}
+
+TEST(Session, AFailedReportSaysWhereAndOnWhichHop) {
+    app::RunReport r;
+    r.hasFailedAt = true;
+    r.failedAt = eng::Vec3(1.23456f, -4.5f, 0.0f);
+    r.failedHop = 2;
+    // Only a failed attempt has a place of failure, whatever the watch kept.
+    EXPECT_EQ(r.ToJson().find("\"failedAt\""), std::string::npos) << r.ToJson();
+    r.failed = true;
+    EXPECT_NE(r.ToJson().find("\"bonusIndex\":0,\"failedAt\":[1.235,-4.5,0.0],\"failedHop\":2,"),
+              std::string::npos)
+        << r.ToJson();
 }
 
 TEST(Session, TheSceneFingerprintSeesEveryPoseAndActiveFlag) {

@@ -13,6 +13,7 @@
 #include "content/Content.h"
 #include "content/Reflect.h"
 #include "core/TestWorld.h"
+#include "support/SourcePath.h"
 
 using namespace eng;
 namespace fs = std::filesystem;
@@ -34,8 +35,8 @@ class AudioTypesTest : public ::testing::Test {
         fs::remove_all(root);
         fs::create_directories(root / "sounds");
         fs::create_directories(root / "scenes");
-        fs::copy_file("assets/sounds/coin.json", root / "sounds/coin.json");
-        fs::copy_file("tests/audio/data/tone440.ogg", root / "sounds/tone.ogg");
+        fs::copy_file(mh::SourcePath("assets/sounds/coin.json"), root / "sounds/coin.json");
+        fs::copy_file(mh::SourcePath("tests/audio/data/tone440.ogg"), root / "sounds/tone.ogg");
         Write("sounds/broken.json", R"({"layers": [{"wave": "bell"}]})");
         log::SetEcho(false);
     }

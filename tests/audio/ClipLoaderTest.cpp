@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "support/SourcePath.h"
+
 using eng::ClipError;
 namespace audio = eng::audio;
 
@@ -79,7 +81,7 @@ TEST_F(ClipLoaderTest, WavFormatsBecomeSixteenBitSamples) {
 }
 
 TEST_F(ClipLoaderTest, SavedWavLoadsBackTheSameSamples) {
-    auto coin = audio::LoadClip("assets/sounds/coin.json");
+    auto coin = audio::LoadClip(mh::SourcePath("assets/sounds/coin.json"));
     audio::SaveWav(*coin, dir_ + "/coin.wav");
     auto back = audio::LoadClip(dir_ + "/coin.wav");
     EXPECT_EQ(back->sampleRate(), coin->sampleRate());
@@ -94,7 +96,7 @@ TEST_F(ClipLoaderTest, SavedWavLoadsBackTheSameSamples) {
 }
 
 TEST_F(ClipLoaderTest, OggDecodes) {
-    auto clip = audio::LoadClip("tests/audio/data/tone440.ogg");
+    auto clip = audio::LoadClip(mh::SourcePath("tests/audio/data/tone440.ogg"));
     EXPECT_EQ(clip->channels(), 1);
     EXPECT_EQ(clip->sampleRate(), 44100);
     EXPECT_NEAR(clip->length(), 0.25f, 0.002f);
@@ -108,8 +110,9 @@ TEST_F(ClipLoaderTest, OggDecodes) {
 }
 
 TEST_F(ClipLoaderTest, RecipesLoadByExtension) {
-    auto clip = audio::LoadClip("assets/sounds/coin.json");
-    EXPECT_EQ(clip->name(), "assets/sounds/coin.json");
+    const std::string path = mh::SourcePath("assets/sounds/coin.json");
+    auto clip = audio::LoadClip(path);
+    EXPECT_EQ(clip->name(), path);
     EXPECT_GT(clip->frames(), 0u);
 }
 

@@ -9,6 +9,7 @@
 #include <numeric>
 
 #include "audio/ClipLoader.h"
+#include "support/SourcePath.h"
 
 using eng::AudioClip;
 using eng::ClipError;
@@ -171,7 +172,7 @@ TEST(SoundRecipe, MalformedRecipesNameThePlaceAndTheExpectation) {
 // The game's own sounds: they load, and have no clicks or offsets a player would hear.
 TEST(SoundRecipe, ShippedSoundsAreCleanAndShort) {
     int count = 0;
-    for (const auto& e : std::filesystem::directory_iterator("assets/sounds")) {
+    for (const auto& e : std::filesystem::directory_iterator(mh::SourcePath("assets/sounds"))) {
         if (e.path().extension() != ".json") continue;
         ++count;
         SCOPED_TRACE(e.path().string());

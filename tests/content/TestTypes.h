@@ -7,6 +7,7 @@
 #include "content/Content.h"
 #include "content/Reflect.h"
 #include "core/GameObject.h"
+#include "support/SourcePath.h"
 
 namespace eng::testing {
 
@@ -113,6 +114,6 @@ inline void RegisterTestTypes() {
     components::Register<Plain>();
 }
 
-inline const char* kGoodAssets = "tests/fixtures/content/good";
+inline const std::string kGoodAssets = mh::SourcePath("tests/fixtures/content/good");
 
 }  // namespace eng::testing

@@ -10,7 +10,7 @@
 #include <fstream>
 #include <functional>
 
-#include "prefs/TempDir.h"
+#include "support/TempDir.h"
 
 namespace fs = std::filesystem;
 using eng::files::ReadStatus;

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/InputScript.h"
+#include "support/TempDir.h"
 
 namespace eng::input {
 namespace {
@@ -100,7 +101,8 @@ TEST(InputScript, SaveAndLoadThroughAFile) {
     InputScript s;
     s.Tap(3, Vec2(10, 20));
     s.length = 8;
-    const std::string path = ::testing::TempDir() + "taps.input";
+    mh::TempDir dir("mh_input_script");
+    const std::string path = dir / "taps.input";
     std::string error;
     ASSERT_TRUE(s.Save(path, error)) << error;
     InputScript back;

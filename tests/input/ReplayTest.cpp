@@ -6,6 +6,7 @@
 
 #include "core/TestWorld.h"
 #include "platform/Input.h"
+#include "support/TempDir.h"
 
 namespace eng::input {
 namespace {
@@ -80,7 +81,8 @@ TEST(Replay, RecordedInputReplaysIdenticallyThroughTheFile) {
     InputScript recording;
     std::vector<Sample> live = LiveSession(recording);
     EXPECT_EQ(recording.length, kFrames);
-    const std::string path = ::testing::TempDir() + "session.input";
+    mh::TempDir dir("mh_replay");
+    const std::string path = dir / "session.input";
     std::string error;
     ASSERT_TRUE(recording.Save(path, error)) << error;
     InputScript loaded;

@@ -1,7 +1,5 @@
 // Physics in scenes: bodies and joints from a scene file, a fresh world per load, triggers
 // carried by bodies, wireframes.
-#include <unistd.h>
-
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -11,6 +9,7 @@
 #include "core/DebugDraw.h"
 #include "core/Scene.h"
 #include "physics/PhysicsTypes.h"
+#include "support/TempDir.h"
 
 namespace eng::testing {
 namespace {
@@ -19,7 +18,8 @@ using Scenes = PhysicsTest;
 
 TEST(PhysicsFiles, BodiesCollidersAndJointsComeFromSceneFiles) {
     namespace fs = std::filesystem;
-    fs::path root = fs::temp_directory_path() / ("mh_physics_" + std::to_string(::getpid()));
+    mh::TempDir dir("mh_physics_files");
+    const fs::path root = dir.path();
     fs::create_directories(root / "scenes");
     std::ofstream(root / "project.json") << R"({"tags": ["Player"]})";
     std::ofstream(root / "scenes/Drop.scene.json") << R"({"objects": [
@@ -62,7 +62,6 @@ TEST(PhysicsFiles, BodiesCollidersAndJointsComeFromSceneFiles) {
         EXPECT_EQ(physics::OverlapSphere({3, 4, 0}, 0.5f, red, layers::GetMask({"StickableRed"})),
                   1);
     }
-    fs::remove_all(root);
 }
 
 TEST_F(Scenes, EachLoadStartsAFreshWorldAndResetsGravity) {

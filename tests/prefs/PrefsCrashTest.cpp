@@ -12,7 +12,7 @@
 #include <random>
 #include <thread>
 
-#include "TempDir.h"
+#include "support/TempDir.h"
 #include "core/Log.h"
 #include "platform/PrefsStore.h"
 

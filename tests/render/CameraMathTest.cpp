@@ -4,6 +4,7 @@
 #include "core/TestWorld.h"
 #include "render/Camera.h"
 #include "render/Screen.h"
+#include "render/detail/ShadowBox.h"
 
 namespace eng {
 namespace {
@@ -96,6 +97,62 @@ TEST_F(CameraMath, RayThroughAPixelHitsThePointThatProjectsThere) {
     }
     Ray centre = cam->ScreenPointToRay(Vec3(540, 960, 0), size);
     EXPECT_NEAR(glm::distance(centre.direction, go.transform().forward()), 0.0f, kEps);
+}
+
+TEST_F(CameraMath, OrthographicViewsKeepSizesWhateverTheDistance) {
+    // Half height 4 on a 2:1 viewport: the view spans x -8..8 and y -4..4 around (1, 2).
+    Camera& cam = Make(Vec3(1, 2, -10), Quat(1, 0, 0, 0));
+    cam.orthographic = true;
+    cam.orthographicSize = 4.0f;
+    const Vec2 wide(200, 100);
+    struct Row {
+        Vec3 world;
+        Vec3 viewport;
+    } rows[] = {
+        {{1, 2, 0}, {0.5f, 0.5f, 10}},
+        {{-7, -2, 5}, {0, 0, 15}},     // bottom-left, farther away: the same corner
+        {{9, 6, 40}, {1, 1, 50}},      // top-right
+        {{5, 2, 0.5f}, {0.75f, 0.5f, 10.5f}},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.world.x);
+        Vec3 v = cam.WorldToViewportPoint(r.world, wide);
+        EXPECT_NEAR(v.x, r.viewport.x, kEps);
+        EXPECT_NEAR(v.y, r.viewport.y, kEps);
+        EXPECT_NEAR(v.z, r.viewport.z, kEps);
+        EXPECT_NEAR(glm::distance(cam.ViewportToWorldPoint(v, wide), r.world), 0.0f, 1e-3f);
+        // Every ray runs along the view, from the near plane over the point.
+        Ray ray = cam.ViewportPointToRay(v, wide);
+        EXPECT_NEAR(glm::distance(ray.direction, Vec3(0, 0, 1)), 0.0f, kEps);
+        EXPECT_NEAR(ray.origin.x, r.world.x, 1e-3f);
+        EXPECT_NEAR(ray.origin.y, r.world.y, 1e-3f);
+        EXPECT_NEAR(ray.origin.z, -10.0f + cam.nearClipPlane, 1e-3f);
+    }
+}
+
+TEST_F(CameraMath, TheShadowMapCoversAnOrthographicViewEdgeToEdge) {
+    // A parallel view 16 wide and 8 high, 1 to 40 deep: as wide far away as up close.
+    Camera& cam = Make(Vec3(1, 2, -10), Quat(1, 0, 0, 0));
+    cam.orthographic = true;
+    cam.orthographicSize = 4.0f;
+    cam.nearClipPlane = 1.0f;
+    cam.farClipPlane = 40.0f;
+    render::detail::CameraView view;
+    view.view = cam.worldToCameraMatrix();
+    view.aspect = 2.0f;
+    view.nearClip = cam.nearClipPlane;
+    view.farClip = cam.farClipPlane;
+    view.orthographic = true;
+    view.orthographicSize = cam.orthographicSize;
+    const auto box = render::detail::FitShadowBox(view, Vec3(0, -1, 0.3f), 80.0f);
+    for (float z : {1.0f, 40.0f})
+        for (float x : {-8.0f, 8.0f})
+            for (float y : {-4.0f, 4.0f}) {
+                const Vec3 corner = Vec3(1, 2, -10) + Vec3(x, y, z);
+                EXPECT_LE(glm::distance(corner, box.centre), box.radius + 1e-3f) << x << "," << y << "," << z;
+            }
+    // No larger than the box needs (a perspective fit would widen with depth).
+    EXPECT_LT(box.radius, 0.5f * std::sqrt(16.0f * 16.0f + 8.0f * 8.0f + 39.0f * 39.0f) + 0.1f);
 }
 
 TEST_F(CameraMath, HeadlessScreenSizeIsConfigurableAndUsedByDefault) {

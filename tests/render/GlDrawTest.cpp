@@ -13,6 +13,7 @@
 #include "render/MeshRenderer.h"
 #include "render/Renderer.h"
 #include "support/AllocCounter.h"
+#include "support/TempDir.h"
 
 namespace eng::render {
 namespace {
@@ -169,7 +170,8 @@ TEST_P(GlDrawTest, InstancedDrawIsOneCallPerMaterialAndPass) {
 TEST_P(GlDrawTest, ScreenshotWritesAPng) {
     MakeCamera(Vec3(0, 0, -5), Vec3(0, 0, 0));
     world.Step();
-    const std::string path = ::testing::TempDir() + "shot.png";
+    mh::TempDir dir("mh_screenshot");
+    const std::string path = dir / "shot.png";
     EXPECT_TRUE(SaveScreenshot(path));
     FILE* f = fopen(path.c_str(), "rb");
     ASSERT_NE(f, nullptr);
@@ -229,7 +231,8 @@ TEST(HeadlessDisplay, DrawsNothingAndKeepsTheConfiguredScreen) {
     EXPECT_EQ(Screen().width, 1080);
     EXPECT_EQ(Screen().height, 1920);
     world.Step();
-    EXPECT_FALSE(SaveScreenshot(::testing::TempDir() + "none.png"));
+    mh::TempDir dir("mh_screenshot");
+    EXPECT_FALSE(SaveScreenshot(dir / "none.png"));
     EXPECT_EQ(LastFrameStats().drawCalls, 0);
 }
 

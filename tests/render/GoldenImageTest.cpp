@@ -16,11 +16,12 @@
 #include "render/InstancedField.h"
 #include "render/Renderer.h"
 #include "render/Showcase.h"
+#include "support/SourcePath.h"
 
 namespace eng::render {
 namespace {
 
-const char* kGolden = "tests/fixtures/render/showcase_540x960.png";
+const std::string kGolden = mh::SourcePath("tests/fixtures/render/showcase_540x960.png");
 
 struct Diff {
     double meanAbs = 0;   // mean absolute channel difference, 0..255
@@ -54,7 +55,7 @@ TEST_P(GoldenImage, ShowcaseMatchesTheStoredImage) {
     cfg.width = 540;
     cfg.height = 960;
     ASSERT_TRUE(Install(world.engine(), cfg));
-    content::Install(world.engine(), "assets");
+    content::Install(world.engine(), mh::SourcePath("assets"));
     RegisterShowcaseScene();
     world.Load("Showcase");
     GameObject* field = scenes::Active().Find("Instanced Field");
@@ -73,23 +74,25 @@ TEST_P(GoldenImage, ShowcaseMatchesTheStoredImage) {
     ASSERT_TRUE(Renderer::Get().ReadFrame(rgba, w, h));
     ASSERT_EQ(w, 540);
     ASSERT_EQ(h, 960);
-    const std::string actualPath =
-        ::testing::TempDir() + (GetParam() ? "showcase_gles.png" : "showcase_gl.png");
-    stbi_write_png(actualPath.c_str(), w, h, 4, rgba.data(), w * 4);
-
     const char* update = std::getenv("MH_UPDATE_GOLDEN");
     if (update && std::string(update) == "1" && !GetParam()) {
-        ASSERT_TRUE(stbi_write_png(kGolden, w, h, 4, rgba.data(), w * 4));
+        ASSERT_TRUE(stbi_write_png(kGolden.c_str(), w, h, 4, rgba.data(), w * 4));
         GTEST_SKIP() << "golden image rewritten";
     }
     int gw = 0, gh = 0, n = 0;
     stbi_set_flip_vertically_on_load(0);
-    uint8_t* golden = stbi_load(kGolden, &gw, &gh, &n, 4);
+    uint8_t* golden = stbi_load(kGolden.c_str(), &gw, &gh, &n, 4);
     ASSERT_NE(golden, nullptr) << "missing " << kGolden;
     ASSERT_EQ(gw, w);
     ASSERT_EQ(gh, h);
     Diff d = Compare(rgba, golden, static_cast<size_t>(w) * h);
     stbi_image_free(golden);
+    // The frame is kept in the temporary folder only when it differs, to be looked at.
+    std::string actualPath = "(not kept: it matches)";
+    if (d.meanAbs >= 1.0 || d.farShare >= 0.002) {
+        actualPath = ::testing::TempDir() + (GetParam() ? "showcase_gles.png" : "showcase_gl.png");
+        stbi_write_png(actualPath.c_str(), w, h, 4, rgba.data(), w * 4);
+    }
     EXPECT_LT(d.meanAbs, 1.0) << "actual image: " << actualPath;
     EXPECT_LT(d.farShare, 0.002) << "actual image: " << actualPath;
 }

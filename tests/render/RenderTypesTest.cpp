@@ -57,7 +57,8 @@ TEST_F(RenderTypes, SceneFileSetsComponentsMaterialsAndMeshes) {
     Write("scenes/Look.scene.json", R"({"objects": [
       {"name": "Cam", "tag": "MainCamera", "components": [
         {"type": "Camera", "fieldOfView": 40, "clearFlags": "SolidColor",
-         "backgroundColor": [0, 0, 1], "depthTextureMode": 1}]},
+         "backgroundColor": [0, 0, 1], "depthTextureMode": 1, "orthographic": true,
+         "orthographicSize": 7.5}]},
       {"name": "Sun", "components": [{"type": "Light", "intensity": 1.5, "shadows": false}]},
       {"name": "Env", "components": [{"type": "SceneLighting", "fog": true, "fogMode": "Linear",
          "fogEndDistance": 40}]},
@@ -77,6 +78,8 @@ TEST_F(RenderTypes, SceneFileSetsComponentsMaterialsAndMeshes) {
     EXPECT_FLOAT_EQ(cam->fieldOfView, 40);
     EXPECT_EQ(cam->clearFlags, CameraClearFlags::SolidColor);
     EXPECT_EQ(cam->depthTextureMode, kDepthTextureDepth);
+    EXPECT_TRUE(cam->orthographic);
+    EXPECT_FLOAT_EQ(cam->orthographicSize, 7.5f);
     EXPECT_FLOAT_EQ(cam->nearClipPlane, 0.3f);  // not in the file: the initialiser's value
     Light* sun = Light::main();
     ASSERT_NE(sun, nullptr);

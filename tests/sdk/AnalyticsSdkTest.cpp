@@ -13,6 +13,7 @@
 #include "core/TestWorld.h"
 #include "sdk/SdkServices.h"
 #include "sdk/SocialSdk.h"
+#include "support/TempDir.h"
 
 using namespace eng;
 using namespace eng::sdk;
@@ -197,9 +198,8 @@ TEST(AnalyticsLogPath, FollowsXdgStateHomeThenHome) {
 }  // namespace
 
 TEST(AnalyticsLogFile, ALinkAtTheRecordIsNotFollowed) {
-    std::string tmpl = (fs::temp_directory_path() / "mh_sdk_XXXXXX").string();
-    ASSERT_TRUE(mkdtemp(tmpl.data()));
-    const std::string dir = tmpl;
+    mh::TempDir scratch("mh_sdk");
+    const std::string dir = scratch.path();
     std::ofstream(dir + "/victim") << "keep\n";
     fs::create_symlink(dir + "/victim", dir + "/analytics.jsonl");
     log::SetEcho(false);
@@ -213,13 +213,11 @@ TEST(AnalyticsLogFile, ALinkAtTheRecordIsNotFollowed) {
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_EQ(text, "keep\n");
     EXPECT_EQ(record.events().size(), 2u);  // still kept in memory
-    fs::remove_all(dir);
 }
 
 TEST(AnalyticsLogFile, TheRecordRotatesPastItsSizeAndMemoryKeepsTheLatestEvents) {
-    std::string tmpl = (fs::temp_directory_path() / "mh_sdk_XXXXXX").string();
-    ASSERT_TRUE(mkdtemp(tmpl.data()));
-    const std::string dir = tmpl, path = dir + "/analytics.jsonl";
+    mh::TempDir scratch("mh_sdk");
+    const std::string dir = scratch.path(), path = dir + "/analytics.jsonl";
     AnalyticsLog record(path);
     AnalyticsEvent e;
     e.kind = "progression";
@@ -241,5 +239,4 @@ TEST(AnalyticsLogFile, TheRecordRotatesPastItsSizeAndMemoryKeepsTheLatestEvents)
     EXPECT_LE(record.events().size(), AnalyticsLog::kKeptEvents);
     EXPECT_EQ(record.events().back().progression02, std::to_string(events));
     EXPECT_EQ(record.droppedFromMemory() + static_cast<int64_t>(record.events().size()), events);
-    fs::remove_all(dir);
 }

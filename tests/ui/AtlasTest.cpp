@@ -4,33 +4,24 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
-#include <unistd.h>
-
+#include "support/SourcePath.h"
+#include "support/TempDir.h"
 #include "ui/Sprite.h"
 
 namespace eng::ui {
 namespace {
 
-std::string ReadAll(const std::filesystem::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
 TEST(SpriteAtlasFiles, CommittedAtlasIsWhatTheToolDraws) {
-    std::filesystem::path out = std::filesystem::path(::testing::TempDir()) / "atlas_check";
-    std::filesystem::create_directories(out);
-    std::string cmd = std::string(MH_ATLAS_TOOL) + " " + out.string() + " > /dev/null";
+    mh::TempDir out("mh_atlas_check");
+    std::string cmd = std::string(MH_ATLAS_TOOL) + " " + out.path() + " > /dev/null";
     ASSERT_EQ(std::system(cmd.c_str()), 0);
-    EXPECT_EQ(ReadAll(out / "ui.atlas.json"), ReadAll("assets/sprites/ui.atlas.json"))
+    const std::string committedIndex = mh::SourcePath("assets/sprites/ui.atlas.json");
+    EXPECT_EQ(mh::ReadText(out / "ui.atlas.json"), mh::ReadText(committedIndex))
         << "run atlas_tool assets/sprites and commit the result";
     // Pixels within a step of rounding: other compilers and flags may round a few differently.
-    auto fresh = SpriteAtlas::Load((out / "ui.atlas.json").string());
-    auto committed = SpriteAtlas::Load("assets/sprites/ui.atlas.json");
+    auto fresh = SpriteAtlas::Load(out / "ui.atlas.json");
+    auto committed = SpriteAtlas::Load(committedIndex);
     ASSERT_EQ(fresh->pixels().size(), committed->pixels().size());
     int off = 0;
     for (size_t i = 0; i < fresh->pixels().size(); ++i)
@@ -39,7 +30,7 @@ TEST(SpriteAtlasFiles, CommittedAtlasIsWhatTheToolDraws) {
 }
 
 TEST(SpriteAtlasFiles, HoldsEveryHudSprite) {
-    auto atlas = SpriteAtlas::Load("assets/sprites/ui.atlas.json");
+    auto atlas = SpriteAtlas::Load(mh::SourcePath("assets/sprites/ui.atlas.json"));
     for (const char* name :
          {"coin", "emoji_happy", "emoji_laugh", "emoji_cool", "emoji_love", "tick", "ring", "hand",
           "dot", "arrow_left", "arrow_right", "arrow_up", "arrow_down", "panel", "panel_frame",
@@ -74,16 +65,11 @@ struct BrokenCase {
 class BrokenAtlas : public ::testing::TestWithParam<BrokenCase> {};
 
 TEST_P(BrokenAtlas, IsRefusedWithTheReason) {
-    // Each case runs as its own process, in parallel: each needs a folder of its own.
-    std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) /
-                                ("broken_atlas_" + std::string(GetParam().name) + "_" +
-                                 std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
-    std::filesystem::copy_file("assets/sprites/ui.png", dir / "ui.png",
-                               std::filesystem::copy_options::overwrite_existing);
-    std::ofstream(dir / "x.atlas.json") << GetParam().json;
+    mh::TempDir dir("mh_broken_atlas");
+    std::filesystem::copy_file(mh::SourcePath("assets/sprites/ui.png"), dir / "ui.png");
+    mh::WriteText(dir / "x.atlas.json", GetParam().json);
     try {
-        SpriteAtlas::Load((dir / "x.atlas.json").string());
+        SpriteAtlas::Load(dir / "x.atlas.json");
         FAIL() << "accepted";
     } catch (const std::runtime_error& e) {
         EXPECT_NE(std::string(e.what()).find("x.atlas.json"), std::string::npos) << e.what();

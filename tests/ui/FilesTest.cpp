@@ -1,7 +1,6 @@
 // UI from scene files: rect transforms, images with sprites by reference, texts, buttons whose
 // clicks call methods named in the file, and the errors of bad sprite references.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -12,6 +11,8 @@
 #include "core/TestWorld.h"
 #include "platform/PointerInput.h"
 #include "render/Screen.h"
+#include "support/SourcePath.h"
+#include "support/TempDir.h"
 #include "ui/Button.h"
 #include "ui/Canvas.h"
 #include "ui/Image.h"
@@ -33,15 +34,14 @@ class Restarter : public Component {
 
 class UiFiles : public ::testing::Test {
   protected:
-    fs::path root = fs::temp_directory_path() / ("mh_ui_files_" + std::to_string(::getpid()));
+    mh::TempDir dir{"mh_ui_files"};
+    fs::path root = dir.path();
     void SetUp() override {
         fs::create_directories(root / "scenes");
         fs::create_directories(root / "sprites");
         for (const char* f : {"ui.png", "ui.atlas.json"})
-            fs::copy_file(fs::path("assets/sprites") / f, root / "sprites" / f,
-                          fs::copy_options::overwrite_existing);
+            fs::copy_file(fs::path(mh::SourcePath("assets/sprites")) / f, root / "sprites" / f);
     }
-    void TearDown() override { fs::remove_all(root); }
     void Scene(const std::string& json) { std::ofstream(root / "scenes/Hud.scene.json") << json; }
 };
 

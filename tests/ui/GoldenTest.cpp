@@ -12,6 +12,7 @@
 #include "core/TestWorld.h"
 #include "render/Display.h"
 #include "render/Renderer.h"
+#include "support/SourcePath.h"
 #include "ui/HudShowcase.h"
 
 namespace eng::ui {
@@ -28,7 +29,7 @@ TEST_P(HudGolden, ShowcaseMatchesTheStoredImage) {
     const Size size = GetParam();
     const std::string name =
         "hud_" + std::to_string(size.w) + "x" + std::to_string(size.h) + ".png";
-    const std::string golden = "tests/fixtures/ui/" + name;
+    const std::string golden = mh::SourcePath("tests/fixtures/ui/" + name);
     const std::string actualName = (size.gles ? "gles_" : "gl_") + name;
     TestWorld world;
     render::DisplayConfig cfg;
@@ -46,9 +47,6 @@ TEST_P(HudGolden, ShowcaseMatchesTheStoredImage) {
     ASSERT_TRUE(render::Renderer::Get().ReadFrame(rgba, w, h));
     ASSERT_EQ(w, size.w);
     ASSERT_EQ(h, size.h);
-    const std::string actual = ::testing::TempDir() + actualName;
-    stbi_write_png(actual.c_str(), w, h, 4, rgba.data(), w * 4);
-
     const char* update = std::getenv("MH_UPDATE_GOLDEN");
     if (update && std::string(update) == "1" && !size.gles) {
         ASSERT_TRUE(stbi_write_png(golden.c_str(), w, h, 4, rgba.data(), w * 4));
@@ -72,8 +70,16 @@ TEST_P(HudGolden, ShowcaseMatchesTheStoredImage) {
         far += worst > 24;
     }
     stbi_image_free(expected);
-    EXPECT_LT(sum / (pixels * 3.0), 1.0) << "actual image: " << actual;
-    EXPECT_LT(static_cast<double>(far) / pixels, 0.002) << "actual image: " << actual;
+    const double meanAbs = sum / (pixels * 3.0);
+    const double farShare = static_cast<double>(far) / pixels;
+    // The frame is kept in the temporary folder only when it differs, to be looked at.
+    std::string actual = "(not kept: it matches)";
+    if (meanAbs >= 1.0 || farShare >= 0.002) {
+        actual = ::testing::TempDir() + actualName;
+        stbi_write_png(actual.c_str(), w, h, 4, rgba.data(), w * 4);
+    }
+    EXPECT_LT(meanAbs, 1.0) << "actual image: " << actual;
+    EXPECT_LT(farShare, 0.002) << "actual image: " << actual;
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, HudGolden,

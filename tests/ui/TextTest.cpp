@@ -2,10 +2,9 @@
 // layout cache of the Text component.
 #include <gtest/gtest.h>
 
-#include <fstream>
-
 #include "AllocCounter.h"
 #include "UiTestUtil.h"
+#include "support/TempDir.h"
 #include "ui/FontAtlas.h"
 #include "ui/Sprite.h"
 #include "ui/Text.h"
@@ -140,6 +139,13 @@ struct AlignCase {
 
 class TextAlign : public TextLayoutTest, public ::testing::WithParamInterface<AlignCase> {};
 
+std::string AlignName(const ::testing::TestParamInfo<AlignCase>& info) {
+    static const char* const kNames[3][3] = {{"TopLeft", "Top", "TopRight"},
+                                             {"Left", "Center", "Right"},
+                                             {"BottomLeft", "Bottom", "BottomRight"}};
+    return kNames[info.param.row][info.param.col];
+}
+
 TEST_P(TextAlign, PutsTheBlockAgainstTheChosenEdges) {
     const AlignCase& c = GetParam();
     TextStyle style;
@@ -180,7 +186,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, TextAlign,
                                            AlignCase{TextAlignment::Right, 2, 1},
                                            AlignCase{TextAlignment::BottomLeft, 0, 2},
                                            AlignCase{TextAlignment::Bottom, 1, 2},
-                                           AlignCase{TextAlignment::BottomRight, 2, 2}));
+                                           AlignCase{TextAlignment::BottomRight, 2, 2}),
+                         AlignName);
 
 TEST_F(TextLayoutTest, InlineSpriteSitsInTheLineBeforeTheNumber) {
     const SpriteAtlas* sheet = UiSystem::DefaultSprite("coin")->atlas;
@@ -366,8 +373,9 @@ TEST(BrokenFont, IsReportedOnceAndTextsLayOutAsBlanks) {
     Text& text = *label.AddComponent<Text>();
     GameObject& other = MakeBox(w.engine(), "Other", canvas, {0, 200}, {600, 120});
     Text& second = *other.AddComponent<Text>();
-    const std::string fake = ::testing::TempDir() + "not-a-font.ttf";
-    std::ofstream(fake) << "this is not a font";
+    mh::TempDir dir("mh_broken_font");
+    const std::string fake = dir / "not-a-font.ttf";
+    mh::WriteText(fake, "this is not a font");
     UiSystem::Get().fontPath = fake;
     DrawList list;
     for (int frame = 0; frame < 5; ++frame) {

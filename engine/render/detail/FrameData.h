@@ -63,6 +63,8 @@ struct CameraView {
     Mat4 view{1.0f}, projection{1.0f};
     Vec3 position{0.0f}, forward{0.0f, 0.0f, 1.0f};
     float fieldOfView = 60.0f, nearClip = 0.3f, farClip = 1000.0f, aspect = 1.0f;
+    bool orthographic = false;
+    float orthographicSize = 5.0f;  ///< half the view's height (orthographic only)
     CameraClearFlags clearFlags = CameraClearFlags::Skybox;
     Color backgroundColor{0.0f}, skyTop{0.0f}, skyHorizon{0.0f}, skyBottom{0.0f};
     bool depthTexture = false;

@@ -34,7 +34,9 @@ inline ShadowBox FitShadowBox(const CameraView& cam, const Vec3& lightDirection,
     for (float z : {cam.nearClip, dist})
         for (float sx : {-1.0f, 1.0f})
             for (float sy : {-1.0f, 1.0f}) {
-                Vec3 local(sx * tanHalf * cam.aspect * z, sy * tanHalf * z, -z);
+                // A parallel view is as wide at the near plane as at the far one.
+                const float half = cam.orthographic ? cam.orthographicSize : tanHalf * z;
+                Vec3 local(sx * half * cam.aspect, sy * half, -z);
                 corners[k] = Vec3(invView * Vec4(local, 1.0f));
                 centre += corners[k++];
             }

@@ -25,6 +25,7 @@
 #include "render/Graphics.h"
 #include "render/Renderer.h"
 #include "render/RenderTypes.h"
+#include "support/SourcePath.h"
 
 using namespace eng;
 
@@ -177,7 +178,7 @@ TEST(SceneAids, ResetPositionTakesItsStartWhenFirstEnabledNotWhenMade) {
 
 TEST(SceneAids, ShadowDistanceAndDepthAreSetWhenTheSceneIsMade) {
     TestWorld w;
-    content::AssetDatabase& db = content::Install(w.engine(), "assets");
+    content::AssetDatabase& db = content::Install(w.engine(), mh::SourcePath("assets"));
     RegisterAidsTypes();
     render::RegisterRenderTypes();
     const char* text = R"({"root": {"name": "Level", "components": [{"type": "ShadowDistance"}],

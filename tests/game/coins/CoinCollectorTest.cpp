@@ -134,7 +134,7 @@ TEST_F(Spread, CoinsBurstOutAroundTheCollectorAndTheButtonIsLockedFromPointTwoSe
     EXPECT_FALSE(ContinueButton().interactable) << "the spread alone never gives the button back";
 }
 
-TEST_F(Spread, TheClearedPanelStartsItsSpreadAndLetsThePlayerContinueOnceTheCoinsHaveLanded) {
+TEST_F(Spread, TheClearedPanelStartsItsSpreadAndLetsThePlayerContinueOnceItHasArrived) {
     coinscene::Register(w);
     prefs::SetInt("coins", 100);
     w.Load("Main");
@@ -146,12 +146,13 @@ TEST_F(Spread, TheClearedPanelStartsItsSpreadAndLetsThePlayerContinueOnceTheCoin
     ASSERT_GT(reward, 0);
     EXPECT_EQ(Total(), "100");
 
-    w.Step(20);  // 0.33 s
+    w.Step(20);  // 0.33 s: arrived, the coins are out
     EXPECT_EQ(Sounds("spread"), 1);
-    EXPECT_FALSE(ContinueButton().interactable);
-    w.Step(80);  // 1.67 s
-    EXPECT_FALSE(ContinueButton().interactable) << "not while coins still fly";
-    w.Step(5);  // 1.75 s
+    EXPECT_TRUE(ContinueButton().interactable) << "no waiting for the coins";
+    EXPECT_TRUE(Collector().counting());
+    EXPECT_EQ(Total(), "100");
+    w.Step(85);  // 1.75 s: every coin has landed, the counter on its total
+    EXPECT_FALSE(Collector().counting());
     EXPECT_TRUE(ContinueButton().interactable);
     EXPECT_EQ(Sounds("collect"), 10);
     EXPECT_EQ(Total(), std::to_string(100 + reward));
@@ -163,6 +164,49 @@ TEST_F(Spread, TheClearedPanelStartsItsSpreadAndLetsThePlayerContinueOnceTheCoin
     w.Advance(2.0f);
     EXPECT_EQ(Sounds("spread"), 1);
     EXPECT_TRUE(ContinueButton().interactable);
+}
+
+// A player who taps through: a tap during the count lands every coin at once, with one sound,
+// on the exact total, and gives the button back even before the panel has arrived.
+TEST(SpreadCount, ATapDuringTheCountFinishesItAtOnce) {
+    struct Case {
+        int frames;  // after the panel shows
+        const char* when;
+    } cases[] = {{8, "before the coins are out"}, {30, "while they rest"}, {70, "while they land"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.when);
+        TestWorld tw;
+        coinscene::Register(tw);
+        prefs::SetInt("coins", 100);
+        tw.Load("Main");
+        testmain::Tap(tw);
+        testmain::Controller().OnLevelEnd();
+        tw.Advance(2.0f);
+        auto& scene = tw.engine().activeScene();
+        auto* starter = scene.Find("Canvas/LevelCleared")->GetComponent<CoinSpreadStarter>();
+        auto* collector = scene.Find("Canvas/LevelCleared/Collector")->GetComponent<CoinCollector>();
+        auto* button = scene.Find("Canvas/LevelCleared/Continue")->GetComponent<ui::Button>();
+        const int reward = testmain::Controller().currLevelCoins;
+        tw.Step(c.frames);
+        const int collectsBefore = coinscene::Shared().audio->CountOf("collect");
+        ASSERT_TRUE(collector->counting());
+        starter->FinishCount();
+        EXPECT_FALSE(collector->counting());
+        EXPECT_EQ(testmain::TextAt("Canvas/LevelCleared/Total"), std::to_string(100 + reward));
+        EXPECT_TRUE(button->interactable);
+        EXPECT_EQ(coinscene::Shared().audio->CountOf("collect"), collectsBefore + 1);
+        int images = 0;
+        tw.Step(1);  // destroyed between frames
+        for (Transform* t : collector->transform().children()) images += t->gameObject().name() == "CoinImage";
+        EXPECT_EQ(images, 0);
+        // Nothing of the count comes later: no sound, no change, no lock.
+        tw.Advance(2.0f);
+        EXPECT_EQ(coinscene::Shared().audio->CountOf("collect"), collectsBefore + 1);
+        EXPECT_EQ(testmain::TextAt("Canvas/LevelCleared/Total"), std::to_string(100 + reward));
+        EXPECT_TRUE(button->interactable);
+        starter->FinishCount();  // again, after the end: nothing
+        EXPECT_EQ(coinscene::Shared().audio->CountOf("collect"), collectsBefore + 1);
+    }
 }
 
 }  // namespace

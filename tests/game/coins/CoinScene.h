@@ -45,8 +45,7 @@
 
 namespace coinscene {
 
-/// Layer of the invisible plane coins aim at: one the game leaves unnamed (layer names are
-/// process-wide, so naming a used one would break other tests).
+/// Layer of the invisible plane coins aim at: the game's "CoinPlane".
 constexpr int kCoinPlaneLayer = 16;
 /// The plane: the world plane z = kPlaneZ, between the camera (z = -10) and the level (z = 0).
 constexpr float kPlaneZ = -5.0f;
@@ -128,7 +127,6 @@ inline void Register(eng::TestWorld& w, Options options = {}) {
     a.audio = backend.get();
     audio::Install(w.engine(), std::move(backend));
     if (options.headlessScreen) render::SetScreenSize(1080, 1920);
-    if (layers::LayerToName(kCoinPlaneLayer).empty()) layers::SetName(kCoinPlaneLayer, "CoinPlane");
 
     testmain::Levels& levels = testmain::MakeLevels(static_cast<int>(options.coinsPerLevel.size()));
     a.levels.clear();

@@ -1,7 +1,7 @@
 // The coin showcase, drawn offscreen: a row of spinning gold coins in front of a few level pieces;
 // they are touched one after another and fly, shrinking, into the coin counter at the top right.
-// The frame is written to <test temp dir>/coins_showcase.png (MH_SHOWCASE_DIR overrides the
-// folder) for a look before committing changes to coins or the HUD.
+// With MH_SHOWCASE_DIR set, the frame is written there as coins_showcase.png for a look before
+// committing changes to coins or the HUD.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -12,6 +12,7 @@
 #include "render/MeshFilter.h"
 #include "render/MeshRenderer.h"
 #include "render/Renderer.h"
+#include "support/TempDir.h"
 #include "ui/UiSystem.h"
 
 using namespace eng;
@@ -125,10 +126,13 @@ TEST(CoinShowcase, CoinsFlyIntoTheCounter) {
         }
     EXPECT_GT(goldPixels, 50);
 
-    const char* dir = std::getenv("MH_SHOWCASE_DIR");
-    const std::string path = std::string(dir ? dir : ::testing::TempDir()) + "/coins_showcase.png";
+    // Written where MH_SHOWCASE_DIR says, to be looked at; otherwise to a folder that goes with
+    // the test.
+    const char* keep = std::getenv("MH_SHOWCASE_DIR");
+    mh::TempDir scratch("mh_coin_showcase");
+    const std::string path = (keep && *keep ? std::string(keep) : scratch.path()) + "/coins_showcase.png";
     EXPECT_TRUE(render::SaveScreenshot(path));
-    std::printf("coin showcase: %s\n", path.c_str());
+    if (keep && *keep) std::printf("coin showcase: %s\n", path.c_str());
 }
 
 }  // namespace

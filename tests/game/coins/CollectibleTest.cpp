@@ -105,8 +105,6 @@ TEST(CoinContent, TheCoinComponentsReadFromAFileByTheirFieldNames) {
     ui::RegisterUiTypes();
     RegisterContentTypes();
     RegisterCoinTypes();
-    if (layers::LayerToName(coinscene::kCoinPlaneLayer).empty())
-        layers::SetName(coinscene::kCoinPlaneLayer, "CoinPlane");
     const char* text = R"({"objects": [
       {"name": "Pool", "components": [{"type": "ObjectPool"},
           {"type": "CoinParticlesPool", "minPoolSize": 6, "maxPoolSize": 20}]},

@@ -11,6 +11,7 @@
 #include "core/TestWorld.h"
 #include "render/Material.h"
 #include "render/MeshRenderer.h"
+#include "support/SourcePath.h"
 #include "ui/Text3D.h"
 
 using namespace eng;
@@ -36,7 +37,7 @@ BonusStep& StepTemplate(Engine& e) {
 
 TEST(BonusSection, BuildsTenLabelledColouredStepsFromTheBottomUp) {
     TestWorld w;
-    content::Install(w.engine(), "assets");  // copies repoint their labels at their own texts
+    content::Install(w.engine(), mh::SourcePath("assets"));  // copies repoint their labels at their own texts
     app::RegisterGameTypes();
     BonusStep& tmpl = StepTemplate(w.engine());
     GameObject& sectionObject = w.Create("Bonus");

@@ -2,8 +2,6 @@
 // player would: taps on the screen's centre for the game, on the HUD's buttons for the menu.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-
 #include "app/Application.h"
 #include "app/GameTypes.h"
 #include "audio/AudioSystem.h"
@@ -21,6 +19,7 @@
 #include "platform/PrefsService.h"
 #include "player/PlayerController.h"
 #include "render/Screen.h"
+#include "support/TempDir.h"
 #include "ui/Image.h"
 #include "ui/RectTransform.h"
 #include "ui/Text.h"
@@ -39,11 +38,7 @@ class RealMain : public testing::Test {
   protected:
     std::unique_ptr<TestWorld> w;
 
-    void SetUp() override {
-        // Other tests of this program build a "Main" by code; these play the shipped file.
-        scenes::Unregister("Main");
-        Boot("");
-    }
+    void SetUp() override { Boot(""); }
 
     /// A fresh engine set up as a headless run of the game is, with this preference file
     /// (empty: in memory).
@@ -233,9 +228,8 @@ TEST_F(RealMain, RestartFromThePanelReloadsTheLevelUnpaused) {
 }
 
 TEST_F(RealMain, SettingsSurviveARestartOfTheGameUnderKeysOfTheirOwn) {
-    const auto dir = std::filesystem::path(testing::TempDir()) / "hud_settings";
-    std::filesystem::remove_all(dir);
-    const std::string file = (dir / "prefs.json").string();
+    mh::TempDir dir("mh_hud_settings");
+    const std::string file = dir / "prefs.json";
     Boot(file);
     Start(3);
     EXPECT_EQ(Get<ui::Text>("Canvas/PausePanel/Window/SoundButton/Text").text, "SOUND: ON");
@@ -261,7 +255,6 @@ TEST_F(RealMain, SettingsSurviveARestartOfTheGameUnderKeysOfTheirOwn) {
     menu().ToggleSound();
     EXPECT_FALSE(audio::Muted());
     w.reset();
-    std::filesystem::remove_all(dir);
 }
 
 TEST_F(RealMain, AReplayRecordedAcrossAPausePlaysBackIdentically) {

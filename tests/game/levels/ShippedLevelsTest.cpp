@@ -139,8 +139,8 @@ TEST(Falls, TheCameraStaysOverTheCourseAndTheCatcherEndsTheFallInSight) {
         if (ReplayName(r) == "level06") level6 = r;
     ShippedLevel run(level6, /*withTaps=*/false);
     input::InputScript taps;  // launched into nothing: the second tap comes too early
-    taps.Tap(60, {540, 960}, 1);
-    taps.Tap(90, {540, 960}, 1);
+    taps.Tap(65, {540, 960}, 1);
+    taps.Tap(85, {540, 960}, 1);
     input::PointerInput::Get().Play(taps, true);
     auto watches = FindObjectsOfType<FallWatch>();
     ASSERT_EQ(watches.size(), 1u);

@@ -10,8 +10,13 @@
 #include "audio/AudioClip.h"
 #include "audio/ClipLoader.h"
 #include "audio/AudioSystem.h"
+#include "audio/Mixer.h"
 #include "audio/RecordingAudioBackend.h"
+#include "platform/PointerInput.h"
+#include "physics/Collider.h"
 #include "player/PlayerController.h"
+#include "player/Obstacle.h"
+#include "player/Stickable.h"
 #include "support/ShippedLevel.h"
 
 using namespace eng;
@@ -149,16 +154,93 @@ TEST(Sounds, TheGamesSoundsAreBalanced) {
 
 class EveryReplay : public testing::TestWithParam<std::string> {};
 
-// Whatever overlaps on the way (coins in a row, the finish on a launch, the panel's count), the
-// sum of what plays stays below full scale, in every shipped level.
-TEST_P(EveryReplay, TheMixNeverClips) {
+/// Everything played since `start` (game seconds), mixed as the device mixes it: the engine's
+/// mixer with its master limiter.
+std::vector<int16_t> Mixdown(double start) {
+    std::vector<audio::MixInput> plays;
+    for (const auto& p : Record().played()) {
+        if (!p.clip) continue;
+        const AudioClip& c = *p.clip;
+        plays.push_back({p.time, c.samples().data(), c.frames(), c.channels(), c.sampleRate(), p.volume});
+    }
+    return audio::RenderMix(plays, start);
+}
+
+// Whatever overlaps on the way (coins in a row, the finish on a launch, the bonus flight over
+// its gems, the panel's count), the mixdown of the whole run, until 5 s after the last panel,
+// has no sample at full scale, in every shipped level; and a clean win has no fall in it.
+TEST_P(EveryReplay, TheMixdownNeverClipsAndACleanWinHasNoFall) {
     ShippedLevel run(GetParam());
-    ASSERT_GT(run.UntilPanel(7200), 0);
+    const double start = time::Time();
+    int panel = -1;
+    for (int i = 0; i < 7200 && panel < 0; ++i) {
+        run.Frames(1);
+        GameController* gc = run.controller();
+        if (gc->gameState == GAME_STATE::LEVEL_COMPLETE_PANEL && gc->pendingClearedPanels == 0) panel = i;
+    }
+    ASSERT_GE(panel, 0) << "the replay no longer completes its level";
+    run.Frames(300);
+    const std::vector<int16_t> mix = Mixdown(start);
+    ASSERT_FALSE(mix.empty());
+    const auto clipped = std::count_if(mix.begin(), mix.end(), [](int16_t v) { return v >= 32767 || v <= -32767; });
+    EXPECT_EQ(clipped, 0) << "samples at full scale";
+    EXPECT_TRUE(TimesOf("sounds/fall.json").empty());
+}
+
+class EveryLevelSound : public testing::TestWithParam<std::string> {};
+
+// A level's opening is silent of falls; a drop with nothing to hold is heard, once, as it drops,
+// from high up the course too (the ragdoll let go on the piece its replay's last hop leaves,
+// the course's pieces gone from under it), before the flight's time-out ends it.
+TEST_P(EveryLevelSound, ADropIsHeardOnceAndTheOpeningNever) {
+    ShippedLevel run(GetParam(), /*withTaps=*/false);
+    // The replay's taps but its last two: the ragdoll comes to hang high up the course, where
+    // its last hop but one starts (on some levels the last piece lies so close under the finish
+    // that the ragdoll touches the finish from there without a tap).
+    input::InputScript taps;
+    std::vector<int64_t> downs;
+    for (const auto& e : run.replay().input.events())
+        if (e.event.type == input::PointerEventType::Down) downs.push_back(e.frame);
+    ASSERT_GE(downs.size(), 3u);
+    const int64_t firstDown = downs.front(), lastDown = downs[downs.size() - 2];
+    for (const auto& e : run.replay().input.events())
+        if (e.frame < lastDown) taps.Add(e.frame, e.event);
+    input::PointerInput::Get().Play(taps, true);
+    run.Frames(static_cast<int>(firstDown) - 1);
+    EXPECT_TRUE(TimesOf("sounds/fall.json").empty()) << "a fall heard before the first tap";
+    auto players = FindObjectsOfType<PlayerController>();
+    ASSERT_FALSE(players.empty());
+    PlayerController& pc = *players.front();
+    run.Frames(static_cast<int>(lastDown - firstDown));
+    for (int i = 0; i < 300 && !(pc.activeMagnet && !pc.aligning); ++i) run.Frames(1);
+    ASSERT_TRUE(pc.activeMagnet && !pc.aligning) << "hanging where the last hop but one starts";
+    ASSERT_EQ(run.controller()->gameState, GAME_STATE::LEVEL_PLAYING);
+    EXPECT_TRUE(TimesOf("sounds/fall.json").empty()) << "a fall heard on a clean way up";
+    pc.force = 0.0f;  // the tap lets go without a push: the ragdoll drops
+    input::InputScript tap;
+    tap.Tap(0, {540, 960}, 1);
+    input::PointerInput::Get().Play(tap, true);
+    run.Frames(2);
+    const double tapped = time::Time();
+    ASSERT_TRUE(pc.timerActive) << "let go";
+    // Nothing left to catch it on the way down: the course's pieces (and its saws) are gone.
+    for (Stickable* piece : FindObjectsOfType<Stickable>())
+        for (Collider* c : piece->gameObject().GetComponentsInChildren<Collider>()) c->SetEnabled(false);
+    for (Obstacle* saw : FindObjectsOfType<Obstacle>())
+        for (Collider* c : saw->gameObject().GetComponentsInChildren<Collider>()) c->SetEnabled(false);
     run.Frames(240);
-    EXPECT_LT(MixPeak(), 1.0);
+    const std::vector<double> falls = TimesOf("sounds/fall.json");
+    ASSERT_EQ(falls.size(), 1u) << "the drop is heard once";
+    EXPECT_GT(falls[0], tapped);
+    EXPECT_LT(falls[0] - tapped, 1.0) << "heard as it drops, not at the end";
+    EXPECT_EQ(TimesOf("sounds/splat.json").size(), 1u) << "and it ends";
 }
 
 INSTANTIATE_TEST_SUITE_P(Shipped, EveryReplay, testing::ValuesIn(ShippedReplays()),
+                         [](const testing::TestParamInfo<std::string>& info) {
+                             return ReplayName(info.param);
+                         });
+INSTANTIATE_TEST_SUITE_P(Shipped, EveryLevelSound, testing::ValuesIn(ShippedReplays()),
                          [](const testing::TestParamInfo<std::string>& info) {
                              return ReplayName(info.param);
                          });

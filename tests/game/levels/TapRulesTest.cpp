@@ -5,7 +5,9 @@
 #include <set>
 
 #include "platform/PointerInput.h"
+#include "hud/LevelProgress.h"
 #include "player/PlayerController.h"
+#include "player/Stickable.h"
 #include "support/ShippedLevel.h"
 #include "audio/AudioClip.h"
 #include "audio/AudioSystem.h"
@@ -72,14 +74,16 @@ TEST(TapRules, ContinueAnswersAtOnceAndIsNeverShownEnabledBeforeItIs) {
     ASSERT_NE(buttonObject, nullptr);
     auto& button = *buttonObject->GetComponent<ui::Button>();
     auto& look = *buttonObject->GetComponent<ui::Image>();
-    // While the coins spread, the button is off and looks it, from its first frame on.
+    // While the panel arrives, the button is off and looks it, from its first frame on; once
+    // the panel is there it takes taps, coins still flying or not.
     int disabledFrames = 0;
     for (int i = 0; i < 150 && !button.IsInteractable(); ++i) {
         EXPECT_NE(look.tint(), button.normalColor) << "frame " << i;
         ++disabledFrames;
         run.Frames(1);
     }
-    EXPECT_GT(disabledFrames, 30);
+    EXPECT_GT(disabledFrames, 10);
+    EXPECT_LE(disabledFrames, 21) << "usable 0.3 s after the panel opens";
     ASSERT_TRUE(button.IsInteractable());
     run.Frames(10);
 
@@ -178,5 +182,95 @@ TEST(Hud, TheLevelNumberAndTheCoinCounterNeverOverlap) {
         const float counterLeft = corners("Canvas/TopBar/CoinPill/GoldIcon")[0].x;
         EXPECT_LT(levelRight, counterLeft);
         EXPECT_LE(corners("Canvas/TopBar/CoinPill")[2].x, static_cast<float>(size.w));
+    }
+}
+
+namespace {
+
+/// Follows the pieces the ragdoll holds on to along the course (its child "Course" in play
+/// order, the finish last) and where each stands as a fraction of the course's length.
+struct CourseWatch {
+    std::vector<Transform*> pieces;
+    std::vector<float> fractions;
+    std::vector<int> caught;  ///< course index of each piece caught, in order
+    int furthest = 0;
+
+    explicit CourseWatch(GameController& gc) {
+        Transform* course = gc.currLevelGO->transform().Find("Course");
+        if (!course) throw std::runtime_error("no Course");
+        Collect(*course);
+        std::vector<float> lengths{0.0f};
+        for (size_t i = 1; i < pieces.size(); ++i)
+            lengths.push_back(lengths.back() + glm::distance(pieces[i]->position(), pieces[i - 1]->position()));
+        for (float l : lengths) fractions.push_back(l / lengths.back());
+    }
+    void Collect(Transform& t) {
+        const bool piece = t.gameObject().GetComponent<Stickable>() ||
+                           (t.gameObject().name() == "Finish" && t.gameObject().layer() == layers::NameToLayer("Finish"));
+        if (piece) pieces.push_back(&t);
+        if (t.gameObject().name() == "Finish") return;
+        for (Transform* c : t.children()) Collect(*c);
+    }
+    void AfterFrame(const PlayerController& pc) {
+        // The piece last caught (a tap may launch from it in the frame of the catch).
+        const Stickable* piece = pc.currStickable.get();
+        if (!piece) return;
+        for (size_t i = 0; i < pieces.size(); ++i)
+            if (pieces[i] == &piece->transform() && (caught.empty() || caught.back() != static_cast<int>(i))) {
+                caught.push_back(static_cast<int>(i));
+                furthest = std::max(furthest, static_cast<int>(i));
+            }
+    }
+};
+
+}  // namespace
+
+// Taps in quick succession while the ragdoll flies (the command line's `--level 0 --taps
+// 1.0,1.05,...,1.4`): a tap in the moment of a catch launches from the piece as it sends the
+// ragdoll on, never back to the piece it came from; and a mark of the level bar is completed
+// only once the ragdoll holds on past it.
+TEST(TapRules, RapidTapsInFlightNeverTakeTheRagdollBack) {
+    for (int phase = 0; phase < 3; ++phase) {
+        SCOPED_TRACE(phase);
+        ShippedLevel run(ShippedReplays().front(), /*withTaps=*/false);
+        input::InputScript taps;
+        for (int i = 0; i < 9; ++i) taps.Tap(60 + phase + 3 * i, {540, 960}, 1);
+        input::PointerInput::Get().Play(taps, true);
+        GameController& gc = *run.controller();
+        CourseWatch course(gc);
+        LevelProgress& bar = *FindObjectOfType<LevelProgress>();
+        run.Frames(400, [&](int) {
+            course.AfterFrame(Player());
+            for (int i = 0; i < bar.subgoalsPassed; ++i)
+                ASSERT_GE(course.fractions[static_cast<size_t>(course.furthest)] + 1e-4f,
+                          bar.subgoalFractions[static_cast<size_t>(i)])
+                    << "mark " << i << " completed before the ragdoll held on past it";
+        });
+        ASSERT_GE(course.caught.size(), 2u);
+        for (size_t i = 1; i < course.caught.size(); ++i)
+            EXPECT_GT(course.caught[i], course.caught[i - 1]) << "taken back to a piece it had left";
+    }
+}
+
+// The same rule for the marks in every shipped replay, from the first frame to the panel.
+TEST(TapRules, NoMarkIsCompletedForAPlaceTheRagdollHasNotHeld) {
+    for (const std::string& replay : ShippedReplays()) {
+        SCOPED_TRACE(ReplayName(replay));
+        ShippedLevel run(replay);
+        CourseWatch course(*run.controller());
+        LevelProgress& bar = *FindObjectOfType<LevelProgress>();
+        bool finished = false;
+        for (int f = 0; f < 7200 && !finished; ++f) {
+            run.Frames(1);
+            GameController& gc = *run.controller();
+            finished = gc.LevelFinished();
+            if (finished) break;
+            course.AfterFrame(Player());
+            for (int i = 0; i < bar.subgoalsPassed; ++i)
+                ASSERT_GE(course.fractions[static_cast<size_t>(course.furthest)] + 1e-4f,
+                          bar.subgoalFractions[static_cast<size_t>(i)])
+                    << "mark " << i << " at frame " << f;
+        }
+        EXPECT_TRUE(finished);
     }
 }

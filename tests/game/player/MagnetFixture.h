@@ -49,16 +49,6 @@ struct ConnectorAt {
     float angleZ = 0.0f;  ///< degrees about the piece's local Z
 };
 
-/// Layer names are process-wide and another test may have renamed one of the game's; these tests
-/// need the game's own names.
-inline void UseGameLayers() {
-    layers::SetName(8, "StickableRed");
-    layers::SetName(9, "StickableBlue");
-    layers::SetName(10, "Finish");
-    layers::SetName(13, "Obstacle");
-    layers::SetName(14, "Player");
-}
-
 inline Quat TurnZ(float degrees) {
     return math::Euler(0, 0, degrees);
 }
@@ -74,7 +64,6 @@ class MagnetWorld : public testing::Test {
     GameObject* deathTemplate = nullptr;
 
     void SetUp() override {
-        UseGameLayers();
         testmain::MakeLevels(1);
         Engine& e = w.engine();
         e.SetBuildScene(&e.templateScene());

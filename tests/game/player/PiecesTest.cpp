@@ -32,7 +32,6 @@ TEST(Stickable, TakesItsLayerWhenFirstEnabledAndCallsInitOnce) {
             seenLayer = originalLayer;
         }
     };
-    UseGameLayers();
     TestWorld w;
     GameObject& go = w.Create("Piece");
     go.SetLayer(layers::NameToLayer("StickableBlue"));
@@ -43,7 +42,6 @@ TEST(Stickable, TakesItsLayerWhenFirstEnabledAndCallsInitOnce) {
 }
 
 TEST(Stickable, SwitchLayerStepsOntoDefaultForHalfASecond) {
-    UseGameLayers();
     TestWorld w{EngineConfig{}, kStep};
     GameObject& go = w.Create("Piece");
     const int red = layers::NameToLayer("StickableRed");

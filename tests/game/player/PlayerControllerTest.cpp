@@ -252,7 +252,10 @@ INSTANTIATE_TEST_SUITE_P(
         // Moving against the right axis, the right magnet leads and holds on to red.
         StickCase{"StickableRed", {-1.8f, 0, 0}, {-2, 0, 0}, {{0.2f, 0, 0}, 20.0f}, true},
         // Moving along it, the left magnet leads and holds on to blue, turned half way.
-        StickCase{"StickableBlue", {1.8f, 0, 0}, {2, 0, 0}, {{-0.2f, 0, 0}, 200.0f}, false}));
+        StickCase{"StickableBlue", {1.8f, 0, 0}, {2, 0, 0}, {{-0.2f, 0, 0}, 200.0f}, false}),
+    [](const testing::TestParamInfo<StickCase>& info) {
+        return std::string(info.param.rightMagnet ? "RightMagnetOnRed" : "LeftMagnetOnBlue");
+    });
 
 TEST_F(MagnetWorld, ATapDuringTheAlignmentLaunchesAtOnce) {
     Piece red = MakePiece("StickableRed", {-1.8f, 0, 0}, {{{0.2f, 0, 0}, 20.0f}});

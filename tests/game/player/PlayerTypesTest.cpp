@@ -17,6 +17,7 @@
 #include "player/PlayerController.h"
 #include "player/PlayerTypes.h"
 #include "player/Rotator180.h"
+#include "support/SourcePath.h"
 
 using namespace eng;
 
@@ -25,8 +26,7 @@ namespace {
 class PlayerTypes : public testing::Test {
   protected:
     PlayerTypes() {
-        magnettest::UseGameLayers();
-        db = &content::Install(w.engine(), "assets");
+        db = &content::Install(w.engine(), mh::SourcePath("assets"));
         app::RegisterGameTypes();
         RegisterPlayerTypes();
     }

@@ -29,19 +29,6 @@ using namespace eng;
 
 constexpr float kStep = 0.02f;
 
-/// Layer names are process-wide and another test may have renamed one; these need the game's.
-inline void UseRunnerLayers() {
-    layers::SetName(8, "StickableRed");
-    layers::SetName(9, "StickableBlue");
-    layers::SetName(10, "Finish");
-    layers::SetName(12, "Surface");
-    layers::SetName(13, "Obstacle");
-    layers::SetName(14, "Player");
-    layers::SetName(17, "Ragdoll");
-    layers::SetName(18, "Hazard");
-    layers::SetName(19, "Runner");
-}
-
 class RunnerWorld : public testing::Test {
   protected:
     TestWorld w{EngineConfig{}, kStep};
@@ -49,7 +36,6 @@ class RunnerWorld : public testing::Test {
 
     void SetUp() override {
         log::SetEcho(false);
-        UseRunnerLayers();
         app::RegisterAllTypes();
         content::AssetDatabase& db = content::Install(w.engine(), app::DefaultAssetRoot());
         const auto* prefab = db.Load<content::PrefabAsset>("prefabs/runners/runner.prefab.json");

@@ -29,9 +29,6 @@ ShippedLevel::ShippedLevel(const std::string& replayPath, bool withTaps) {
     std::string error;
     if (!replay_.Load(replayPath, error)) throw std::runtime_error(replayPath + ": " + error);
     app::RegisterAllTypes();
-    // Other tests of this process may have built their own "Boot" or "Main" by code.
-    eng::scenes::Unregister("Boot");
-    eng::scenes::Unregister("Main");
     eng::EngineConfig config;
     config.seed = replay_.seed;
     engine_ = std::make_unique<eng::Engine>(config);

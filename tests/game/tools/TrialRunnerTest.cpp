@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "app/Session.h"
+#include "support/TempDir.h"
 #include "tools/PlayBack.h"
 #include "tools/TrialRunner.h"
 
@@ -33,7 +34,8 @@ TEST(TrialRunner, TrialsMatchAFreshRunAndEachOtherAndReportWhatHappened) {
     app::Replay replay;
     replay.level = 0;
     replay.input = app::TapFrameScript(taps, 1080, 1920);
-    const std::string path = ::testing::TempDir() + "trial_runner_level01.replay.json";
+    mh::TempDir dir("mh_trial_runner");
+    const std::string path = dir / "level01.replay.json";
     std::string error;
     ASSERT_TRUE(replay.Save(path, error)) << error;
     app::RunReport fresh;

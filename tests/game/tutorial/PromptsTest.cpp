@@ -20,6 +20,7 @@
 #include "render/Camera.h"
 #include "render/Material.h"
 #include "render/MeshRenderer.h"
+#include "support/SourcePath.h"
 #include "support/TestMain.h"
 #include "tutorial/GameStateEvent.h"
 #include "tutorial/TapToPlayButton.h"
@@ -45,7 +46,7 @@ struct PromptWorld : testing::Test {
     TestWorld w;
     content::AssetDatabase* db = nullptr;
     void SetUp() override {
-        db = &content::Install(w.engine(), "assets");
+        db = &content::Install(w.engine(), mh::SourcePath("assets"));
         app::RegisterAllTypes();
         testmain::MakeLevels(1);
         testmain::RegisterMain();

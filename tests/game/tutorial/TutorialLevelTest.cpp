@@ -16,6 +16,8 @@
 #include "render/Camera.h"
 #include "tutorial/Tutorial.h"
 #include "tutorial/TutorialManager.h"
+#include "player/PlayerController.h"
+#include "player/Stickable.h"
 
 using namespace eng;
 
@@ -102,4 +104,46 @@ TEST(TutorialLevels, NoTutorialFromLevelThreeOn) {
     EXPECT_EQ(TutorialManager::instance()->GetActiveTutorial(), nullptr);
     EXPECT_FALSE(Engine::Current().activeScene().Find("Canvas/TutorialGesture")->activeSelf());
     EXPECT_FALSE(Engine::Current().activeScene().Find("TutorialCircle")->activeSelf());
+}
+
+// "TAP TO PLAY" invites a tap anywhere: a first tap beside the hand still hops the player on.
+// The hand and the ring then leave with the hop and come back over the piece after the one the
+// player lands on, not over the one it already hangs on; and they follow a hop that falls back.
+TEST(TutorialLevels, AfterATapBesideTheTargetTheHandIsOnThePieceThePlayerReachesNext) {
+    app::RegisterAllTypes();
+    TestWorld w;
+    app::Options options;
+    options.headless = true;
+    app::InstallServices(w.engine(), options);
+    prefs::SetInt("level", 0);
+    prefs::SetInt("failedLevel", -1);
+    w.Load("Main");
+    Tutorial& tutorial = *TutorialManager::instance()->GetActiveTutorial();
+    GameObject& circle = *Engine::Current().activeScene().Find("TutorialCircle");
+    auto player = [] { return FindObjectOfType<PlayerController>(); };
+    auto settled = [&] { return player()->activeMagnet && !player()->aligning; };
+    // The first prompt shows once the player hangs on the start piece; the level's first tap
+    // comes then, far from the hand, at the bottom left of the screen.
+    for (int i = 0; i < 300 && !tutorial.showing(); ++i) w.Step();
+    ASSERT_TRUE(tutorial.showing());
+    ASSERT_EQ(tutorial.currentTarget()->gameObject().name(), "Blue2");
+    input::InputScript tap;
+    tap.Tap(0, {60, 200}, 1);
+    input::PointerInput::Get().Play(tap, true);
+    w.Step(3);
+    ASSERT_TRUE(player()->timerActive) << "the tap launched the player";
+    EXPECT_FALSE(tutorial.showing()) << "the prompt leaves with the hop";
+    for (int i = 0; i < 300 && !settled(); ++i) w.Step();
+    ASSERT_TRUE(settled());
+    ASSERT_EQ(player()->currStickable->gameObject().name(), "Blue2");
+    w.Step(40);  // the prompt fades in
+    ASSERT_TRUE(tutorial.showing());
+    EXPECT_EQ(tutorial.currentTarget()->gameObject().name(), "Red3");
+    const Vec3 target = tutorial.currentTarget()->position();
+    const Vec3 hand = tutorial.touchGesture->position();
+    const Vec3 seen = Camera::main()->WorldToScreenPoint(target);
+    EXPECT_LT(glm::length(Vec2(hand) - Vec2(seen)), 20.0f) << "the hand is over Red3";
+    EXPECT_TRUE(circle.activeSelf());
+    EXPECT_LT(glm::distance(circle.transform().position(), target), 1e-3f) << "the ring is on Red3";
+    EXPECT_TRUE(tutorial.touchGesture->gameObject().activeSelf());
 }

@@ -17,6 +17,7 @@
 #include "player/StaticStickable.h"
 #include "render/Camera.h"
 #include "render/Screen.h"
+#include "support/SourcePath.h"
 #include "support/TestMain.h"
 #include "tutorial/Tutorial.h"
 #include "tutorial/TutorialManager.h"
@@ -370,7 +371,7 @@ struct ManagerScene {
     /// Loads "Main" at level counter `level` with a manager carrying `count` tutorials.
     ManagerScene(int level, int count, bool levelListsTargets = false) {
         // Copies of a level repoint the reflected fields of their components at their own objects.
-        content::Install(w.engine(), "assets");
+        content::Install(w.engine(), mh::SourcePath("assets"));
         RegisterTutorialTypes();
         testmain::Levels& levels = testmain::MakeLevels(3);
         if (levelListsTargets) {
