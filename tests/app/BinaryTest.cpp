@@ -332,7 +332,9 @@ TEST_F(BinaryTest, AReplayWithAFrameCountRunsOnPastThePanel) {
         const std::string report = r.out.substr(std::min(r.out.size(), r.out.rfind("{\"completed\"")));
         EXPECT_NE(report.find(c.alive), std::string::npos);
         EXPECT_NE(report.find(c.state), std::string::npos);
-        if (c.frames) EXPECT_NE(report.find(c.frames), std::string::npos);
+        if (c.frames) {
+            EXPECT_NE(report.find(c.frames), std::string::npos);
+        }
     }
 }
 
