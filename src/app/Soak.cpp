@@ -192,7 +192,10 @@ int RunSoak(const SoakOptions& soak) {
         idleFrames = 0;
         if (gc != current.get()) {
             current = gc;
-            if (!gc->currLevelGO) return Fail("the level list cannot build a level");
+            if (!gc->currLevelGO) {
+                const std::string& why = gc->currLevelData.levelPrefab.error();
+                return Fail("the level list cannot build a level" + (why.empty() ? "" : ": " + why));
+            }
             ended = false;
             attemptSeconds = 0.0f;
             landings.Reset();
