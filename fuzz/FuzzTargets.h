@@ -2,8 +2,9 @@
 // fonts, replays, the save), each fed arbitrary bytes, and targets that play what they load
 // (a level template, a replay) in the real game for a few hundred frames. A target returns 0
 // whatever the bytes; a crash, a sanitizer report, a hang, or an exception other than the
-// loader's own error is a finding. The fuzz preset builds each into a libFuzzer program (fuzz/FuzzMain.cpp); every
-// build's tests run them on the regression inputs under fuzz/regressions/<target>/.
+// loader's own error is a finding. The fuzz preset builds each into a libFuzzer program
+// (fuzz/FuzzMain.cpp); every build's tests run them on the regression inputs under
+// fuzz/regressions/<target>/.
 #pragma once
 
 #include <cstddef>

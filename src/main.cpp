@@ -122,7 +122,9 @@ int Main(int argc, char** argv) {
     tools::DifficultyOptions difficultyOptions;
     CLI::App* difficulty =
         cli.add_subcommand("difficulty", "Measure each level's clear rate with many tap patterns");
-    difficulty->add_option("--level", difficultyOptions.level, "One level list entry, from 0 (default: all)")
+    difficulty
+        ->add_option("--level", difficultyOptions.level,
+                     "One level list entry, from 0 (default: all)")
         ->check(CLI::Range(0, kMaxCount));
     difficulty->add_option("--trials", difficultyOptions.trials, "Tap patterns per level")
         ->capture_default_str()
@@ -132,12 +134,14 @@ int Main(int argc, char** argv) {
     difficulty->add_flag("--json", difficultyOptions.json, "Print one JSON object instead of a table");
     difficulty->add_flag("--check-curve", difficultyOptions.checkCurve,
                          "Exit 1 unless the clear rate falls from the first level to the last");
-    difficulty->add_option("--dips", difficultyOptions.curve.allowedDips,
-                           "Level numbers (from 1) meant to be easier than the one before")
+    difficulty
+        ->add_option("--dips", difficultyOptions.curve.allowedDips,
+                     "Level numbers (from 1) meant to be easier than the one before")
         ->delimiter(',')
         ->check(CLI::Range(1, kMaxCount));
-    difficulty->add_option("--max-dip", difficultyOptions.curve.maxDip,
-                           "Largest rise of the clear rate that counts as a small dip (0 to 1)")
+    difficulty
+        ->add_option("--max-dip", difficultyOptions.curve.maxDip,
+                     "Largest rise of the clear rate that counts as a small dip (0 to 1)")
         ->capture_default_str()
         ->check(CLI::Range(0.0, 1.0));
     difficulty->add_option("--jobs", difficultyOptions.jobs, "Runs at once (default: one per core)")
@@ -187,7 +191,8 @@ int Main(int argc, char** argv) {
                                       std::cout);
     }
     if (!app::ParseTapTimes(taps, options.taps)) {
-        std::cerr << "magnethop: --taps: expected seconds from 0 to 86400 separated by commas, e.g. 0.5,1.8\n";
+        std::cerr << "magnethop: --taps: expected seconds from 0 to 86400 separated by commas, "
+                     "e.g. 0.5,1.8\n";
         return 2;
     }
     options.reportJson = report == "json";

@@ -24,7 +24,8 @@ class RecordingAudioBackend : public AudioBackend {
 
     /// Keeps at most `capacity` plays (at least 2), room for all of them made now, so that
     /// recording never allocates.
-    explicit RecordingAudioBackend(size_t capacity = 4096) : capacity_(std::max<size_t>(capacity, 2)) {
+    explicit RecordingAudioBackend(size_t capacity = 4096)
+        : capacity_(std::max<size_t>(capacity, 2)) {
         played_.reserve(capacity_);
         stoppedSources_.reserve(capacity_);
     }

@@ -217,22 +217,22 @@ std::string Mebibytes(int64_t bytes) {
 void Charge(int64_t& total, int64_t bytes, int64_t limit, const char* budget, const char* kind,
             ReadContext& read, std::string_view what) {
     if (bytes > limit - total)
-        read.Fail(fmt::format("{} decodes to {}, which would bring the {} loaded to {}; they may "
-                              "hold at most {} (budget {})",
-                              what, Mebibytes(bytes), kind, Mebibytes(total + bytes),
-                              Mebibytes(limit), budget));
+        read.Fail(fmt::format(
+            "{} decodes to {}, which would bring the {} loaded to {}; they may "
+            "hold at most {} (budget {})",
+            what, Mebibytes(bytes), kind, Mebibytes(total + bytes), Mebibytes(limit), budget));
     total += bytes;
 }
 }  // namespace
 
 void AssetDatabase::ChargeImage(int64_t bytes, ReadContext& read, std::string_view what) {
-    Charge(imageBytes_, bytes, Engine::Current().budgets().imageBytes, "imageBytes", "images",
-           read, what);
+    Charge(imageBytes_, bytes, Engine::Current().budgets().imageBytes, "imageBytes", "images", read,
+           what);
 }
 
 void AssetDatabase::ChargeAudio(int64_t bytes, ReadContext& read, std::string_view what) {
-    Charge(audioBytes_, bytes, Engine::Current().budgets().audioBytes, "audioBytes", "sounds",
-           read, what);
+    Charge(audioBytes_, bytes, Engine::Current().budgets().audioBytes, "audioBytes", "sounds", read,
+           what);
 }
 
 const std::string* AssetDatabase::TemplatePath(const GameObject& root) const {

@@ -2,11 +2,11 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <map>
 #include <ostream>
 #include <set>
-#include <filesystem>
-#include <algorithm>
 
 #include "content/ContentError.h"
 #include "content/ObjectReader.h"
@@ -157,7 +157,8 @@ std::vector<std::string> Unreadable(const std::string& root, const std::string& 
     for (auto it = fs::recursive_directory_iterator(base, ec);
          !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
         const std::string name = it->path().filename().string();
-        if (name.size() < suffix.size() || name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0)
+        if (name.size() < suffix.size() ||
+            name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0)
             continue;
         const fs::file_status st = it->symlink_status(ec);
         if (ec || st.type() == fs::file_type::regular) continue;
@@ -169,7 +170,9 @@ std::vector<std::string> Unreadable(const std::string& root, const std::string& 
 }
 }  // namespace
 
-void RequireScene(const std::string& name) { RequiredScenes().insert(name); }
+void RequireScene(const std::string& name) {
+    RequiredScenes().insert(name);
+}
 
 int CheckAll(const std::string& assetRoot, std::ostream& report) {
     std::unique_ptr<Engine> own;
@@ -216,7 +219,8 @@ int CheckAll(const std::string& assetRoot, std::ostream& report) {
         const std::string path = "scenes/" + name + ".scene.json";
         if (!scenes::FindBuilder(name) && !std::filesystem::exists(std::filesystem::symlink_status(
                                               std::filesystem::path(assetRoot) / path, ec)))
-            note(path, fmt::format("{}: missing: the game opens the scene '{}'", db.DisplayName(path), name));
+            note(path, fmt::format("{}: missing: the game opens the scene '{}'",
+                                   db.DisplayName(path), name));
     }
     std::vector<std::pair<std::string, std::string>> listed{{"scenes/", ".scene.json"}};
     for (const AssetKind* kind : AssetKinds()) listed.emplace_back(kind->folder, kind->suffix);
@@ -245,8 +249,10 @@ int CheckAll(const std::string& assetRoot, std::ostream& report) {
         }
     };
     const Budgets& b = e.budgets();
-    Use perInstance{"objectsPerInstance", b.objectsPerInstance}, perFile{"objectsPerFile", b.objectsPerFile},
-        components{"componentsPerFile", b.componentsPerFile}, colliders{"collidersPerFile", b.collidersPerFile},
+    Use perInstance{"objectsPerInstance", b.objectsPerInstance},
+        perFile{"objectsPerFile", b.objectsPerFile},
+        components{"componentsPerFile", b.componentsPerFile},
+        colliders{"collidersPerFile", b.collidersPerFile},
         particles{"particlesPerFile", b.particlesPerFile}, depth{"prefabDepth", b.prefabDepth},
         inPrefabs{"objectsInPrefabs", b.objectsInPrefabs}, images{"imageBytes", b.imageBytes},
         sounds{"audioBytes", b.audioBytes};
@@ -304,7 +310,7 @@ int CheckAll(const std::string& assetRoot, std::ostream& report) {
     if (failing == 0) report << "budgets (the most the content uses, and where):\n";
     if (failing == 0)
         for (const Use* u : {&perInstance, &perFile, &components, &colliders, &particles, &depth,
-                         &inPrefabs, &images, &sounds})
+                             &inPrefabs, &images, &sounds})
             report << fmt::format("  {:<20} {:>13} of {:>13}  {}\n", u->budget, Thousands(u->most),
                                   Thousands(u->limit), u->where);
     report << fmt::format("{} files checked, {} with errors\n", files, failing);

@@ -22,7 +22,8 @@ void CountCosts(const GameObject& root, ContentCounts& counts) {
     for (const auto& c : root.components())
         if (!c->isDestroyed())
             for (const auto& [name, cost] : Costs()) cost(*c, counts);
-    for (const Transform* child : root.transform().children()) CountCosts(child->gameObject(), counts);
+    for (const Transform* child : root.transform().children())
+        CountCosts(child->gameObject(), counts);
 }
 
 }  // namespace eng::content

@@ -19,8 +19,8 @@ struct ContentCounts {
     int64_t objects = 0;
     int64_t components = 0;  ///< transforms included
     int64_t colliders = 0;
-    int64_t particles = 0;   ///< the most particles its systems may keep alive at once
-    int depth = 0;           ///< 1 for a prefab without nested prefabs; a scene's deepest prefab
+    int64_t particles = 0;  ///< the most particles its systems may keep alive at once
+    int depth = 0;          ///< 1 for a prefab without nested prefabs; a scene's deepest prefab
 };
 
 /// What one component adds to its file's counts beyond being a component (a collider adds one

@@ -18,7 +18,8 @@ GameObject* LazyPrefab::get() const {
     const auto* prefab = dynamic_cast<const PrefabAsset*>(a);
     if (!prefab || !prefab->root) {
         failed_ = true;
-        error_ = a && !prefab ? fmt::format("asset '{}' is a {}, expected a prefab", path_, a->kind())
+        error_ = a && !prefab
+                     ? fmt::format("asset '{}' is a {}, expected a prefab", path_, a->kind())
                  : error.empty() ? fmt::format("prefab '{}' is gone", path_)
                                  : error;
         log::Error(error_);

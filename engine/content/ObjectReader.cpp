@@ -216,7 +216,8 @@ GameObject& ObjectReader::ReadInstance(const Json& j, Transform* parent,
                                 Thousands(prefab.counts.objects),
                                 BudgetLimit("objectsPerInstance", b.objectsPerInstance)));
         if (prefab.counts.depth + (prefab_ ? 1 : 0) > b.prefabDepth)
-            c_.Fail(fmt::format("prefabs nest {} deep here; {}", prefab.counts.depth + (prefab_ ? 1 : 0),
+            c_.Fail(fmt::format("prefabs nest {} deep here; {}",
+                                prefab.counts.depth + (prefab_ ? 1 : 0),
                                 BudgetLimit("prefabDepth", b.prefabDepth)));
         Charge(prefab.counts.objects, prefab.counts.components, what);
         counts_.depth = std::max(counts_.depth, prefab.counts.depth);

@@ -535,14 +535,15 @@ GameObject& Engine::Instantiate(const GameObject& original, Transform* parent) {
         throw BudgetExceeded(fmt::format("a copy of '{}' would make more than {} objects; {}",
                                          original.name(), Thousands(b.objectsPerInstance),
                                          BudgetLimit("objectsPerInstance", b.objectsPerInstance)));
-    const Scene* into = parent ? parent->gameObject().scene() : (buildScene_ ? buildScene_ : active_.get());
+    const Scene* into =
+        parent ? parent->gameObject().scene() : (buildScene_ ? buildScene_ : active_.get());
     if (into != templates_.get() &&
         static_cast<int64_t>(into->objectCount()) + objects > b.objectsPerScene)
-        throw BudgetExceeded(fmt::format(
-            "a copy of '{}' ({} objects) would bring scene '{}' to {} objects; {}", original.name(),
-            Thousands(objects), into->name(),
-            Thousands(static_cast<int64_t>(into->objectCount()) + objects),
-            BudgetLimit("objectsPerScene", b.objectsPerScene)));
+        throw BudgetExceeded(
+            fmt::format("a copy of '{}' ({} objects) would bring scene '{}' to {} objects; {}",
+                        original.name(), Thousands(objects), into->name(),
+                        Thousands(static_cast<int64_t>(into->objectCount()) + objects),
+                        BudgetLimit("objectsPerScene", b.objectsPerScene)));
     std::unordered_map<const Object*, Object*> map;
     std::vector<Component*> copies;
     GameObject* root = nullptr;

@@ -117,17 +117,22 @@ bool PrefsStore::Lock() {
     // A lock only works as a plain file both copies open: anything else there (a folder, a
     // link, a FIFO) could not keep a second copy out, so this one must not write either.
     auto notALock = [&](const char* what) {
-        RunInMemory(fmt::format("Preference lock '{}' is {}, not a file that can be locked; this "
-                                "copy keeps its progress in memory only.",
-                                lockPath, what));
+        RunInMemory(
+            fmt::format("Preference lock '{}' is {}, not a file that can be locked; this "
+                        "copy keeps its progress in memory only.",
+                        lockPath, what));
         return false;
     };
     auto kindOf = [](mode_t mode) {
-        return S_ISDIR(mode) ? "a folder" : S_ISLNK(mode) ? "a symbolic link" : S_ISFIFO(mode) ? "a FIFO"
-               : S_ISSOCK(mode) ? "a socket" : "a device";
+        return S_ISDIR(mode)    ? "a folder"
+               : S_ISLNK(mode)  ? "a symbolic link"
+               : S_ISFIFO(mode) ? "a FIFO"
+               : S_ISSOCK(mode) ? "a socket"
+                                : "a device";
     };
     struct stat before {};
-    if (::lstat(lockPath.c_str(), &before) == 0 && !S_ISREG(before.st_mode)) return notALock(kindOf(before.st_mode));
+    if (::lstat(lockPath.c_str(), &before) == 0 && !S_ISREG(before.st_mode))
+        return notALock(kindOf(before.st_mode));
     lockFd_ = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
     if (lockFd_ < 0) {
         const int err = errno;
@@ -209,28 +214,30 @@ size_t Distance(const std::string& a, const std::string& b) {
 
 void PrefsStore::Review(const std::map<std::string, int>& repeated) {
     for (const auto& [key, times] : repeated)
-        log::Warning(fmt::format("Preference file '{}' holds '{}' {} times; the last one holds ({}).",
-                                 path_, key, times, values_[key]));
+        log::Warning(
+            fmt::format("Preference file '{}' holds '{}' {} times; the last one holds ({}).", path_,
+                        key, times, values_[key]));
     if (keys_.empty()) return;
     for (auto& entry : values_) {
         const std::string& key = entry.first;
         int32_t& value = entry.second;
-        auto known = std::find_if(keys_.begin(), keys_.end(), [&](const PrefsKey& k) { return k.name == key; });
+        auto known = std::find_if(keys_.begin(), keys_.end(),
+                                  [&](const PrefsKey& k) { return k.name == key; });
         if (known == keys_.end()) {
             // Perhaps a damaged name of a key the game knows: a person can still mend it.
             std::string near;
             for (const PrefsKey& k : keys_)
                 if (Distance(key, k.name) <= 2 && !values_.count(k.name)) near = k.name;
-            log::Warning(fmt::format("Preference file '{}' holds an unknown key '{}' = {}{}; kept in "
-                                     "the file, not used.",
-                                     path_, key, value,
-                                     near.empty() ? "" : fmt::format(" (did you mean '{}'?)", near)));
+            log::Warning(fmt::format(
+                "Preference file '{}' holds an unknown key '{}' = {}{}; kept in "
+                "the file, not used.",
+                path_, key, value, near.empty() ? "" : fmt::format(" (did you mean '{}'?)", near)));
             continue;
         }
         if (value >= known->min && value <= known->max) continue;
         const int32_t clamped = std::clamp(value, known->min, known->max);
-        log::Warning(fmt::format("Preference file '{}' holds '{}' = {}, {} {}; clamped to {}.", path_,
-                                 key, value, value < known->min ? "below" : "above",
+        log::Warning(fmt::format("Preference file '{}' holds '{}' = {}, {} {}; clamped to {}.",
+                                 path_, key, value, value < known->min ? "below" : "above",
                                  value < known->min ? known->min : known->max, clamped));
         value = clamped;
     }
@@ -246,12 +253,12 @@ bool PrefsStore::Parse(const std::string& text, std::map<std::string, int32_t>& 
                        std::string& why, std::map<std::string, int>& repeated) {
     // The library keeps the last of a repeated key silently: the keys are counted as read.
     std::map<std::string, int> seen;
-    nlohmann::json::parser_callback_t count = [&seen](int depth, nlohmann::json::parse_event_t event,
-                                                      nlohmann::json& parsed) {
-        if (event == nlohmann::json::parse_event_t::key && depth == 1 && parsed.is_string())
-            ++seen[parsed.get_ref<const std::string&>()];
-        return true;
-    };
+    nlohmann::json::parser_callback_t count =
+        [&seen](int depth, nlohmann::json::parse_event_t event, nlohmann::json& parsed) {
+            if (event == nlohmann::json::parse_event_t::key && depth == 1 && parsed.is_string())
+                ++seen[parsed.get_ref<const std::string&>()];
+            return true;
+        };
     nlohmann::json doc = nlohmann::json::parse(text, count, /*allow_exceptions=*/false);
     if (doc.is_discarded()) {
         why = "is not valid JSON";

@@ -10,10 +10,10 @@
 
 #include "content/AssetDatabase.h"
 #include "content/ContentError.h"
-#include "core/Files.h"
-#include "render/ImageDecode.h"
 #include "content/Reflect.h"
+#include "core/Files.h"
 #include "render/Camera.h"
+#include "render/ImageDecode.h"
 #include "render/InstancedField.h"
 #include "render/Light.h"
 #include "render/MeshFilter.h"
@@ -274,7 +274,8 @@ void RegisterRenderTypes() {
             int w = 0, h = 0;
             if (!InspectImage(bytes, w, h, error))
                 load.read.Fail(fmt::format("cannot load the image '{}': {}", texture, error));
-            load.db.ChargeImage(int64_t(w) * h * 4, load.read, fmt::format("the image '{}'", texture));
+            load.db.ChargeImage(int64_t(w) * h * 4, load.read,
+                                fmt::format("the image '{}'", texture));
             if (!TryLoadTextureFromMemory(bytes, true, asset->material->mainTexture, error,
                                           load.db.DisplayName(texture)))
                 load.read.Fail(fmt::format("cannot load the image '{}': {}", texture, error));

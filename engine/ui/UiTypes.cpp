@@ -10,8 +10,8 @@
 #include "content/AssetDatabase.h"
 #include "content/AssetPath.h"
 #include "content/ContentError.h"
-#include "core/Files.h"
 #include "content/Reflect.h"
+#include "core/Files.h"
 #include "core/Transform.h"
 #include "motion/AnimatableProperty.h"
 #include "render/ImageDecode.h"
@@ -78,7 +78,8 @@ void RegisterAtlasKind() {
                 int w = 0, h = 0;
                 std::string error;
                 if (render::InspectImage(bytes, w, h, error))
-                    db.ChargeImage(int64_t(w) * h * 4, load.read, fmt::format("the image '{}'", image));
+                    db.ChargeImage(int64_t(w) * h * 4, load.read,
+                                   fmt::format("the image '{}'", image));
                 return bytes;
             } catch (const content::ContentError& e) {
                 throw std::runtime_error(e.what());

@@ -44,7 +44,9 @@ void Quiet() {
 
 }  // namespace
 
-int64_t PlayedInputs() { return gPlayed; }
+int64_t PlayedInputs() {
+    return gPlayed;
+}
 
 /// The bytes are the first level's template (prefabs/levels/level01.prefab.json), played
 /// from the start of the level list with taps.

@@ -2,21 +2,21 @@
 
 #include <algorithm>
 #include <chrono>
-#include <filesystem>
-#include <map>
-#include <memory>
 #include <cstdlib>
+#include <filesystem>
 #include <iostream>
 #include <limits>
+#include <map>
+#include <memory>
 #include <thread>
 
 #include "aids/Inspector.h"
 #include "app/AttemptWatch.h"
 #include "app/ContentRules.h"
-#include "app/OutOfMemory.h"
 #include "app/ErrorScreen.h"
 #include "app/GameTypes.h"
 #include "app/HotReload.h"
+#include "app/OutOfMemory.h"
 #include "app/Session.h"
 #include "audio/AudioSystem.h"
 #include "audio/RecordingAudioBackend.h"
@@ -134,8 +134,8 @@ private:
 
 std::vector<eng::PrefsKey> SaveKeys() {
     constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
-    return {{"level", 0, kMax},    {"failedLevel", -1, kMax}, {"lastLevel", 0, kMax},
-            {"coins", 0, kMax},    {"muted", 0, 1},           {"reducedMotion", 0, 1}};
+    return {{"level", 0, kMax}, {"failedLevel", -1, kMax}, {"lastLevel", 0, kMax},
+            {"coins", 0, kMax}, {"muted", 0, 1},           {"reducedMotion", 0, 1}};
 }
 
 bool InstallServices(eng::Engine& engine, const Options& options) {
@@ -271,7 +271,8 @@ int Run(const Options& optionsIn) {
     config.seed = options.seed;
     eng::Engine engine(config);
     const bool windowed = InstallServices(engine, options);
-    if (const eng::content::AssetDatabase* db = eng::content::FindAssets(); db && !db->projectError().empty())
+    if (const eng::content::AssetDatabase* db = eng::content::FindAssets();
+        db && !db->projectError().empty())
         return FailRun(db->projectError());
     const bool shotOnly = ScreenshotOnly(options);
     const eng::render::DisplayConfig display = DisplayFor(options);
@@ -344,7 +345,8 @@ int Run(const Options& optionsIn) {
         }
     }
     RunReport total;
-    const int64_t attemptCount = static_cast<int64_t>(options.repeat) * static_cast<int64_t>(kinds.size());
+    const int64_t attemptCount =
+        static_cast<int64_t>(options.repeat) * static_cast<int64_t>(kinds.size());
     int64_t current = 0;
     int64_t playedAttempts = 0, failedCount = 0;
     constexpr size_t kMaxListed = 10000;
@@ -537,7 +539,8 @@ int Run(const Options& optionsIn) {
         if (realTime) Pace(start, engine.time().targetFrameRate);
     }
     if (current < attemptCount) endAttempt();
-    total.attempts = static_cast<int>(std::min<int64_t>(playedAttempts, std::numeric_limits<int>::max()));
+    total.attempts =
+        static_cast<int>(std::min<int64_t>(playedAttempts, std::numeric_limits<int>::max()));
     total.runsOmitted = playedAttempts - static_cast<int64_t>(total.runs.size());
     total.failedAttemptsOmitted = failedCount - static_cast<int64_t>(total.failedAttempts.size());
     total.several = several;
@@ -569,7 +572,8 @@ int Run(const Options& optionsIn) {
         if (!total.sameEndState)
             failure = "the attempts of one replay did not all end in the same state";
         if (!total.completed)
-            failure = fmt::format("{} of {} attempts did not complete", failedCount, playedAttempts);
+            failure =
+                fmt::format("{} of {} attempts did not complete", failedCount, playedAttempts);
     } else if (failure.empty() && replaying && options.reportJson && !total.completed) {
         failure = fmt::format("the replay '{}' did not finish its level (it ended in {})",
                               options.replayPath, total.state.empty() ? "no level" : total.state);

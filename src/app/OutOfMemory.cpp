@@ -74,11 +74,15 @@ void InstallOutOfMemoryHandling() {
     std::set_terminate(&OnTerminate);
 }
 
-int64_t AllocationFailures() { return gFailures.load(); }
+int64_t AllocationFailures() {
+    return gFailures.load();
+}
 
 namespace {
 // Before any other static object of the program is made: those can fail to allocate too.
-[[gnu::constructor(101)]] void InstallEarly() { InstallOutOfMemoryHandling(); }
+[[gnu::constructor(101)]] void InstallEarly() {
+    InstallOutOfMemoryHandling();
+}
 }  // namespace
 
 void WriteOutOfMemoryLine() {

@@ -81,8 +81,9 @@ bool Replay::FromJson(const std::string& text, std::string& error) {
         const double d = it->is_number() ? it->get<double>() : 0.0;
         if (!it->is_number() || !(d > 0.0 && d < 1.0) || static_cast<float>(d) < kMinFrameDelta ||
             static_cast<float>(d) > kMaxFrameDelta) {
-            error = fmt::format("frameDelta: expected seconds from {} to {} (1/1000 to 1/10), got {}",
-                                kMinFrameDelta, kMaxFrameDelta, eng::content::ShortJson(*it));
+            error =
+                fmt::format("frameDelta: expected seconds from {} to {} (1/1000 to 1/10), got {}",
+                            kMinFrameDelta, kMaxFrameDelta, eng::content::ShortJson(*it));
             return false;
         }
         delta = it->get<double>();
@@ -101,10 +102,11 @@ bool Replay::FromJson(const std::string& text, std::string& error) {
     // A replay must end: its events within its length, its length within an hour of play.
     const int64_t maxFrames = MaxReplayFrames(static_cast<float>(delta));
     if (script.length > maxFrames) {
-        error = fmt::format("input: 'end {}' would run for {:.3g} s of game time; a replay lasts at "
-                            "most {} s ({} frames of {:.4g} s)",
-                            script.length, static_cast<double>(script.length) * delta,
-                            kMaxReplaySeconds, maxFrames, delta);
+        error = fmt::format(
+            "input: 'end {}' would run for {:.3g} s of game time; a replay lasts at "
+            "most {} s ({} frames of {:.4g} s)",
+            script.length, static_cast<double>(script.length) * delta, kMaxReplaySeconds, maxFrames,
+            delta);
         return false;
     }
     const int64_t lastFrame = script.empty() ? 0 : script.events().back().frame;
@@ -113,9 +115,10 @@ bool Replay::FromJson(const std::string& text, std::string& error) {
         error = script.length > 0
                     ? fmt::format("input: an event at frame {} comes after the run's end (end {})",
                                   lastFrame, script.length)
-                    : fmt::format("input: an event at frame {} comes after {} s of game time, "
-                                  "the longest a replay runs ({} frames of {:.4g} s)",
-                                  lastFrame, kMaxReplaySeconds, maxFrames, delta);
+                    : fmt::format(
+                          "input: an event at frame {} comes after {} s of game time, "
+                          "the longest a replay runs ({} frames of {:.4g} s)",
+                          lastFrame, kMaxReplaySeconds, maxFrames, delta);
         return false;
     }
     level = static_cast<int>(lvl);
@@ -277,7 +280,9 @@ double PeakResidentMegabytes() {
     return StatusMegabytes("VmHWM:");
 }
 
-double PeakVirtualMegabytes() { return StatusMegabytes("VmPeak:"); }
+double PeakVirtualMegabytes() {
+    return StatusMegabytes("VmPeak:");
+}
 
 uint64_t SceneFingerprint() {
     Fnv f;

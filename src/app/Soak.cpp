@@ -20,14 +20,14 @@
 #include "app/OutOfMemory.h"
 #include "app/Session.h"
 #include "audio/AudioSystem.h"
-#include "content/AssetDatabase.h"
 #include "audio/RecordingAudioBackend.h"
+#include "content/AssetDatabase.h"
 #include "core/Engine.h"
 #include "core/Log.h"
 #include "game/GameController.h"
+#include "platform/PointerInput.h"
 #include "player/PlayerController.h"
 #include "player/Stickable.h"
-#include "platform/PointerInput.h"
 #include "render/Screen.h"
 
 namespace app {
@@ -144,7 +144,8 @@ int RunSoak(const SoakOptions& soak) {
     config.seed = soak.seed;
     eng::Engine engine(config);
     InstallServices(engine, options);
-    if (const eng::content::AssetDatabase* db = eng::content::FindAssets(); db && !db->projectError().empty())
+    if (const eng::content::AssetDatabase* db = eng::content::FindAssets();
+        db && !db->projectError().empty())
         return Fail(db->projectError());
     // Thousands of attempts would fill the log's in-memory capture, which only tests read.
     eng::log::SetCapture(false);
@@ -194,7 +195,8 @@ int RunSoak(const SoakOptions& soak) {
             current = gc;
             if (!gc->currLevelGO) {
                 const std::string& why = gc->currLevelData.levelPrefab.error();
-                return Fail("the level list cannot build a level" + (why.empty() ? "" : ": " + why));
+                return Fail("the level list cannot build a level" +
+                            (why.empty() ? "" : ": " + why));
             }
             ended = false;
             attemptSeconds = 0.0f;

@@ -47,41 +47,76 @@ TEST_F(BinaryTest, ExitCodesSayWhatHappened) {
     mh::WriteText(dir / "blocker", "a file where a folder should be");
     const std::vector<ExitCase> cases = {
         {"a finished replay", {"--headless", "--replay", Replay(), "--report", "json"}, 0, ""},
-        {"an unknown scene", {"--headless", "--scene", "NoSuchScene", "--frames", "5"}, 1,
-         "magnethop: scene 'NoSuchScene' cannot be loaded: no asset 'scenes/NoSuchScene.scene.json'"},
-        {"a broken replay", {"--headless", "--replay", dir / "broken.replay.json"}, 1,
+        {"an unknown scene",
+         {"--headless", "--scene", "NoSuchScene", "--frames", "5"},
+         1,
+         "magnethop: scene 'NoSuchScene' cannot be loaded: no asset "
+         "'scenes/NoSuchScene.scene.json'"},
+        {"a broken replay",
+         {"--headless", "--replay", dir / "broken.replay.json"},
+         1,
          "format: expected \"magnethop-replay 1\""},
-        {"a missing replay", {"--headless", "--replay", dir / "none.replay.json"}, 1,
+        {"a missing replay",
+         {"--headless", "--replay", dir / "none.replay.json"},
+         1,
          "no such file"},
-        {"a replay that does not finish", {"--headless", "--replay", dir / "idle.replay.json", "--report", "json"}, 1,
+        {"a replay that does not finish",
+         {"--headless", "--replay", dir / "idle.replay.json", "--report", "json"},
+         1,
          "did not finish its level (it ended in LEVEL_START)"},
         {"a screenshot that cannot be written",
-         {"--offscreen", "--screenshot", dir / "blocker/shot.png", "--frames", "2"}, 1,
+         {"--offscreen", "--screenshot", dir / "blocker/shot.png", "--frames", "2"},
+         1,
          "the screenshot"},
         {"an unknown option", {"--bogus"}, 2, ""},
         {"a tap time that is not finite", {"--headless", "--taps", "inf"}, 2, "--taps"},
         {"a tap time too large for frames", {"--headless", "--taps", "1e30"}, 2, "--taps"},
-        {"a negative level", {"--headless", "--level", "-3"}, 2, "magnethop: --level: Value -3 not in range"},
-        {"a negative frame limit", {"--headless", "--frames", "-3"}, 2, "magnethop: --frames: Value -3"},
+        {"a negative level",
+         {"--headless", "--level", "-3"},
+         2,
+         "magnethop: --level: Value -3 not in range"},
+        {"a negative frame limit",
+         {"--headless", "--frames", "-3"},
+         2,
+         "magnethop: --frames: Value -3"},
         {"no attempt at all", {"--headless", "--repeat", "0"}, 2, "magnethop: --repeat: Value 0"},
-        {"solving with no runs at once", {"solve", "--level", "0", "--jobs", "0"}, 2,
+        {"solving with no runs at once",
+         {"solve", "--level", "0", "--jobs", "0"},
+         2,
          "magnethop: --jobs: Value 0 not in range 1 to 4096"},
-        {"solving with a negative number of runs", {"solve", "--level", "0", "--jobs", "-3"}, 2,
+        {"solving with a negative number of runs",
+         {"solve", "--level", "0", "--jobs", "-3"},
+         2,
          "magnethop: --jobs: Value -3"},
-        {"solving without waiting", {"solve", "--level", "0", "--max-wait", "0"}, 2, "magnethop: --max-wait"},
-        {"the difficulty of a negative level", {"difficulty", "--level", "-2"}, 2, "magnethop: --level: Value -2"},
-        {"a dip larger than a whole clear rate", {"difficulty", "--max-dip", "5"}, 2,
+        {"solving without waiting",
+         {"solve", "--level", "0", "--max-wait", "0"},
+         2,
+         "magnethop: --max-wait"},
+        {"the difficulty of a negative level",
+         {"difficulty", "--level", "-2"},
+         2,
+         "magnethop: --level: Value -2"},
+        {"a dip larger than a whole clear rate",
+         {"difficulty", "--max-dip", "5"},
+         2,
          "magnethop: --max-dip: Value 5 not in range"},
-        {"measuring with no runs at once", {"difficulty", "--jobs", "0"}, 2, "magnethop: --jobs: Value 0"},
+        {"measuring with no runs at once",
+         {"difficulty", "--jobs", "0"},
+         2,
+         "magnethop: --jobs: Value 0"},
         {"a soak of no attempts", {"soak", "--attempts", "0"}, 2, "magnethop: --attempts: Value 0"},
         {"a replay with an input event long after its end",
-         {"--headless", "--replay", dir / "late.replay.json"}, 1,
-         "late.replay.json: input: an event at frame 2000000000 comes after the run's end (end 291)"},
+         {"--headless", "--replay", dir / "late.replay.json"},
+         1,
+         "late.replay.json: input: an event at frame 2000000000 comes after the run's end (end "
+         "291)"},
         {"a replay whose input never ends",
-         {"--headless", "--replay", dir / "endless.replay.json"}, 1,
+         {"--headless", "--replay", dir / "endless.replay.json"},
+         1,
          "endless.replay.json: input: an event at frame 9200000000000000000 comes after 3600 s"},
         {"a replay stepping 1e-30 s a frame",
-         {"--headless", "--replay", dir / "tiny.replay.json"}, 1,
+         {"--headless", "--replay", dir / "tiny.replay.json"},
+         1,
          "tiny.replay.json: frameDelta: expected seconds from 0.001 to 0.1"},
         {"headless without a frame limit or taps", {"--headless"}, 0, ""},
     };
@@ -89,8 +124,10 @@ TEST_F(BinaryTest, ExitCodesSayWhatHappened) {
         return R"({"format": "magnethop-replay 1", "level": 0, "seed": 1, "frameDelta": )" + delta +
                R"(, "input": "magnethop-input 1\n)" + input + R"("})";
     };
-    mh::WriteText(dir / "late.replay.json", replay("0.0166", "2000000000 down 540 960\\nend 291\\n"));
-    mh::WriteText(dir / "endless.replay.json", replay("0.0166", "9200000000000000000 down 540 960\\n"));
+    mh::WriteText(dir / "late.replay.json",
+                  replay("0.0166", "2000000000 down 540 960\\nend 291\\n"));
+    mh::WriteText(dir / "endless.replay.json",
+                  replay("0.0166", "9200000000000000000 down 540 960\\n"));
     mh::WriteText(dir / "tiny.replay.json", replay("1e-30", "end 10\\n"));
     for (const ExitCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -127,12 +164,19 @@ TEST_F(BinaryTest, DamagedContentEndsTheRunAndTheCheckWithOneLineNamingTheFile) 
     };
     const std::vector<Case> cases = {
         {"a level without its Ragdoll",
-         [&] { mh::WriteText(level, without(shipped[level], "\"name\": \"Ragdoll\"", "\"name\": \"Doll\"")); },
+         [&] {
+             mh::WriteText(level,
+                           without(shipped[level], "\"name\": \"Ragdoll\"", "\"name\": \"Doll\""));
+         },
          "/prefabs/levels/level01.prefab.json' cannot be played: it has no child Ragdoll/Head",
-         "/scenes/Main.scene.json: GameController on 'GameController': levelData/0: the levelPrefab "
+         "/scenes/Main.scene.json: GameController on 'GameController': levelData/0: the "
+         "levelPrefab "
          "'prefabs/levels/level01.prefab.json' has no child Ragdoll/Head"},
         {"a piece the level uses with a layer out of range",
-         [&] { mh::WriteText(piece, without(shipped[piece], "\"layer\": \"StickableBlue\"", "\"layer\": 99")); },
+         [&] {
+             mh::WriteText(
+                 piece, without(shipped[piece], "\"layer\": \"StickableBlue\"", "\"layer\": 99"));
+         },
          "/prefabs/pieces/blue_static.prefab.json: /root/layer: number 99 out of range 0..31",
          "/prefabs/pieces/blue_static.prefab.json: /root/layer: number 99 out of range 0..31"},
         {"a project file that is a folder",
@@ -150,7 +194,8 @@ TEST_F(BinaryTest, DamagedContentEndsTheRunAndTheCheckWithOneLineNamingTheFile) 
              fs::remove(main);
              ASSERT_EQ(::mkfifo(main.c_str(), 0644), 0);
          },
-         "/scenes/Main.scene.json': it is a FIFO, not a regular file", "/scenes/Main.scene.json': it is a FIFO"},
+         "/scenes/Main.scene.json': it is a FIFO, not a regular file",
+         "/scenes/Main.scene.json': it is a FIFO"},
         {"a Main scene that is a folder",
          [&] {
              fs::remove(main);
@@ -163,7 +208,8 @@ TEST_F(BinaryTest, DamagedContentEndsTheRunAndTheCheckWithOneLineNamingTheFile) 
              fs::create_symlink("/dev/zero", main);
          },
          "'scenes/Main.scene.json' leads out of the asset root through a link",
-         "/scenes/Main.scene.json: asset path 'scenes/Main.scene.json' leads out of the asset root"},
+         "/scenes/Main.scene.json: asset path 'scenes/Main.scene.json' leads out of the asset "
+         "root"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -181,10 +227,12 @@ TEST_F(BinaryTest, DamagedContentEndsTheRunAndTheCheckWithOneLineNamingTheFile) 
     fs::create_directory(dir / "empty");
     mh::Result check = Run({"check", "--assets", dir / "empty"});
     EXPECT_EQ(check.code, 1);
-    EXPECT_NE(check.out.find("/empty/scenes/Main.scene.json: missing"), std::string::npos) << check.out;
+    EXPECT_NE(check.out.find("/empty/scenes/Main.scene.json: missing"), std::string::npos)
+        << check.out;
     mh::Result run = Run({"--headless", "--assets", dir / "empty"});
     EXPECT_EQ(run.code, 1);
-    EXPECT_NE(run.lastLine().find("no asset 'scenes/Boot.scene.json'"), std::string::npos) << run.err;
+    EXPECT_NE(run.lastLine().find("no asset 'scenes/Boot.scene.json'"), std::string::npos)
+        << run.err;
 }
 
 TEST_F(BinaryTest, ContentTheGameCannotPlayFailsTheRunAndTheCheck) {
@@ -264,9 +312,10 @@ TEST_F(BinaryTest, RunningOutOfMemoryEndsWithOneLineAndExitCodeOneNeverAnAbort) 
     };
     // What the process takes before it plays (libraries, the start) and what a level adds.
     const mh::Result idle = Run({"--headless", "--frames", "0", "--report", "json"});
-    const std::vector<std::string> level{"--headless", "--replay",
-                                         std::string(MH_SOURCE_DIR) + "/assets/levels/replays/level10.replay.json",
-                                         "--report", "json"};
+    const std::vector<std::string> level{
+        "--headless", "--replay",
+        std::string(MH_SOURCE_DIR) + "/assets/levels/replays/level10.replay.json", "--report",
+        "json"};
     const mh::Result full = Run(level);
     ASSERT_EQ(full.code, 0) << full.err;
     const double base = peakMb(idle.out), need = peakMb(full.out) - base;
@@ -288,13 +337,13 @@ TEST_F(BinaryTest, RunningOutOfMemoryEndsWithOneLineAndExitCodeOneNeverAnAbort) 
     }
     // A hundred million attempts are played one after the other, not set out first: within
     // twice a level's need, the run is still playing after two seconds.
-    mh::Child many(
-        {"--headless", "--replay", std::string(MH_SOURCE_DIR) + "/assets/levels/replays/level01.replay.json",
-         "--repeat", "100000000"},
-        dir.path(), {},
-        {"/bin/sh", "-c",
-         "ulimit -v " + std::to_string(static_cast<long>((base + 2 * need) * 1024.0)) +
-             " && exec \"$0\" \"$@\""});
+    mh::Child many({"--headless", "--replay",
+                    std::string(MH_SOURCE_DIR) + "/assets/levels/replays/level01.replay.json",
+                    "--repeat", "100000000"},
+                   dir.path(), {},
+                   {"/bin/sh", "-c",
+                    "ulimit -v " + std::to_string(static_cast<long>((base + 2 * need) * 1024.0)) +
+                        " && exec \"$0\" \"$@\""});
     std::this_thread::sleep_for(std::chrono::seconds(2));
     EXPECT_TRUE(many.Running()) << "exit " << many.Wait() << ": " << many.err();
 }
@@ -302,11 +351,13 @@ TEST_F(BinaryTest, RunningOutOfMemoryEndsWithOneLineAndExitCodeOneNeverAnAbort) 
 TEST_F(BinaryTest, ASaveAtTheLimitsIsReadAsTheGameCountsAndSaysWhatItMended) {
     // Coins at the 32-bit limit stay there through a cleared level, in the save and the report.
     mh::WriteText(dir / "p.json", R"({"coins": 2147483647, "failedLevel": -7})");
-    mh::Result r = Run({"--headless", "--replay", Replay(), "--prefs", dir / "p.json", "--report", "json"});
+    mh::Result r =
+        Run({"--headless", "--replay", Replay(), "--prefs", dir / "p.json", "--report", "json"});
     ASSERT_EQ(r.code, 0) << r.err;
     EXPECT_NE(r.out.find("\"coins\":2147483647,"), std::string::npos) << r.out;
     EXPECT_NE(mh::ReadText(dir / "p.json").find("\"coins\": 2147483647"), std::string::npos);
-    EXPECT_NE(r.err.find("holds 'failedLevel' = -7, below -1; clamped to -1."), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("holds 'failedLevel' = -7, below -1; clamped to -1."), std::string::npos)
+        << r.err;
 }
 
 // A replay given a frame count plays exactly that long, on past its input and its cleared

@@ -58,9 +58,9 @@ class ContentBudgetTest : public ::testing::Test {
 struct BombCase {
     const char* name;
     std::function<void(ContentBudgetTest&)> write;  ///< writes prefabs/bomb/*
-    const char* bomb;    ///< the prefab the first level copies
-    const char* budget;  ///< the budget the messages name
-    const char* file;    ///< the file they name
+    const char* bomb;                               ///< the prefab the first level copies
+    const char* budget;                             ///< the budget the messages name
+    const char* file;                               ///< the file they name
 };
 
 TEST_F(ContentBudgetTest, BombsAreRefusedByTheGameAndTheCheckBeforeTheyTakeMemory) {
@@ -77,11 +77,15 @@ TEST_F(ContentBudgetTest, BombsAreRefusedByTheGameAndTheCheckBeforeTheyTakeMemor
         {"one copy of 30,304 objects",
          [](ContentBudgetTest& t) {
              t.Write("prefabs/bomb/c0.prefab.json", {{"root", {{"name", "C0"}}}});
-             t.Write("prefabs/bomb/c1.prefab.json", CopiesOf("C1", "prefabs/bomb/c0.prefab.json", 100));
-             t.Write("prefabs/bomb/c2.prefab.json", CopiesOf("C2", "prefabs/bomb/c1.prefab.json", 100));
-             t.Write("prefabs/bomb/c3.prefab.json", CopiesOf("C3", "prefabs/bomb/c2.prefab.json", 3));
+             t.Write("prefabs/bomb/c1.prefab.json",
+                     CopiesOf("C1", "prefabs/bomb/c0.prefab.json", 100));
+             t.Write("prefabs/bomb/c2.prefab.json",
+                     CopiesOf("C2", "prefabs/bomb/c1.prefab.json", 100));
+             t.Write("prefabs/bomb/c3.prefab.json",
+                     CopiesOf("C3", "prefabs/bomb/c2.prefab.json", 3));
          },
-         "prefabs/bomb/c3.prefab.json", "budget objectsPerInstance", "prefabs/levels/level01.prefab.json"},
+         "prefabs/bomb/c3.prefab.json", "budget objectsPerInstance",
+         "prefabs/levels/level01.prefab.json"},
         {"a chain of 40 prefabs, each inside the next",
          [](ContentBudgetTest& t) {
              t.Write("prefabs/bomb/d0.prefab.json", {{"root", {{"name", "D0"}}}});
@@ -94,27 +98,29 @@ TEST_F(ContentBudgetTest, BombsAreRefusedByTheGameAndTheCheckBeforeTheyTakeMemor
         {"five hundred components, copied 50 x 10 times",
          [](ContentBudgetTest& t) {
              t.Write("prefabs/bomb/e1.prefab.json", ComponentsOf("E1", "AudioSource", 500));
-             t.Write("prefabs/bomb/e2.prefab.json", CopiesOf("E2", "prefabs/bomb/e1.prefab.json", 50));
-             t.Write("prefabs/bomb/e3.prefab.json", CopiesOf("E3", "prefabs/bomb/e2.prefab.json", 10));
+             t.Write("prefabs/bomb/e2.prefab.json",
+                     CopiesOf("E2", "prefabs/bomb/e1.prefab.json", 50));
+             t.Write("prefabs/bomb/e3.prefab.json",
+                     CopiesOf("E3", "prefabs/bomb/e2.prefab.json", 10));
          },
          "prefabs/bomb/e3.prefab.json", "budget componentsPerFile", "prefabs/bomb/e3.prefab.json"},
         {"a hundred colliders, copied 60 times",
          [](ContentBudgetTest& t) {
              t.Write("prefabs/bomb/f1.prefab.json", ComponentsOf("F1", "SphereCollider", 100));
-             t.Write("prefabs/bomb/f2.prefab.json", CopiesOf("F2", "prefabs/bomb/f1.prefab.json", 60));
+             t.Write("prefabs/bomb/f2.prefab.json",
+                     CopiesOf("F2", "prefabs/bomb/f1.prefab.json", 60));
          },
          "prefabs/bomb/f2.prefab.json", "budget collidersPerFile", "prefabs/bomb/f2.prefab.json"},
         {"a particle system that may keep two billion particles",
          [](ContentBudgetTest& t) {
-             t.Write("prefabs/bomb/g.prefab.json",
-                     {{"root",
-                       {{"name", "G"},
-                        {"components",
-                         {{{"type", "ParticleSystem"},
-                           {"maxParticles", 2147483647},
-                           {"rateOverTime", 1e9},
-                           {"startLifetimeMin", 100},
-                           {"startLifetimeMax", 100}}}}}}});
+             t.Write("prefabs/bomb/g.prefab.json", {{"root",
+                                                     {{"name", "G"},
+                                                      {"components",
+                                                       {{{"type", "ParticleSystem"},
+                                                         {"maxParticles", 2147483647},
+                                                         {"rateOverTime", 1e9},
+                                                         {"startLifetimeMin", 100},
+                                                         {"startLifetimeMax", 100}}}}}}});
          },
          "prefabs/bomb/g.prefab.json", "budget particlesPerFile", "prefabs/bomb/g.prefab.json"},
     };
@@ -124,7 +130,8 @@ TEST_F(ContentBudgetTest, BombsAreRefusedByTheGameAndTheCheckBeforeTheyTakeMemor
         c.write(*this);
         PlantInFirstLevel(c.bomb);
         uintmax_t onDisk = 0;
-        for (const auto& f : fs::directory_iterator(root + "/prefabs/bomb")) onDisk += f.file_size();
+        for (const auto& f : fs::directory_iterator(root + "/prefabs/bomb"))
+            onDisk += f.file_size();
         ASSERT_LT(onDisk, 64u * 1024);  // kilobytes on disk, never the memory they ask for
 
         mh::Result check = Run({"check", "--assets", root});

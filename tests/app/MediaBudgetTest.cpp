@@ -21,14 +21,17 @@ std::string GreyPng(int side) {
     std::vector<uint8_t> rgba(size_t(side) * side * 4, 128);
     std::string png;
     stbi_write_png_to_func(
-        [](void* out, void* data, int n) { static_cast<std::string*>(out)->append(static_cast<char*>(data), n); },
+        [](void* out, void* data, int n) {
+            static_cast<std::string*>(out)->append(static_cast<char*>(data), n);
+        },
         &png, side, side, 4, rgba.data(), side * 4);
     return png;
 }
 
 /// A recipe that renders to `seconds` of 44.1 kHz mono sound.
 std::string Tone(double seconds) {
-    return R"({"layers": [{"type": "tone", "frequency": 440, "length": )" + std::to_string(seconds) + "}]}";
+    return R"({"layers": [{"type": "tone", "frequency": 440, "length": )" +
+           std::to_string(seconds) + "}]}";
 }
 
 struct MediaCase {
@@ -55,18 +58,24 @@ TEST_F(MediaBudget, TheLastImageOrSoundPastItsBudgetIsRefusedInPlayAndInTheCheck
           {"materials/m2.material.json", R"({"mainTexture": "textures/a.png"})"},
           {"materials/m3.material.json", R"({"mainTexture": "textures/a.png"})"}},
          {"materials/m1.material.json", "materials/m2.material.json", "materials/m3.material.json"},
-         "budget imageBytes", "materials/m3.material.json", "the image 'textures/a.png' decodes to 4.0 MiB"},
+         "budget imageBytes",
+         "materials/m3.material.json",
+         "the image 'textures/a.png' decodes to 4.0 MiB"},
         {"an atlas image after two textures",
          {{"textures/a.png", png},
           {"materials/m1.material.json", R"({"mainTexture": "textures/a.png"})"},
           {"materials/m2.material.json", R"({"mainTexture": "textures/a.png"})"},
           {"textures/s.atlas.json", R"({"image": "a.png", "sprites": []})"}},
          {"materials/m1.material.json", "materials/m2.material.json", "textures/s.atlas.json"},
-         "budget imageBytes", "textures/s.atlas.json", "the image 'a.png'"},
+         "budget imageBytes",
+         "textures/s.atlas.json",
+         "the image 'a.png'"},
         {"a third ten-second sound past a budget of 2 MiB",
          {{"sounds/a.json", Tone(10)}, {"sounds/b.json", Tone(10)}, {"sounds/c.json", Tone(10)}},
          {"sounds/a.json", "sounds/b.json", "sounds/c.json"},
-         "budget audioBytes", "sounds/c.json", "the sound decodes to 0.8 MiB"},
+         "budget audioBytes",
+         "sounds/c.json",
+         "the sound decodes to 0.8 MiB"},
     };
     w.engine().budgets().imageBytes = int64_t(10) << 20;
     w.engine().budgets().audioBytes = int64_t(2) << 20;

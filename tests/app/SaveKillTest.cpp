@@ -144,8 +144,9 @@ TEST_F(SaveKillTest, ResetsBetweenAttemptsNeverLeaveAnEmptyOrPartialSave) {
         const char* name;
         std::vector<std::string> args;
     } modes[] = {
-        {"--repeat", {"--headless", "--prefs", save, "--replay", replays + "/level03.replay.json",
-                      "--repeat", "20"}},
+        {"--repeat",
+         {"--headless", "--prefs", save, "--replay", replays + "/level03.replay.json", "--repeat",
+          "20"}},
         {"--replay-all", {"--headless", "--prefs", save, "--replay-all", replays}},
     };
     std::mt19937 rng(20270114);
@@ -154,7 +155,8 @@ TEST_F(SaveKillTest, ResetsBetweenAttemptsNeverLeaveAnEmptyOrPartialSave) {
         mh::WriteText(save, start);
         auto t0 = std::chrono::steady_clock::now();
         mh::Result whole = mh::Run(m.args, dir.path());
-        const double span = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        const double span =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         ASSERT_EQ(whole.code, 0) << whole.err;
         std::uniform_real_distribution<double> at(0.0, span);
         int partWay = 0;
@@ -168,10 +170,12 @@ TEST_F(SaveKillTest, ResetsBetweenAttemptsNeverLeaveAnEmptyOrPartialSave) {
             child.Wait();
             const std::string text = mh::ReadText(save);
             auto doc = nlohmann::json::parse(text, nullptr, false);
-            ASSERT_TRUE(doc.is_object()) << "kill " << trial << " left a torn save: '" << text << "'";
+            ASSERT_TRUE(doc.is_object())
+                << "kill " << trial << " left a torn save: '" << text << "'";
             for (auto it = doc.begin(); it != doc.end(); ++it)
                 ASSERT_TRUE(it.value().is_number_integer()) << text;
-            ASSERT_EQ(doc.value("muted", 0), 1) << "kill " << trial << " left a partial save: " << text;
+            ASSERT_EQ(doc.value("muted", 0), 1)
+                << "kill " << trial << " left a partial save: " << text;
             ASSERT_EQ(doc.value("reducedMotion", 0), 1) << "kill " << trial << ": " << text;
             ASSERT_GE(doc.value("coins", 0), 777) << "kill " << trial << ": " << text;
             partWay += doc.contains("level");

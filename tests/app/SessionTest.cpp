@@ -74,7 +74,8 @@ TEST(Session, ReplaysThatWouldNotEndAreRefused) {
         std::string text;
         const char* reason;  ///< "" : accepted
     } cases[] = {
-        {replay("1e-30", "end 10\\n"), "frameDelta: expected seconds from 0.001 to 0.1 (1/1000 to 1/10), got 1e-30"},
+        {replay("1e-30", "end 10\\n"),
+         "frameDelta: expected seconds from 0.001 to 0.1 (1/1000 to 1/10), got 1e-30"},
         {replay("0.0009", "end 10\\n"), "frameDelta: expected seconds from 0.001"},
         {replay("0.11", "end 10\\n"), "frameDelta: expected seconds from 0.001"},
         {replay("0.001", "end 10\\n"), ""},
@@ -136,12 +137,13 @@ TEST(Session, ReportIsOneJsonLineWithEveryField) {
     r.drawnFrames = 4;  // draw calls are given per drawn frame
     r.drawCalls = 10;
     r.shadowDrawCalls = 7;
-    EXPECT_EQ(r.ToJson(),
-              "{\"completed\":true,\"failed\":false,\"levelNumber\":3,\"levelIndex\":2,\"time\":4.568,"
-              "\"taps\":5,\"coins\":57,\"state\":\"LEVEL_PLAYING\",\"holding\":\"Blue2\","
-              "\"runners\":[],\"bonusIndex\":4,\"playerAlive\":true,\"frames\":280,"
-              "\"wallMs\":12.346,\"peakRssMb\":0.0,\"peakVirtualMb\":0.0,\"drawCallsPerFrame\":2.5,"
-              "\"shadowDrawCallsPerFrame\":1.75,\"attempts\":1,\"failedAttempts\":[]}");
+    EXPECT_EQ(
+        r.ToJson(),
+        "{\"completed\":true,\"failed\":false,\"levelNumber\":3,\"levelIndex\":2,\"time\":4.568,"
+        "\"taps\":5,\"coins\":57,\"state\":\"LEVEL_PLAYING\",\"holding\":\"Blue2\","
+        "\"runners\":[],\"bonusIndex\":4,\"playerAlive\":true,\"frames\":280,"
+        "\"wallMs\":12.346,\"peakRssMb\":0.0,\"peakVirtualMb\":0.0,\"drawCallsPerFrame\":2.5,"
+        "\"shadowDrawCallsPerFrame\":1.75,\"attempts\":1,\"failedAttempts\":[]}");
 
     r.runners = {{"DANCE", 3, 0}, {"PLAY", 1, -1}};
     EXPECT_NE(r.ToJson().find("\"runners\":[{\"state\":\"DANCE\",\"surface\":3,\"rank\":0},"

@@ -227,7 +227,8 @@ TEST(RecordingBackend, KeepsTheLatestPlaysWithinItsCapacityWithoutAllocating) {
     EXPECT_EQ(rec.played().back().time, 999.0);
     EXPECT_EQ(rec.dropped() + static_cast<int64_t>(rec.played().size()), 1000);
     for (size_t i = 1; i < rec.played().size(); ++i)
-        EXPECT_EQ(rec.played()[i].time, rec.played()[i - 1].time + 1.0);  // in order, none lost between
+        EXPECT_EQ(rec.played()[i].time,
+                  rec.played()[i - 1].time + 1.0);  // in order, none lost between
     const size_t bytes = rec.bytes();
     rec.Clear();
     EXPECT_TRUE(rec.played().empty());

@@ -115,7 +115,8 @@ TEST_F(InstantiateTest, CopiesPastTheBudgetsAreRefusedWholeBeforeAnythingIsMade)
         Instantiate(tmpl);
         ADD_FAILURE() << "a copy of 4 objects passed a budget of 3";
     } catch (const BudgetExceeded& e) {
-        EXPECT_NE(std::string(e.what()).find("budget objectsPerInstance"), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find("budget objectsPerInstance"), std::string::npos)
+            << e.what();
     }
     EXPECT_EQ(w.engine().activeScene().objectCount(), before);
     b.objectsPerInstance = 4;
