@@ -78,12 +78,15 @@ int64_t AllocationFailures() {
     return gFailures.load();
 }
 
+#ifndef __EMSCRIPTEN__
 namespace {
-// Before any other static object of the program is made: those can fail to allocate too.
+// Before any other static object of the program is made: those can fail to allocate too. (The
+// browser grows its memory on demand and ends a page that cannot, so it keeps no reserve.)
 [[gnu::constructor(101)]] void InstallEarly() {
     InstallOutOfMemoryHandling();
 }
 }  // namespace
+#endif
 
 void WriteOutOfMemoryLine() {
     WriteAll("magnethop: ");
