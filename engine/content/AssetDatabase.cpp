@@ -169,8 +169,11 @@ const Asset* AssetDatabase::LoadOrThrow(std::string_view path) {
             for (const std::string& loading : loadingStack_)
                 if (const AssetKind* k = FindAssetKind(loading); k && k->name == "Prefab") ++nested;
             if (nested >= limit) {
-                std::string chain;
-                for (const std::string& loading : loadingStack_) chain += loading + " -> ";
+                // The outermost and the innermost files say where the chain runs.
+                const size_t n = loadingStack_.size();
+                std::string chain = loadingStack_.front() + " -> ";
+                if (n > 2) chain += fmt::format("({} more) -> ", n - 2);
+                if (n > 1) chain += loadingStack_.back() + " -> ";
                 throw ContentError(fmt::format("prefabs nest more than {} deep ({}{}); {}", limit,
                                                chain, norm, BudgetLimit("prefabDepth", limit)));
             }
