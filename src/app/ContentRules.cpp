@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include "content/Content.h"
+#include "collectibles/CoinParticlesPool.h"
 #include "game/GameController.h"
 
 namespace app {
@@ -41,6 +42,25 @@ std::vector<std::string> LevelListProblems(const std::vector<eng::GameObject*>& 
     return problems;
 }
 
+// Pool sizes come from the file: the game refuses a pool a scene could not hold, so must the
+// check.
+std::vector<std::string> PoolSizeProblems(const std::vector<eng::GameObject*>& roots) {
+    std::vector<std::string> problems;
+    const int64_t most = eng::Engine::Current().budgets().objectsPerScene;
+    for (eng::GameObject* root : roots) {
+        if (!root) continue;
+        for (CoinParticlesPool* pool : root->GetComponentsInChildren<CoinParticlesPool>(true))
+            for (auto [name, size] : {std::pair<const char*, int>{"minPoolSize", pool->minPoolSize},
+                                      {"maxPoolSize", pool->maxPoolSize}})
+                if (size > most)
+                    problems.push_back(fmt::format(
+                        "CoinParticlesPool on '{}': {} {} is more copies than a scene may hold; {}",
+                        pool->gameObject().Path(), name, eng::Thousands(size),
+                        eng::BudgetLimit("objectsPerScene", most)));
+    }
+    return problems;
+}
+
 }  // namespace
 
 std::string LevelTemplateProblem(const eng::GameObject& levelRoot) {
@@ -51,6 +71,7 @@ std::string LevelTemplateProblem(const eng::GameObject& levelRoot) {
 
 void RegisterContentRules() {
     eng::content::AddSceneRule("level list", LevelListProblems);
+    eng::content::AddSceneRule("pool sizes", PoolSizeProblems);
     // The game opens Boot, which opens Main: both must be there.
     eng::content::RequireScene("Boot");
     eng::content::RequireScene("Main");

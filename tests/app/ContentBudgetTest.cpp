@@ -148,6 +148,31 @@ TEST_F(ContentBudgetTest, BombsAreRefusedByTheGameAndTheCheckBeforeTheyTakeMemor
     }
 }
 
+TEST_F(ContentBudgetTest, APoolSizedPastWhatASceneHoldsIsRefusedBeforeItTakesMemory) {
+    // The coin effects' pool takes its size from Main: two billion copies would be 32 GB of
+    // room reserved before the first one is made.
+    const std::string main = root + "/scenes/Main.scene.json";
+    std::string text = mh::ReadText(main);
+    const std::string pool = "{\"type\": \"CoinParticlesPool\"}";
+    const size_t at = text.find(pool);
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at, pool.size(),
+                 R"({"type": "CoinParticlesPool", "minPoolSize": 2000000000, "maxPoolSize": 2000000000})");
+    mh::WriteText(main, text);
+    mh::Result check = Run({"check", "--assets", root});
+    EXPECT_EQ(check.code, 1);
+    EXPECT_NE(check.out.find(root + "/scenes/Main.scene.json: CoinParticlesPool on 'ObjectPool': minPoolSize "
+                                    "2,000,000,000 is more copies than a scene may hold; at most 100,000 "
+                                    "(budget objectsPerScene)"),
+              std::string::npos)
+        << check.out;
+    // The game refuses the pool (the level plays without its coin effects) and says why.
+    mh::Result game = Run({"--headless", "--assets", root, "--frames", "120"});
+    EXPECT_NE(game.err.find("a pool of 2,000,000,000 copies of"), std::string::npos) << game.err;
+    EXPECT_NE(game.err.find("budget objectsPerScene"), std::string::npos) << game.err;
+    EXPECT_LT(game.maxRssKb, 300 * 1024);
+}
+
 TEST_F(ContentBudgetTest, TheShippedContentFitsItsBudgetsWithRoomToSpare) {
     mh::Result check = Run({"check"});
     ASSERT_EQ(check.code, 0) << check.out;
