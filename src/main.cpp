@@ -2,6 +2,7 @@
 // tools; `magnethop check` validates every content file; `magnethop solve`, `magnethop
 // difficulty` and `magnethop map` are the level tools (desktop builds).
 #include <CLI/CLI.hpp>
+#include <fmt/format.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -9,6 +10,7 @@
 #include <limits>
 
 #include "app/Application.h"
+#include "app/CameraCheck.h"
 #include "app/GameTypes.h"
 #include "app/OutOfMemory.h"
 #include "app/Session.h"
@@ -18,6 +20,7 @@
 #if MH_LEVEL_TOOLS
 #include "tools/CourseMap.h"
 #include "tools/Difficulty.h"
+#include "tools/Framing.h"
 #include "tools/Solver.h"
 
 namespace {
@@ -163,6 +166,17 @@ int Main(int argc, char** argv) {
     map->add_option("--jobs", mapOptions.jobs, "Trials at once (default: one per core)");
     map->add_option("--assets", mapOptions.assetRoot, "Asset folder (default: the shipped assets)");
 
+    tools::FramingOptions framingOptions;
+    CLI::App* framing = cli.add_subcommand(
+        "framing", "Play each level's replay at screen sizes and check what the camera shows");
+    framing->add_option("--level", framingOptions.level, "One level list entry, from 0 (default: all)");
+    framing->add_option("--sizes", framingOptions.sizes,
+                        "Screen sizes, e.g. 540x960,1920x1080 (default: 540x960,1080x2400,1920x1080)")
+        ->delimiter(',');
+    framing->add_option("--replays", framingOptions.replays,
+                        "Folder of the replays (default: levels/replays of the assets)");
+    framing->add_option("--jobs", framingOptions.jobs, "Runs at once (default: one per core)");
+    framing->add_option("--assets", framingOptions.assetRoot, "Asset folder (default: the shipped assets)");
 #endif
 
     // A misused command line ends with one line naming the option and what is wrong with it.
@@ -177,6 +191,10 @@ int Main(int argc, char** argv) {
     }
 #if MH_LEVEL_TOOLS
     if (difficulty->parsed()) return tools::Difficulty(difficultyOptions, std::cout, std::cerr);
+    if (framing->parsed()) {
+        framingOptions.self = SelfPath(argv[0]);
+        return tools::Framing(framingOptions, std::cout, std::cerr);
+    }
     if (map->parsed()) return tools::Map(mapOptions, std::cout, std::cerr);
     if (solve->parsed()) {
         solveOptions.self = SelfPath(argv[0]);
@@ -187,8 +205,15 @@ int Main(int argc, char** argv) {
     if (check->parsed()) {
         app::RegisterAllTypes();
         eng::render::SetDecodeAtLoad(true);
-        return eng::content::CheckAll(checkRoot.empty() ? app::DefaultAssetRoot() : checkRoot,
-                                      std::cout);
+        const std::string root = checkRoot.empty() ? app::DefaultAssetRoot() : checkRoot;
+        if (eng::content::CheckAll(root, std::cout) != 0) return 1;
+        // Content that loads is played a little: every level's camera must follow the ragdoll.
+        size_t levels = 0;
+        const std::vector<std::string> cameras = app::CameraProblems(root, &levels);
+        for (const std::string& problem : cameras) std::cout << problem << '\n';
+        std::cout << fmt::format("{} levels played for their camera, {} with problems\n", levels,
+                                 cameras.size());
+        return cameras.empty() ? 0 : 1;
     }
     if (!app::ParseTapTimes(taps, options.taps)) {
         std::cerr << "magnethop: --taps: expected seconds from 0 to 86400 separated by commas, "

@@ -4,6 +4,7 @@
 #include "core/Engine.h"
 #include "vcam/CameraBrain.h"
 #include "vcam/FollowBody.h"
+#include "vcam/Framing.h"
 #include "vcam/ImpulseListener.h"
 #include "vcam/ImpulseSource.h"
 #include "vcam/LookAtAim.h"
@@ -48,6 +49,36 @@ void BrainFrame(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BrainFrame)->Arg(1)->Arg(8)->Arg(64)->Unit(benchmark::kMicrosecond);
+
+// The framing solver on a race shot: the head (hard), the next piece, three rivals far to the
+// side (so the camera backs off, found by bisection) and the held piece (slide only).
+void FramePositionRace(benchmark::State& state) {
+    FramingLens lens;
+    lens.fieldOfView = 50.0f;
+    lens.aspect = 9.0f / 20.0f;
+    const SafeArea area{0.04f, 0.04f, 0.96f, 0.84f};
+    auto box = [](Vec3 c, Vec3 h, int priority) {
+        FramingBox b;
+        b.min = c - h;
+        b.max = c + h;
+        b.priority = priority;
+        return b;
+    };
+    std::vector<FramingBox> boxes = {box({0, 0, 0}, Vec3(0.3f), 0), box({2.5f, 2.4f, 0}, Vec3(0.8f), 1),
+                                     box({5.0f, -0.5f, 3}, Vec3(0.4f, 1, 0.3f), 2),
+                                     box({6.5f, -0.5f, 3}, Vec3(0.4f, 1, 0.3f), 2),
+                                     box({8.0f, -0.5f, 3}, Vec3(0.4f, 1, 0.3f), 2),
+                                     box({-1.5f, -1.0f, 0}, Vec3(0.8f), 3)};
+    boxes[0].hard = true;
+    boxes[5].backOff = false;
+    Vec3 goal(0, 2.5f, -14);
+    for (auto _ : state) {
+        goal.x += 1e-4f;
+        benchmark::DoNotOptimize(FramePosition(goal, lens, area, boxes, 12.0f));
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(FramePositionRace);
 
 void PerlinSample(benchmark::State& state) {
     float x = 0.1f, sum = 0.0f;

@@ -70,6 +70,21 @@ const std::vector<TimedPointerEvent>& InputScript::events() const {
     return events_;
 }
 
+InputScript InputScript::ScaledTo(int width, int height) const {
+    InputScript out = *this;
+    out.screenWidth = width;
+    out.screenHeight = height;
+    if (screenWidth <= 0 || screenHeight <= 0) return out;
+    const Vec2 k(static_cast<float>(width) / screenWidth, static_cast<float>(height) / screenHeight);
+    out.events_ = events();
+    out.sorted_ = true;
+    for (TimedPointerEvent& te : out.events_) {
+        te.event.position *= k;
+        te.event.delta *= k;
+    }
+    return out;
+}
+
 std::string InputScript::ToText() const {
     std::string out = "magnethop-input 1\n";
     out += fmt::format("screen {} {}\n", screenWidth, screenHeight);

@@ -62,6 +62,10 @@ class InputScript {
     int screenWidth = 1080;
     int screenHeight = 1920;
 
+    /// The same input on a screen of width x height pixels: every position and motion scaled
+    /// by the ratio of the sizes, so a tap lands on the same spot of the picture.
+    InputScript ScaledTo(int width, int height) const;
+
     std::string ToText() const;
     /// Parses the replay format; on failure returns false with "line N: what" in `error`.
     bool FromText(const std::string& text, std::string& error);

@@ -1,9 +1,13 @@
 // FollowBody: the body stage that keeps a virtual camera at an offset from its follow target,
 // with per-axis damping. Following a TargetGroup, it also backs off far enough along the
-// offset to keep the whole group in view.
+// offset to keep the whole group in view. Given framing boxes, it slides (and if need be backs
+// off) from that offset so that they lie inside a safe area of the screen.
 #pragma once
 
+#include <vector>
+
 #include "core/Math.h"
+#include "vcam/Framing.h"
 #include "vcam/PipelineComponent.h"
 
 namespace eng::vcam {
@@ -26,8 +30,23 @@ class FollowBody : public PipelineComponent {
     /// Width over height of the view the group must fit (portrait phones by default).
     float framingAspect = 9.0f / 16.0f;
 
+    /// World boxes to keep inside `safeArea` of the screen (the screen's own aspect), set every
+    /// frame by whoever frames the shot; empty: the camera only follows. The camera damps
+    /// towards the framed goal, and moves at once for the boxes marked hard.
+    std::vector<FramingBox> framing;
+    /// Where on the screen the framing boxes must lie, viewport fractions.
+    SafeArea safeArea;
+    /// How far the camera may back off along its view (world units) to fit the framing boxes.
+    float maxBackOff = 6.0f;
+    /// Moves the goal this frame (world units) before the framing, e.g. to look past something
+    /// in the way; set by whoever frames the shot.
+    Vec3 goalShift{0.0f};
+
     CameraStage stage() const override { return CameraStage::Body; }
     void MutateCameraState(VirtualCamera& vcam, CameraState& state, float dt) override;
+
+  private:
+    std::vector<FramingBox> hard_;  // room kept between frames: framing allocates nothing
 };
 
 }  // namespace eng::vcam

@@ -26,6 +26,7 @@ void RegisterVcamTypes() {
         .Field("follow", &VirtualCamera::follow)
         .Field("lookAt", &VirtualCamera::lookAt)
         .Field("fieldOfView", &VirtualCamera::fieldOfView)
+        .Field("fitAspect", &VirtualCamera::fitAspect)
         .Method("InvalidatePreviousState", &VirtualCamera::InvalidatePreviousState);
     Reflect<CameraBrain>()
         .Field("defaultBlendTime", &CameraBrain::defaultBlendTime)
@@ -35,7 +36,14 @@ void RegisterVcamTypes() {
         .Field("bindingMode", &FollowBody::bindingMode)
         .Field("damping", &FollowBody::damping)
         .Field("frameGroup", &FollowBody::frameGroup)
-        .Field("framingAspect", &FollowBody::framingAspect);
+        .Field("framingAspect", &FollowBody::framingAspect)
+        .Field("safeArea", &FollowBody::safeArea)
+        .Field("maxBackOff", &FollowBody::maxBackOff);
+    Reflect<SafeArea>()
+        .Field("left", &SafeArea::left)
+        .Field("bottom", &SafeArea::bottom)
+        .Field("right", &SafeArea::right)
+        .Field("top", &SafeArea::top);
     Reflect<LookAtAim>()
         .Field("trackedObjectOffset", &LookAtAim::trackedObjectOffset)
         .Field("damping", &LookAtAim::damping)

@@ -5,7 +5,9 @@
 #include "core/GameObject.h"
 #include "core/Guard.h"
 #include "core/Transform.h"
+#include "render/Screen.h"
 #include "vcam/CameraExtension.h"
+#include "vcam/Framing.h"
 #include "vcam/PerlinNoise.h"
 #include "vcam/PipelineComponent.h"
 #include "vcam/VcamSystem.h"
@@ -37,7 +39,10 @@ void VirtualCamera::UpdateCameraState(float dt) {
     CameraState s;
     s.rawPosition = t.position();
     s.rawOrientation = t.rotation();
-    s.fieldOfView = fieldOfView;
+    const render::ScreenSize screen = render::Screen();
+    s.fieldOfView = FitFieldOfView(
+        fieldOfView, fitAspect,
+        screen.height > 0 ? static_cast<float>(screen.width) / screen.height : 1.0f);
     if (Transform* target = lookAt.get()) {
         s.referenceLookAt = target->position();
         s.hasLookAt = true;

@@ -23,8 +23,12 @@ class VirtualCamera : public Component {
     Ref<Transform> follow;
     /// What the aim stage looks at.
     Ref<Transform> lookAt;
-    /// Vertical field of view, degrees.
+    /// Vertical field of view, degrees (on screens of fitAspect and wider).
     float fieldOfView = 60.0f;
+    /// The narrowest screen (width / height) whose width the lens keeps in view: on a narrower
+    /// screen the vertical field of view widens so the same width stays in view instead of the
+    /// sides being cut. 0 keeps the vertical field of view on every screen.
+    float fitAspect = 0.0f;
 
     /// The state of the last update (world space).
     const CameraState& state() const { return state_; }

@@ -250,6 +250,12 @@ int Run(const Options& optionsIn) {
     for (size_t i = 0; i < files.size(); ++i) {
         std::string error;
         if (!replays[i].Load(files[i], error)) return FailRun(error);
+        // A replay plays on the screen asked for, its taps landing on the same spots.
+        if (options.width > 0 || options.height > 0) {
+            const eng::input::InputScript& in = replays[i].input;
+            replays[i].input = in.ScaledTo(options.width > 0 ? options.width : in.screenWidth,
+                                           options.height > 0 ? options.height : in.screenHeight);
+        }
     }
     // The attempts are these played over and over (--repeat): never a list of every attempt,
     // which a large count would not fit in memory.
@@ -401,6 +407,7 @@ int Run(const Options& optionsIn) {
         a.time = r.time;
         a.frames = watch.frames();
         a.endState = SceneFingerprint();
+        a.framing = watch.framing();
         ++playedAttempts;
         // The report lists the first kMaxListed attempts and counts the rest, so that a run of
         // any length keeps its memory.
@@ -419,7 +426,10 @@ int Run(const Options& optionsIn) {
         std::vector<std::string> failedAttempts = std::move(total.failedAttempts);
         std::vector<AttemptSummary> runs = std::move(total.runs);
         const bool same = total.sameEndState;
+        FramingReport framing = std::move(total.framing);
+        framing += a.framing;
         total = r;
+        total.framing = std::move(framing);
         total.completed = completedSoFar;
         total.failed = failedSoFar;
         total.frames = frames;

@@ -1,6 +1,7 @@
 #include "app/AttemptWatch.h"
 
 #include "core/Engine.h"
+#include "game/FinishPlace.h"
 #include "game/GameController.h"
 #include "game/Reward.h"
 #include "platform/PointerInput.h"
@@ -40,6 +41,7 @@ void AttemptWatch::AfterFrame(float dt) {
         return;
     }
     ++frames_;
+    framing_.AfterFrame(*gc, report_.framing);
     // A paused frame is no time of the attempt.
     if (!eng::Engine::Current().time().paused) elapsed_ += dt;
     if (eng::input::PointerInput::Get().buttonDown()) ++report_.taps;
@@ -56,6 +58,7 @@ void AttemptWatch::AfterFrame(float dt) {
     // As the HUD counts them: a total at the 32-bit limit stays there.
     report_.coins = game::SaturatingAdd(gc->coins, gc->currLevelCoins);
     report_.bonusIndex = gc->shownBonusIndex;
+    if (const FinishPlace* finish = gc->GetComponent<FinishPlace>()) report_.place = finish->place;
     report_.state = GameStateName(s);
     // Every death switches the ragdoll off (a hazard, the catcher, the time-out); a bonus
     // flight only disables the controller, which is no death.

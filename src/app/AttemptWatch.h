@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "app/FramingWatch.h"
 #include "app/Session.h"
 #include "core/Handle.h"
 #include "game/GameState.h"
@@ -31,6 +32,8 @@ public:
     RunReport& report() { return report_; }
     /// The runners of the loaded scene as they stand now.
     void TakeRunners();
+    /// What the camera showed of the attempt so far (the report's `framing`).
+    const FramingReport& framing() const { return report_.framing; }
 
 private:
     /// Counts the hops (each time the ragdoll leaves a hold during play) and, at a failure,
@@ -41,6 +44,7 @@ private:
     float elapsed_ = 0.0f;
     int64_t frames_ = 0;
     RunReport report_;
+    FramingWatch framing_;
     // Kept, not looked up: a dead ragdoll is switched off, and only active objects are found.
     // Once it is switched off or gone, the player was killed.
     eng::Ref<PlayerController> player_;

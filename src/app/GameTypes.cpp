@@ -15,6 +15,7 @@
 #include "collectibles/Multiplier.h"
 #include "content/Reflect.h"
 #include "game/GameController.h"
+#include "game/FinishPlace.h"
 #include "game/GameFeedback.h"
 #include "hud/ButtonFeedback.h"
 #include "hud/FloatingText.h"
@@ -155,6 +156,14 @@ void RegisterGameTypes() {
         .Field("confettiSound", &GameFeedback::confettiSound)
         .Field("failedSound", &GameFeedback::failedSound)
         .Field("bumpInterval", &GameFeedback::bumpInterval);
+    Reflect<FinishPlace>()
+        .Field("placeText", &FinishPlace::placeText)
+        .Field("firstSound", &FinishPlace::firstSound)
+        .Field("otherSound", &FinishPlace::otherSound)
+        .Field("delay", &FinishPlace::delay)
+        .Field("rise", &FinishPlace::rise)
+        .Field("forward", &FinishPlace::forward)
+        .Field("place", &FinishPlace::place);
     Reflect<ButtonFeedback>()
         .Field("pressSound", &ButtonFeedback::pressSound)
         .Field("pressScale", &ButtonFeedback::pressScale)
@@ -244,6 +253,7 @@ void RegisterAllTypes() {
     eng::motion::RegisterMotionTypes();
     eng::vcam::RegisterVcamTypes();
     RegisterCameraTypes();
+    RegisterCameraFramingTypes();
     eng::RegisterContentTypes();
     RegisterGameTypes();
     RegisterPlayerTypes();

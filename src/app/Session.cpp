@@ -201,6 +201,7 @@ std::string RunReport::ToJson() const {
     j["runners"] = nlohmann::ordered_json::array();
     for (const RunnerReport& r : runners)
         j["runners"].push_back({{"state", r.state}, {"surface", r.surface}, {"rank", r.rank}});
+    j["place"] = place;
     j["bonusIndex"] = bonusIndex;
     if (failed && hasFailedAt) {
         auto mm = [](float v) { return std::round(static_cast<double>(v) * 1000.0) / 1000.0; };
@@ -229,11 +230,19 @@ std::string RunReport::ToJson() const {
             r["time"] = std::round(static_cast<double>(a.time) * 1000.0) / 1000.0;
             r["frames"] = a.frames;
             r["endState"] = fmt::format("{:016x}", a.endState);
+            r["outOfViewFrames"] = a.framing.outOfViewFrames;
+            r["blindHops"] = a.framing.blindHops;
+            r["runnersOutOfViewFrames"] = a.framing.runnersOutOfViewFrames;
             list.push_back(std::move(r));
         }
         j["runs"] = std::move(list);
         if (runsOmitted > 0) j["runsOmitted"] = runsOmitted;
     }
+    j["outOfViewFrames"] = framing.outOfViewFrames;
+    j["hops"] = framing.hops;
+    j["blindHops"] = framing.blindHops;
+    j["blindHopTargets"] = framing.blindHopTargets;
+    j["runnersOutOfViewFrames"] = framing.runnersOutOfViewFrames;
     return j.dump();
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/FramingWatch.h"
 #include "core/Math.h"
 #include "platform/InputScript.h"
 
@@ -63,6 +64,7 @@ struct AttemptSummary {
     float time = 0.0f;
     int64_t frames = 0;     ///< frames of this attempt, from the first frame of "Main"
     uint64_t endState = 0;  ///< fingerprint of the scene when the attempt ended
+    FramingReport framing;  ///< what the camera showed of this attempt
 };
 
 /// How a level attempt went, as the last line of a headless run prints it. A run of several
@@ -80,6 +82,7 @@ struct RunReport {
     std::string holding;  ///< name of the piece the ragdoll hangs on at the end ("" otherwise)
     std::vector<RunnerReport> runners;  ///< the level's runners, in scene order
     int bonusIndex = 0;   ///< the bonus index the cleared panel was shown with (0: no bonus)
+    int place = 0;        ///< the player's place in the level's race, from 1 (0: no race, or not finished)
     /// False once the player was killed, at any moment of the attempt (a win included).
     bool playerAlive = true;
     /// A failed attempt: where the ragdoll's body was when it died or fell (world space), and
@@ -95,6 +98,8 @@ struct RunReport {
     /// Frames that reached a GPU (none headless), and their main-pass and shadow draw calls.
     int64_t drawnFrames = 0;
     int64_t drawCalls = 0, shadowDrawCalls = 0;
+    /// What the camera showed, at the run's screen size: summed over every attempt.
+    FramingReport framing;
     int attempts = 1;
     std::vector<std::string> failedAttempts;  ///< replay files of attempts that did not complete
     /// Attempts left out of `runs` and `failedAttempts`, which list the first 10,000 only.

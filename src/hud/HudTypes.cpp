@@ -4,6 +4,8 @@
 
 #include "audio/AudioClip.h"
 #include "content/Reflect.h"
+#include "hud/BelowHudBand.h"
+#include "hud/HudBand.h"
 #include "hud/LevelBar.h"
 #include "hud/LevelProgress.h"
 #include "hud/PauseMenu.h"
@@ -17,6 +19,11 @@
 void RegisterHudTypes() {
     using eng::content::FieldHint;
     using eng::content::Reflect;
+    eng::content::ReflectEnum<HudBand::Edge>({{"Top", HudBand::Edge::Top}, {"Bottom", HudBand::Edge::Bottom}});
+    Reflect<HudBand>().Field("edge", &HudBand::edge);
+    Reflect<BelowHudBand>()
+        .Field("margin", &BelowHudBand::margin)
+        .Field("scaleToFit", &BelowHudBand::scaleToFit);
     Reflect<LevelBar>()
         .Field("levelBarForeground", &LevelBar::levelBarForeground)
         .Field("levelBarBackground", &LevelBar::levelBarBackground)

@@ -3,6 +3,7 @@
 #include "camera/CameraController.h"
 #include "game/GameController.h"
 #include "game/GameFeedback.h"
+#include "player/PlayerController.h"
 
 void FallWatch::LateUpdate(float) {
     if (fallen) return;
@@ -11,7 +12,15 @@ void FallWatch::LateUpdate(float) {
     eng::Transform* target = cams->cams.front()->follow.get();
     if (!target) return;
     const float line = transform().position().y + stopAbove;
-    if (target->position().y >= line) return;
+    const float y = target->position().y;
+    const bool sinking = seen_ && y < lastY_;
+    lastY_ = y;
+    seen_ = true;
+    if (y >= line || !sinking) return;
+    GameController* gc = GameController::instance();
+    if (!gc || gc->gameState != GAME_STATE::LEVEL_PLAYING) return;
+    const PlayerController* player = eng::FindObjectOfType<PlayerController>();
+    if (player && player->activeMagnet) return;
     fallen = true;
     // A still point where the target crossed: the cameras ease into it with their own damping.
     eng::GameObject& rest = eng::CreateGameObject("FallView");

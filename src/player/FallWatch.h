@@ -1,7 +1,9 @@
 // FallWatch: sits on the level's catcher and watches the camera's target (the ragdoll's head).
-// Once it drops below `stopAbove` units over the catcher, the cameras stop following it and
-// settle where it crossed, so the fall is seen going into the catcher instead of into empty
-// sky; the fall is heard from that moment.
+// Once it drops below `stopAbove` units over the catcher while the level is played and the
+// ragdoll holds on to nothing, the cameras stop following it and settle where it crossed, so
+// the fall is seen going into the catcher instead of into empty sky; the fall is heard from
+// that moment. A ragdoll that hangs low on a piece (or rises from there after a tap) is not
+// falling.
 #pragma once
 
 #include "core/Engine.h"
@@ -17,4 +19,6 @@ class FallWatch : public eng::Component {
 
   private:
     eng::Ref<eng::GameObject> rest_;
+    float lastY_ = 0.0f;
+    bool seen_ = false;  // lastY_ holds the target's height in the frame before
 };

@@ -28,6 +28,11 @@ bool ParseReport(const std::string& line, app::RunReport& r) {
         r.state = j.at("state").get<std::string>();
         r.holding = j.value("holding", "");
         r.bonusIndex = j.value("bonusIndex", 0);
+        r.framing.outOfViewFrames = j.value("outOfViewFrames", int64_t{0});
+        r.framing.hops = j.value("hops", 0);
+        r.framing.blindHops = j.value("blindHops", 0);
+        r.framing.blindHopTargets = j.value("blindHopTargets", std::vector<std::string>{});
+        r.framing.runnersOutOfViewFrames = j.value("runnersOutOfViewFrames", int64_t{0});
         if (auto at = j.find("failedAt"); at != j.end()) {
             const std::vector<float> p = at->get<std::vector<float>>();
             if (p.size() != 3) return false;
@@ -42,9 +47,10 @@ bool ParseReport(const std::string& line, app::RunReport& r) {
 }
 
 bool PlayBack(const std::string& self, const std::string& replayPath, const std::string& assetRoot,
-              app::RunReport& report, std::string& error) {
+              app::RunReport& report, std::string& error, const std::vector<std::string>& extra) {
     std::vector<std::string> args = {self, "--headless", "--replay", replayPath,
                                       "--frames", "7200", "--report", "json"};
+    args.insert(args.end(), extra.begin(), extra.end());
     if (!assetRoot.empty()) {
         args.push_back("--assets");
         args.push_back(assetRoot);

@@ -137,13 +137,25 @@ TEST(Session, ReportIsOneJsonLineWithEveryField) {
     r.drawnFrames = 4;  // draw calls are given per drawn frame
     r.drawCalls = 10;
     r.shadowDrawCalls = 7;
-    EXPECT_EQ(
-        r.ToJson(),
-        "{\"completed\":true,\"failed\":false,\"levelNumber\":3,\"levelIndex\":2,\"time\":4.568,"
-        "\"taps\":5,\"coins\":57,\"state\":\"LEVEL_PLAYING\",\"holding\":\"Blue2\","
-        "\"runners\":[],\"bonusIndex\":4,\"playerAlive\":true,\"frames\":280,"
-        "\"wallMs\":12.346,\"peakRssMb\":0.0,\"peakVirtualMb\":0.0,\"drawCallsPerFrame\":2.5,"
-        "\"shadowDrawCallsPerFrame\":1.75,\"attempts\":1,\"failedAttempts\":[]}");
+    EXPECT_EQ(r.ToJson(),
+              "{\"completed\":true,\"failed\":false,\"levelNumber\":3,\"levelIndex\":2,\"time\":4.568,"
+              "\"taps\":5,\"coins\":57,\"state\":\"LEVEL_PLAYING\",\"holding\":\"Blue2\","
+              "\"runners\":[],\"place\":0,\"bonusIndex\":4,\"playerAlive\":true,\"frames\":280,"
+              "\"wallMs\":12.346,\"peakRssMb\":0.0,\"peakVirtualMb\":0.0,\"drawCallsPerFrame\":2.5,"
+              "\"shadowDrawCallsPerFrame\":1.75,\"attempts\":1,\"failedAttempts\":[],"
+              "\"outOfViewFrames\":0,\"hops\":0,\"blindHops\":0,\"blindHopTargets\":[],"
+              "\"runnersOutOfViewFrames\":0}");
+
+    // What the camera showed: the framing figures, summed over the attempts.
+    r.framing.outOfViewFrames = 3;
+    r.framing.hops = 4;
+    r.framing.blindHops = 1;
+    r.framing.blindHopTargets = {"Red3"};
+    r.framing.runnersOutOfViewFrames = 7;
+    EXPECT_NE(r.ToJson().find("\"outOfViewFrames\":3,\"hops\":4,\"blindHops\":1,"
+                              "\"blindHopTargets\":[\"Red3\"],\"runnersOutOfViewFrames\":7}"),
+              std::string::npos)
+        << r.ToJson();
 
     r.runners = {{"DANCE", 3, 0}, {"PLAY", 1, -1}};
     EXPECT_NE(r.ToJson().find("\"runners\":[{\"state\":\"DANCE\",\"surface\":3,\"rank\":0},"
@@ -156,12 +168,13 @@ TEST(Session, ReportIsOneJsonLineWithEveryField) {
     r.attempts = 2;
     r.sameEndState = false;
     r.failedAttempts = {"b.replay.json"};
-    r.runs = {{"a.replay.json", true, 1.5f, 90, 0xabcull}, {"b.replay.json", false, 2.0f, 120, 1}};
+    r.runs = {{"a.replay.json", true, 1.5f, 90, 0xabcull, {}}, {"b.replay.json", false, 2.0f, 120, 1, {}}};
     const std::string several = r.ToJson();
     for (const char* part :
          {"\"attempts\":2,\"failedAttempts\":[\"b.replay.json\"],\"sameEndState\":false,\"runs\":[",
           "{\"replay\":\"a.replay.json\",\"completed\":true,\"time\":1.5,\"frames\":90,"
-          "\"endState\":\"0000000000000abc\"}"})
+          "\"endState\":\"0000000000000abc\",\"outOfViewFrames\":0,\"blindHops\":0,"
+          "\"runnersOutOfViewFrames\":0}"})
         EXPECT_NE(several.find(part), std::string::npos) << several;
 }
 

@@ -37,6 +37,30 @@ TEST(InputScript, TapPressesAndReleasesAtTheSamePlace) {
     EXPECT_EQ(s.events()[1], (TimedPointerEvent{13, {PointerEventType::Up, {5, 6}, {0, 0}}}));
 }
 
+TEST(InputScript, ScaledToAnotherScreenEveryPointLandsOnTheSameSpotOfThePicture) {
+    InputScript s;
+    s.screenWidth = 1080;
+    s.screenHeight = 1920;
+    s.length = 300;
+    s.Tap(30, Vec2(540, 960), 1);  // the centre
+    s.MoveTo(40, Vec2(1080, 0));   // the lower right corner
+    s.Back(50);
+    const InputScript landscape = s.ScaledTo(1920, 1080);
+    EXPECT_EQ(landscape.screenWidth, 1920);
+    EXPECT_EQ(landscape.screenHeight, 1080);
+    EXPECT_EQ(landscape.length, 300);
+    const auto& e = landscape.events();
+    ASSERT_EQ(e.size(), 4u);
+    EXPECT_EQ(e[0], (TimedPointerEvent{30, {PointerEventType::Down, {960, 540}, {0, 0}}}));
+    EXPECT_EQ(e[1], (TimedPointerEvent{31, {PointerEventType::Up, {960, 540}, {0, 0}}}));
+    EXPECT_EQ(e[2].event.position, Vec2(1920, 0));
+    EXPECT_EQ(e[2].event.delta, Vec2(960, -540)) << "motion scales with the screen";
+    EXPECT_EQ(e[3].event.type, PointerEventType::Back);
+    // The same size changes nothing; the original is left as it was.
+    EXPECT_EQ(s.ScaledTo(1080, 1920).ToText(), s.ToText());
+    EXPECT_EQ(s.events()[0].event.position, Vec2(540, 960));
+}
+
 TEST(InputScript, TextRoundTripIsExactForAnyFloat) {
     InputScript s;
     s.screenWidth = 540;

@@ -176,7 +176,7 @@ def race(sp=1.0, lead=0.3, a1=-40):
     c.hop('Blue4', 'blue_rotator', std_off(60), launch=110, lead=lead, duration=2.5 / sp, rotation=-90)
     c.hop('Red5', 'red_static', std_off(110), 70)
     end(c)
-    L.set_race('race_short', (2.6, -1.8, 2.0))
+    L.set_race('race_short', (6.5, -1.8, 2.0))
     return L
 
 
@@ -225,7 +225,7 @@ def gated_finale(sp=1.0, lead=0.3):
     fx, fy = L.finish
     L.set_bonus((fx - 2.0, fy - 0.6), 'left', coins_per_step=3)
     L.gate((fx - 1.5, fy + 2.2), 'MUL_2')
-    L.set_race('race_tall', (2.4, -1.8, 2.0))
+    L.set_race('race_tall', (5.5, -1.8, 2.0))
     return L
 
 
@@ -266,7 +266,7 @@ def everything(sp=1.0, lead=0.3):
     fx, fy = L.finish
     L.set_bonus((fx - 2.0, fy - 0.6), 'left', coins_per_step=3)
     L.gate((fx - 1.5, fy + 2.2), 'MUL_2')
-    L.set_race('race_high', (2.6, -1.8, 2.0))
+    L.set_race('race_high', (5.5, -1.8, 2.0))
     return L
 
 
