@@ -6,7 +6,8 @@
 // developer mode never touches the player's save); `replay=PATH` plays a shipped replay file as
 // the desktop `--replay` does; `hold=1` steps at the fixed frame time and stops once "Main" is up
 // until the page asks for more frames (tests deliver real touch events at exact frames);
-// `fixed=1` steps at the fixed frame time without holding.
+// `fixed=1` steps at the fixed frame time without holding; `quality=N` holds the scene's detail
+// at step N of the adaptive ladder (0: the best) instead of following the frame time.
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
@@ -29,11 +30,14 @@
 #include "game/Reward.h"
 #include "physics/Rigidbody.h"
 #include "platform/BrowserPage.h"
+#include "platform/Haptics.h"
 #include "platform/PointerInput.h"
 #include "platform/PrefsService.h"
 #include "player/PlayerController.h"
 #include "render/Display.h"
 #include "render/Renderer.h"
+#include "ui/Graphic.h"
+#include "ui/UiSystem.h"
 
 namespace {
 
@@ -79,9 +83,23 @@ struct Game {
     bool measureFrames = false;  ///< time each frame
     FrameTimes frameTimes;
     double last = 0;
+    eng::render::ScreenSize touchScreen{0, 0};  ///< the screen the touch size was set for
 };
 
 Game game;
+
+/// A fingertip's worth of screen pixels (48 CSS pixels) is the smallest touch target; set
+/// again whenever the screen changes, since the pixels per CSS pixel may have changed with it.
+void FitTouchTargets() {
+    const eng::render::ScreenSize screen = eng::render::Renderer::Get().screen();
+    if (screen.width == game.touchScreen.width && screen.height == game.touchScreen.height) return;
+    game.touchScreen = screen;
+    double cssWidth = 0, cssHeight = 0;
+    if (emscripten_get_element_css_size("#canvas", &cssWidth, &cssHeight) != EMSCRIPTEN_RESULT_SUCCESS ||
+        cssWidth <= 0)
+        return;
+    eng::ui::UiSystem::Get().minTouchTarget = static_cast<float>(48.0 * screen.width / cssWidth);
+}
 
 void Step() {
     const bool mainUp = game.mainPoll >= 0;
@@ -89,7 +107,13 @@ void Step() {
     if (game.held && mainUp && pointer.frame() >= game.holdUntil) return;
 
     const double start = emscripten_get_now();
+    // The browser calls at the display's rate; a lower target (the battery saver's 30) skips
+    // calls until its frame is due. A little early counts, so that 30 on a 60 Hz display is
+    // every other call, not every third.
+    const int fps = game.engine->time().pacedFrameRate();
+    if (!game.held && fps > 0 && game.last > 0 && start - game.last < 1000.0 / fps - 4.0) return;
     if (!eng::render::PumpEvents()) return;
+    FitTouchTargets();
     float dt = game.options.frameDelta;
     if (!game.fixedStep && game.last > 0) {
         dt = static_cast<float>((start - game.last) / 1000.0);
@@ -167,10 +191,49 @@ EMSCRIPTEN_KEEPALIVE const char* mh_status() {
         j["speed"] = player->rb ? glm::length(player->rb->velocity()) : 0.0f;
         j["players"] = eng::FindObjectsOfType<PlayerController>().size();
     }
+    const eng::render::Renderer& renderer = eng::render::Renderer::Get();
+    j["quality"] = {{"adaptive", renderer.adaptiveQuality},
+                    {"level", renderer.adaptive().level()},
+                    {"sceneScale", renderer.quality.sceneScale},
+                    {"samples", renderer.quality.samples},
+                    {"maxShadowResolution", renderer.quality.maxShadowResolution}};
+    j["paused"] = eng::time::Paused();
+    j["time"] = eng::time::Time();
+    j["frameRateCap"] = game.engine->time().frameRateCap;
+    j["pacedFrameRate"] = game.engine->time().pacedFrameRate();
+    j["vibrations"] = eng::haptics::Get().count;
+    j["vibrationsOn"] = eng::haptics::Enabled();
     if (game.measureFrames)
         j["frameTimes"] = {{"work", Summary(game.frameTimes.work)},
                            {"interval", Summary(game.frameTimes.interval)}};
     text = j.dump();
+    return text.c_str();
+}
+
+/// The UI's click targets as laid out this frame: path and rectangle (screen pixels, origin
+/// bottom-left, before widening to the smallest touch target), top-most last; and that size.
+EMSCRIPTEN_KEEPALIVE const char* mh_touch_targets() {
+    static std::string text;
+    if (!game.engine) return "{}";
+    eng::ui::UiSystem& ui = eng::ui::UiSystem::Get();
+    nlohmann::json list = nlohmann::json::array();
+    for (const auto& [graphic, r] : ui.ClickTargets())
+        list.push_back({{"path", graphic->gameObject().Path()}, {"rect", {r.x, r.y, r.width, r.height}}});
+    text = nlohmann::json{{"minTouchTarget", ui.minTouchTarget}, {"targets", list}}.dump();
+    return text.c_str();
+}
+
+/// The path of the click target a press at this screen pixel (origin bottom-left) would reach,
+/// or "" (a press on the game, or on a panel's background).
+EMSCRIPTEN_KEEPALIVE const char* mh_touch_hit(float x, float y) {
+    static std::string text;
+    text.clear();
+    if (!game.engine) return "";
+    eng::ui::UiSystem& ui = eng::ui::UiSystem::Get();
+    eng::ui::Graphic* hit = ui.Raycast(eng::Vec2(x, y));
+    if (!hit) return "";
+    for (const auto& [graphic, r] : ui.ClickTargets())
+        if (graphic == hit) text = hit->gameObject().Path();
     return text.c_str();
 }
 
@@ -216,8 +279,17 @@ int main() {
     game.engine = std::make_unique<eng::Engine>(config);
     game.windowed = app::InstallServices(*game.engine, options);
     if (!game.windowed) {
-        eng::web::ShowFatal("This game needs WebGL 2, which this browser could not start.");
+        eng::web::ShowFatal("Magnet Hop could not start WebGL 2 on this device (the browser "
+                            "refused the graphics context). Please try another browser.");
         return 1;
+    }
+    eng::render::Renderer& renderer = eng::render::Renderer::Get();
+    const int pinned = IntParameter("quality", -1);
+    renderer.adaptiveQuality = pinned < 0;
+    if (pinned >= 0) {
+        renderer.quality =
+            eng::render::AdaptiveQuality::Ladder()[static_cast<size_t>(std::clamp(
+                pinned, 0, static_cast<int>(eng::render::AdaptiveQuality::Ladder().size()) - 1))];
     }
     eng::PrefsStore& prefs = eng::prefs::Store();
     if (game.replaying) {

@@ -794,6 +794,8 @@ double Time() { return Engine::Current().time().time; }
 int64_t FrameCount() { return Engine::Current().time().frameCount; }
 void SetTargetFrameRate(int fps) { Engine::Current().time().targetFrameRate = fps; }
 int TargetFrameRate() { return Engine::Current().time().targetFrameRate; }
+void SetFrameRateCap(int fps) { Engine::Current().time().frameRateCap = fps > 0 ? fps : -1; }
+int FrameRateCap() { return Engine::Current().time().frameRateCap; }
 }  // namespace time
 
 namespace random {

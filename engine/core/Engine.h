@@ -74,10 +74,19 @@ struct TimeState {
     double fixedTime = 0.0;  ///< game time of the last fixed step
     int64_t frameCount = 0;
     int targetFrameRate = -1;  ///< -1: as fast as the display allows
+    int frameRateCap = -1;     ///< the player's own limit (battery saver); -1: none
     bool inFixedStep = false;
     int64_t sceneLoads = 0;    ///< scene loads performed
     int64_t objectsMade = 0;   ///< game objects made (loads, Instantiate, CreateGameObject)
     double loadSeconds = 0.0;  ///< wall-clock seconds spent performing them
+
+    /// The frames per second real-time loops pace themselves to: the lower of the target and
+    /// the cap, -1 when neither is set.
+    int pacedFrameRate() const {
+        if (targetFrameRate <= 0) return frameRateCap;
+        if (frameRateCap <= 0) return targetFrameRate;
+        return targetFrameRate < frameRateCap ? targetFrameRate : frameRateCap;
+    }
 };
 
 class Engine {
@@ -354,6 +363,9 @@ double Time();
 int64_t FrameCount();
 void SetTargetFrameRate(int fps);
 int TargetFrameRate();
+/// Caps the frame rate whatever the target is (the player's battery saver); -1 lifts the cap.
+void SetFrameRateCap(int fps);
+int FrameRateCap();
 }  // namespace time
 
 namespace random {

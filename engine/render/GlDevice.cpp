@@ -91,7 +91,7 @@ bool GlDevice::Init(bool gles, int samples, std::string& error) {
                                reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
     GLint maxSamples = 1;
     glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
-    samples_ = std::clamp(samples, 1, std::max(1, static_cast<int>(maxSamples)));
+    maxSamples_ = std::clamp(samples, 1, std::max(1, static_cast<int>(maxSamples)));
 
     if (!Build(lit_, kLitVertex, kLitFragment, error) ||
         !Build(shadow_, kShadowVertex, kShadowFragment, error) ||
@@ -225,13 +225,37 @@ void GlDevice::DestroyTargets() {
     if (resolveColor_) glDeleteTextures(1, &resolveColor_);
     if (resolveDepth_) glDeleteTextures(1, &resolveDepth_);
     msFbo_ = resolveFbo_ = msColor_ = msDepth_ = resolveColor_ = resolveDepth_ = 0;
+    if (outFbo_) glDeleteFramebuffers(1, &outFbo_);
+    if (outColor_) glDeleteTextures(1, &outColor_);
+    outFbo_ = outColor_ = 0;
+    outWidth_ = outHeight_ = 0;
 }
 
-void GlDevice::EnsureTargets(int w, int h, bool depthTexture) {
-    if (w == width_ && h == height_ && msFbo_ && depthTexture == targetsHaveDepthTexture_) return;
+void GlDevice::EnsureOutput(int w, int h) {
+    if (outFbo_ && w == outWidth_ && h == outHeight_) return;
+    if (outFbo_) glDeleteFramebuffers(1, &outFbo_);
+    if (outColor_) glDeleteTextures(1, &outColor_);
+    outWidth_ = w;
+    outHeight_ = h;
+    glGenFramebuffers(1, &outFbo_);
+    glBindFramebuffer(GL_FRAMEBUFFER, outFbo_);
+    glGenTextures(1, &outColor_);
+    glBindTexture(GL_TEXTURE_2D, outColor_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, outColor_, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+void GlDevice::EnsureTargets(int w, int h, bool depthTexture, int samples) {
+    if (w == width_ && h == height_ && msFbo_ && depthTexture == targetsHaveDepthTexture_ &&
+        samples == samples_)
+        return;
     DestroyTargets();
     width_ = w;
     height_ = h;
+    samples_ = samples;
     targetsHaveDepthTexture_ = depthTexture;
     hasFrame_ = false;
 
@@ -336,7 +360,8 @@ uint32_t GlDevice::TextureFor(TextureId id, const TextureStore& store) const {
 void GlDevice::ShadowPass(const FrameData& frame, FrameStats& stats, Mat4& lightViewProj,
                           float& texelWorld) {
     const CameraView& cam = frame.camera;
-    const int size = std::clamp(frame.settings.shadowResolution, 256, 8192);
+    const int size = std::clamp(
+        std::min(frame.settings.shadowResolution, frame.quality.maxShadowResolution), 256, 8192);
     if (size != shadowSize_) {
         shadowSize_ = size;
         glBindTexture(GL_TEXTURE_2D, shadowMap_);
@@ -483,7 +508,8 @@ void GlDevice::ScenePass(const FrameData& frame, const TextureStore& store,
     Vec3 groundAmb = Linear(s.ambientGroundColor) * s.ambientIntensity;
     glUniform3fv(lit_.U("uAmbientSky"), 1, glm::value_ptr(skyAmb));
     glUniform3fv(lit_.U("uAmbientGround"), 1, glm::value_ptr(groundAmb));
-    const bool shadows = light.valid && light.shadows && s.shadowDistance > cam.nearClip;
+    const bool shadows = light.valid && light.shadows && s.shadowDistance > cam.nearClip &&
+                         frame.quality.maxShadowResolution > 0;
     const float dist = std::min(s.shadowDistance, cam.farClip);
     glUniform4f(lit_.U("uShadow"), light.shadowStrength, shadows ? 1.0f : 0.0f,
                 1.0f / std::max(shadowSize_, 1), texelWorld * light.shadowBias);
@@ -635,7 +661,14 @@ void GlDevice::Draw(const FrameData& frame, const TextureStore& textures, Screen
         glDeleteBuffers(1, &it->second.ebo);
         meshes_.erase(it);
     }
-    EnsureTargets(screen.width, screen.height, frame.camera.depthTexture);
+    // A scene drawn smaller is stretched to the screen before the 2D passes, which stay sharp.
+    const float scale = std::clamp(frame.quality.sceneScale, 0.25f, 1.0f);
+    const int sceneW = std::max(1, static_cast<int>(std::lround(screen.width * scale)));
+    const int sceneH = std::max(1, static_cast<int>(std::lround(screen.height * scale)));
+    scaled_ = sceneW != screen.width || sceneH != screen.height;
+    EnsureTargets(sceneW, sceneH, frame.camera.depthTexture,
+                  std::clamp(frame.quality.samples, 1, maxSamples_));
+    if (scaled_) EnsureOutput(screen.width, screen.height);
     SyncTextures(textures);
 
     // All instance matrices of the frame in one upload.
@@ -649,16 +682,25 @@ void GlDevice::Draw(const FrameData& frame, const TextureStore& textures, Screen
     Mat4 lightViewProj(1.0f);
     float texelWorld = 0.0f;
     if (frame.camera.valid && frame.light.valid && frame.light.shadows &&
-        frame.settings.shadowDistance > frame.camera.nearClip)
+        frame.settings.shadowDistance > frame.camera.nearClip && frame.quality.maxShadowResolution > 0)
         ShadowPass(frame, stats, lightViewProj, texelWorld);
     ScenePass(frame, textures, lightViewProj, texelWorld, stats);
-    OverlayPasses(frame, textures, screen, stats);
+    if (!scaled_) OverlayPasses(frame, textures, screen, stats);
 
     // Resolve the samples (and the depth, when the camera asks for it).
     glBindFramebuffer(GL_READ_FRAMEBUFFER, msFbo_);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolveFbo_);
     GLbitfield mask = GL_COLOR_BUFFER_BIT | (targetsHaveDepthTexture_ ? GL_DEPTH_BUFFER_BIT : 0);
     glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, mask, GL_NEAREST);
+    if (scaled_) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, resolveFbo_);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, outFbo_);
+        glBlitFramebuffer(0, 0, width_, height_, 0, 0, outWidth_, outHeight_, GL_COLOR_BUFFER_BIT,
+                          GL_LINEAR);
+        glBindFramebuffer(GL_FRAMEBUFFER, outFbo_);
+        glViewport(0, 0, outWidth_, outHeight_);
+        OverlayPasses(frame, textures, screen, stats);
+    }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glBindVertexArray(0);
     glDepthMask(GL_TRUE);
@@ -667,20 +709,21 @@ void GlDevice::Draw(const FrameData& frame, const TextureStore& textures, Screen
 
 void GlDevice::Present(int dw, int dh) {
     if (!hasFrame_) return;
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, resolveFbo_);
+    const int w = scaled_ ? outWidth_ : width_, h = scaled_ ? outHeight_ : height_;
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, scaled_ ? outFbo_ : resolveFbo_);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glBlitFramebuffer(0, 0, width_, height_, 0, 0, dw, dh, GL_COLOR_BUFFER_BIT,
-                      (dw == width_ && dh == height_) ? GL_NEAREST : GL_LINEAR);
+    glBlitFramebuffer(0, 0, w, h, 0, 0, dw, dh, GL_COLOR_BUFFER_BIT,
+                      (dw == w && dh == h) ? GL_NEAREST : GL_LINEAR);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
 bool GlDevice::Read(std::vector<uint8_t>& rgba, int& w, int& h) {
     if (!hasFrame_) return false;
-    w = width_;
-    h = height_;
+    w = scaled_ ? outWidth_ : width_;
+    h = scaled_ ? outHeight_ : height_;
     rgba.resize(static_cast<size_t>(w) * h * 4);
     std::vector<uint8_t> rows(rgba.size());
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, resolveFbo_);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, scaled_ ? outFbo_ : resolveFbo_);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
     glBindFramebuffer(GL_FRAMEBUFFER, 0);

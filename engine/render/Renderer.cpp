@@ -421,12 +421,18 @@ void Renderer::Render() {
     const double start = NowMs();
     if (lastFrameTime_ > 0) stats_.frameMs = start - lastFrameTime_;
     lastFrameTime_ = start;
+    if (adaptiveQuality && stats_.frameMs > 0) {
+        Engine* engine = Engine::TryCurrent();
+        const int fps = engine ? engine->time().pacedFrameRate() : -1;
+        if (adaptive_.Feed(stats_.frameMs, 1000.0 / (fps > 0 ? fps : 60))) quality = adaptive_.quality();
+    }
     RunOverlayPasses();
     const bool draw = backend_ && !backend_->paused();
     if (draw || gatherWithoutDevice) GatherScene();
     GatherDebug();
     if (draw) {
         stats_.drawCalls = stats_.shadowDrawCalls = stats_.instances = 0;
+        frame_.quality = quality;
         backend_->Draw(frame_, *textures_, screen_, stats_);
     } else if (!backend_) {
         // No device, so no GPU copies to free: without this the list of destroyed meshes would

@@ -12,6 +12,7 @@
 
 #include "core/Engine.h"
 #include "render/Draw2D.h"
+#include "render/AdaptiveQuality.h"
 #include "render/Graphics.h"
 #include "render/RenderSettings.h"
 #include "render/Screen.h"
@@ -37,6 +38,12 @@ class Renderer : public Subsystem {
     static Renderer* TryGet();
 
     RenderSettings settings;
+    /// The scene's detail from the next frame on (the HUD is always drawn at full size).
+    RenderQuality quality;
+    /// Let the time between frames choose `quality`, against the paced frame rate (60 when none
+    /// is set): the browser build turns it on, so phones with dense screens keep their frames.
+    bool adaptiveQuality = false;
+    const AdaptiveQuality& adaptive() const { return adaptive_; }
 
     ScreenSize screen() const { return screen_; }
     void SetScreenSize(int width, int height);
@@ -128,6 +135,7 @@ class Renderer : public Subsystem {
     std::vector<uint32_t> groupTable_;  // open addressing: index into groups_ or UINT32_MAX
     FrameStats stats_;
     double lastFrameTime_ = 0.0;
+    AdaptiveQuality adaptive_;
 };
 
 }  // namespace eng::render

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <limits>
 
 #include "core/GameObject.h"
 #include "core/Guard.h"
@@ -222,10 +223,64 @@ void UiSystem::BuildDrawList(DrawList& out) {
     }
 }
 
+bool UiSystem::IsClickTarget(const Hit& hit) {
+    for (const auto& c : hit.graphic->gameObject().components())
+        if (dynamic_cast<IPointerClickHandler*>(c.get()) && c->isActiveAndEnabled()) return true;
+    return false;
+}
+
+Rect UiSystem::ScreenRect(const Hit& hit) {
+    // The rectangle as laid out this frame, in screen pixels (canvases draw in screen space).
+    const Rect& r = hit.rect->lastRect();
+    const Mat4& m = hit.rect->localToWorldMatrix();
+    Vec2 lo(std::numeric_limits<float>::max()), hi(std::numeric_limits<float>::lowest());
+    for (Vec2 corner : {r.min(), r.max(), Vec2(r.xMin(), r.yMax()), Vec2(r.xMax(), r.yMin())}) {
+        const Vec2 c(m * Vec4(corner, 0.0f, 1.0f));
+        lo = glm::min(lo, c);
+        hi = glm::max(hi, c);
+    }
+    return Rect{lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
+}
+
 Graphic* UiSystem::Raycast(Vec2 screen) {
-    for (auto it = hits_.rbegin(); it != hits_.rend(); ++it)
-        if (it->rect->ContainsScreenPointAsResolved(screen)) return it->graphic;
-    return nullptr;
+    int top = -1;
+    for (int i = static_cast<int>(hits_.size()) - 1; i >= 0; --i)
+        if (hits_[i].rect->ContainsScreenPointAsResolved(screen)) {
+            top = i;
+            break;
+        }
+    if (top >= 0 && IsClickTarget(hits_[top])) return hits_[top].graphic;
+    // A fingertip beside a small button: the nearest target drawn above what was hit (so
+    // never one hidden under a panel) whose widened rectangle holds the point.
+    if (minTouchTarget > 0.0f) {
+        Graphic* best = nullptr;
+        float bestDistance = 0.0f;
+        for (int i = static_cast<int>(hits_.size()) - 1; i > top; --i) {
+            if (!IsClickTarget(hits_[i])) continue;
+            const Rect r = ScreenRect(hits_[i]);
+            const Vec2 grow = glm::max(Vec2(minTouchTarget) - Vec2(r.width, r.height), Vec2(0.0f));
+            const Vec2 lo = Vec2(r.xMin(), r.yMin()) - grow * 0.5f;
+            const Vec2 hi = Vec2(r.xMax(), r.yMax()) + grow * 0.5f;
+            if (screen.x < lo.x || screen.y < lo.y || screen.x > hi.x || screen.y > hi.y) continue;
+            const Vec2 outside = glm::max(glm::max(Vec2(r.xMin(), r.yMin()) - screen,
+                                                   screen - Vec2(r.xMax(), r.yMax())),
+                                          Vec2(0.0f));
+            const float distance = glm::length(outside);
+            if (!best || distance < bestDistance) {
+                best = hits_[i].graphic;
+                bestDistance = distance;
+            }
+        }
+        if (best) return best;
+    }
+    return top >= 0 ? hits_[top].graphic : nullptr;
+}
+
+std::vector<std::pair<Graphic*, Rect>> UiSystem::ClickTargets() {
+    std::vector<std::pair<Graphic*, Rect>> out;
+    for (const Hit& h : hits_)
+        if (IsClickTarget(h)) out.emplace_back(h.graphic, ScreenRect(h));
+    return out;
 }
 
 void UiSystem::UpdateHover(GameObject* over) {

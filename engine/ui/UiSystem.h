@@ -58,9 +58,17 @@ class UiSystem : public Subsystem {
     void Layout();
     /// Lays out and fills `out` with this frame's UI, in drawing order.
     void BuildDrawList(DrawList& out);
-    /// The top-most graphic under a screen point that takes pointer hits, or nullptr.
-    /// Valid until objects change; call after Layout().
+    /// The top-most graphic under a screen point that takes pointer hits, or nullptr. A click
+    /// target (a graphic whose object takes clicks: a button) smaller than `minTouchTarget`
+    /// also takes the points around it up to that size, unless something it lies under is hit
+    /// or another target is nearer. Valid until objects change; call after Layout().
     Graphic* Raycast(Vec2 screen);
+    /// The smallest touch target, in screen pixels on each side (0: targets are their own
+    /// size). A fingertip is larger than a mouse pointer: the browser sets 48 CSS pixels.
+    float minTouchTarget = 0.0f;
+    /// The click targets a press may reach now, top-most last, and their rectangles (screen
+    /// pixels, before widening to the smallest touch target). Call after Layout().
+    std::vector<std::pair<Graphic*, Rect>> ClickTargets();
     /// The draw list of the last overlay pass.
     const DrawList& lastDrawList() const { return frame_; }
 
@@ -77,6 +85,8 @@ class UiSystem : public Subsystem {
         bool blocks = true;
     };
     void CollectCanvases();
+    static bool IsClickTarget(const Hit& hit);
+    static Rect ScreenRect(const Hit& hit);
     void Walk(RectTransform& rt, const Rect& parentRect, GroupState gs, DrawList* out, bool root);
     void UpdateHover(GameObject* over);
     void DrawOverlay();

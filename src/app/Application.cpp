@@ -546,7 +546,7 @@ int Run(const Options& optionsIn) {
             }
             break;
         }
-        if (realTime) Pace(start, engine.time().targetFrameRate);
+        if (realTime) Pace(start, engine.time().pacedFrameRate());
     }
     if (current < attemptCount) endAttempt();
     total.attempts =

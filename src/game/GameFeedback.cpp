@@ -4,6 +4,7 @@
 #include "collectibles/AudioController.h"
 #include "game/GameController.h"
 #include "hud/MotivationTextController.h"
+#include "platform/Haptics.h"
 
 GameFeedback* GameFeedback::Find() {
     auto found = eng::FindObjectsOfType<GameController>();
@@ -19,14 +20,19 @@ void GameFeedback::Play(const eng::AudioClip* clip) {
     if (clip && source_) source_->PlayOneShot(clip, 1.0f);
 }
 
+// Felt as well as heard, where the device vibrates: a tick for the launch, a firmer tap when a
+// magnet catches in play (not the hold the level starts with), a double knock for a death.
 void GameFeedback::Launched() {
     fellThisFlight_ = false;
     Play(launchSound);
+    eng::haptics::Vibrate({12});
 }
 
 void GameFeedback::Stuck() {
     fellThisFlight_ = false;
     Play(stickSound);
+    const GameController* gc = GetComponent<GameController>();
+    if (gc && gc->gameState == GAME_STATE::LEVEL_PLAYING) eng::haptics::Vibrate({25});
 }
 
 void GameFeedback::Fell() {
@@ -56,4 +62,5 @@ void GameFeedback::Died() {
     if (died_) return;
     died_ = true;
     if (auto* blood = GetComponent<AudioController>()) blood->PlayBloodSound();
+    eng::haptics::Vibrate({60, 50, 90});
 }

@@ -63,6 +63,10 @@ void RegisterHudTypes() {
         .Field("restartButton", &PauseMenu::restartButton)
         .Field("soundText", &PauseMenu::soundText)
         .Field("motionText", &PauseMenu::motionText)
+        .Field("batteryText", &PauseMenu::batteryText)
+        .Field("hapticsText", &PauseMenu::hapticsText)
+        .Field("menuPage", &PauseMenu::menuPage)
+        .Field("settingsPage", &PauseMenu::settingsPage)
         .Field("clickSound", &PauseMenu::clickSound)
         .Field("isPaused", &PauseMenu::isPaused)
         .Method("Pause", &PauseMenu::Pause)
@@ -70,5 +74,9 @@ void RegisterHudTypes() {
         .Method("TogglePause", &PauseMenu::TogglePause)
         .Method("Restart", &PauseMenu::Restart)
         .Method("ToggleSound", &PauseMenu::ToggleSound)
-        .Method("ToggleReducedMotion", &PauseMenu::ToggleReducedMotion);
+        .Method("ToggleReducedMotion", &PauseMenu::ToggleReducedMotion)
+        .Method("ToggleBatterySaver", &PauseMenu::ToggleBatterySaver)
+        .Method("ToggleHaptics", &PauseMenu::ToggleHaptics)
+        .Method("OpenSettings", &PauseMenu::OpenSettings)
+        .Method("CloseSettings", &PauseMenu::CloseSettings);
 }

@@ -28,9 +28,15 @@ bool PauseMenu::CanPause() const {
 void PauseMenu::Update(float) {
     if (eng::GameObject* button = pauseButton.get(); button && !CanPause() && button->activeSelf())
         button->SetActive(false);
-    // The keys have no button to click under the finger: the menu clicks for them.
+    // The keys have no button to click under the finger: the menu clicks for them. From the
+    // settings page the back key goes back to the menu.
     if (eng::input::GetBackDown()) {
-        if (isPaused ? Close() : Open()) Click();
+        if (SettingsShown()) {
+            CloseSettings();
+            Click();
+        } else if (isPaused ? Close() : Open()) {
+            Click();
+        }
     } else if (eng::input::FocusLost()) {
         Open();  // nobody is there to hear a click
     }
@@ -77,6 +83,7 @@ bool PauseMenu::Open() {
     isPaused = true;
     LayOutRestart(OffersRestart());
     ShowSettings();
+    ShowPage(false);
     Need(panel.get(), "panel").SetActive(true);
     eng::time::SetPaused(true);
     return true;
@@ -110,6 +117,25 @@ void PauseMenu::Restart() {
     Need(gameController_.get(), "GameController").RestartLevel();
 }
 
+void PauseMenu::OpenSettings() {
+    ShowSettings();
+    ShowPage(true);
+}
+
+void PauseMenu::CloseSettings() { ShowPage(false); }
+
+bool PauseMenu::SettingsShown() const {
+    const eng::GameObject* page = settingsPage.get();
+    return isPaused && page && page->activeSelf();
+}
+
+void PauseMenu::ShowPage(bool settings) {
+    eng::GameObject* page = settingsPage.get();
+    if (!page) return;  // a panel of one page
+    page->SetActive(settings);
+    if (eng::GameObject* menu = menuPage.get()) menu->SetActive(!settings);
+}
+
 void PauseMenu::ToggleSound() {
     settings::SetMuted(!settings::Muted());
     ShowSettings();
@@ -122,10 +148,24 @@ void PauseMenu::ToggleReducedMotion() {
     ShowSettings();
 }
 
+void PauseMenu::ToggleBatterySaver() {
+    settings::SetBatterySaver(!settings::BatterySaver());
+    ShowSettings();
+}
+
+void PauseMenu::ToggleHaptics() {
+    settings::SetHaptics(!settings::Haptics());
+    ShowSettings();
+}
+
 void PauseMenu::ShowSettings() {
     Need(soundText.get(), "soundText").SetText(settings::Muted() ? "SOUND: OFF" : "SOUND: ON");
     Need(motionText.get(), "motionText")
         .SetText(settings::ReducedMotion() ? "REDUCED MOTION: ON" : "REDUCED MOTION: OFF");
+    if (eng::ui::Text* t = batteryText.get())
+        t->SetText(settings::BatterySaver() ? "BATTERY SAVER: ON" : "BATTERY SAVER: OFF");
+    if (eng::ui::Text* t = hapticsText.get())
+        t->SetText(settings::Haptics() ? "VIBRATION: ON" : "VIBRATION: OFF");
 }
 
 void PauseMenu::Click() {

@@ -1,7 +1,9 @@
 // Pause and settings: the HUD's pause button, the Escape or back key, or the window losing the
 // focus open a panel and pause the game (simulation, timed routines, tweens, sound); the panel
-// resumes, restarts the level, and switches the sound and reduced motion (kept in the
-// preference store, see game/Settings.h). Presses on the button and the panel never reach the
+// resumes, restarts the level, and opens its settings page, which switches the sound, reduced
+// motion, the battery saver and vibration (kept in the preference store, see game/Settings.h).
+// Two short pages rather than one long one: each fits below the HUD's top row on a phone held
+// sideways with its buttons a fingertip tall. Presses on the button and the panel never reach the
 // game (they are the UI's; the panel carries BlocksGameInput). Nothing pauses once an end panel
 // is up.
 #pragma once
@@ -28,9 +30,16 @@ class PauseMenu : public eng::Component {
     /// The panel's restart button: not offered once the finish is reached (a restart then
     /// would start the next level and lose the cleared panel). The buttons below it close up.
     eng::Ref<eng::GameObject> restartButton;
-    /// The labels of the two switches, rewritten to show the current choice.
+    /// The labels of the switches, rewritten to show the current choice (the last two are
+    /// optional: a panel without them offers the two others only).
     eng::Ref<eng::ui::Text> soundText;
     eng::Ref<eng::ui::Text> motionText;
+    eng::Ref<eng::ui::Text> batteryText;
+    eng::Ref<eng::ui::Text> hapticsText;
+    /// The panel's pages: the menu (resume, restart, settings) and the settings. Optional: a
+    /// panel without a settings page shows everything at once.
+    eng::Ref<eng::GameObject> menuPage;
+    eng::Ref<eng::GameObject> settingsPage;
     /// Played when the back key opens or closes the panel and when the sound comes back on
     /// (the buttons click for themselves), on this object's AudioSource.
     const eng::AudioClip* clickSound = nullptr;
@@ -48,6 +57,12 @@ class PauseMenu : public eng::Component {
     void Restart();
     void ToggleSound();
     void ToggleReducedMotion();
+    void ToggleBatterySaver();
+    void ToggleHaptics();
+    /// The settings page in place of the menu, and back.
+    void OpenSettings();
+    void CloseSettings();
+    bool SettingsShown() const;
     /// Whether a pause may begin now (not once an end panel is up).
     bool CanPause() const;
 
@@ -62,6 +77,7 @@ class PauseMenu : public eng::Component {
     bool Open();
     /// Shows or hides the restart button and closes the gap it leaves.
     void LayOutRestart(bool offered);
+    void ShowPage(bool settings);
     bool Close();
     void ShowSettings();
     void Click();

@@ -122,6 +122,13 @@ TEST_P(GlDrawTest, LitSurfaceIsBrighterFacingTheLightAndDarkerInShadow) {
     Rgba shadowed = Pixel(static_cast<int>(under.x), static_cast<int>(under.y));
     Rgba lit = Pixel(static_cast<int>(open.x), static_cast<int>(open.y));
     EXPECT_GT(lit.r, shadowed.r + 60) << "lit " << lit.r << " shadowed " << shadowed.r;
+    // The lightest quality draws no shadows, and has no shadow pass to pay for.
+    EXPECT_GT(LastFrameStats().shadowDrawCalls, 0);
+    renderer->quality.maxShadowResolution = 0;
+    world.Step();
+    EXPECT_NEAR(Pixel(static_cast<int>(under.x), static_cast<int>(under.y)).r, lit.r, 12);
+    EXPECT_EQ(LastFrameStats().shadowDrawCalls, 0);
+    renderer->quality = RenderQuality{};
     // Without shadows the same spot is lit.
     sun.GetComponent<Light>()->shadows = false;
     world.Step();
@@ -147,6 +154,40 @@ TEST_P(GlDrawTest, Submit2DDrawsInPixelsFromTheBottomLeftOverTheScene) {
     Rgba top = Pixel(5, 90);
     EXPECT_GT(top.r, 250);
     EXPECT_LT(top.b, 5);
+}
+
+TEST_P(GlDrawTest, AScaledDownSceneFillsTheScreenUnderASharpHud) {
+    // Red on the left half of the view, green on the right; a blue 2D square of 11x11 pixels.
+    MakeCamera(Vec3(0, 0, -5), Vec3(0, 0, 0));
+    MakeCube(Vec3(-10.5f, 0, 20), Color(1, 0, 0, 1)).transform().SetLocalScale(Vec3(21, 40, 1));
+    MakeCube(Vec3(10.5f, 0, 20), Color(0, 1, 0, 1)).transform().SetLocalScale(Vec3(21, 40, 1));
+    AddOverlayPass([] {
+        const Color c(0, 0, 1, 1);
+        Vertex2D v[4] = {
+            {{0, 0}, {0, 0}, c}, {{11, 0}, {1, 0}, c}, {{11, 11}, {1, 1}, c}, {{0, 11}, {0, 1}, c}};
+        uint32_t idx[6] = {0, 1, 2, 0, 2, 3};
+        Submit2D(v, 4, idx, 6, kWhiteTexture);
+    });
+    renderer->quality = RenderQuality{0.25f, 1, 512};
+    world.Step();
+    std::vector<uint8_t> rgba;
+    int w = 0, h = 0;
+    ASSERT_TRUE(renderer->ReadFrame(rgba, w, h));
+    EXPECT_EQ(w, 64);  // the frame is the screen's size, whatever the scene's
+    EXPECT_EQ(h, 96);
+    // The scene (drawn at 16x24) is stretched over the whole screen.
+    EXPECT_GT(Pixel(4, 80).r, 250);
+    EXPECT_GT(Pixel(60, 80).g, 250);
+    // The HUD is drawn at full size: its edge falls on its own pixel, not on the scene's
+    // 4-pixel grid, and it is not blurred by the stretch.
+    EXPECT_GT(Pixel(10, 10).b, 250);
+    EXPECT_LT(Pixel(11, 5).b, 5);
+    EXPECT_LT(Pixel(5, 11).b, 5);
+    // Back to full size and multisampling: the same picture where it is certain.
+    renderer->quality = RenderQuality{};
+    world.Step();
+    EXPECT_GT(Pixel(4, 80).r, 250);
+    EXPECT_GT(Pixel(10, 10).b, 250);
 }
 
 TEST_P(GlDrawTest, InstancedDrawIsOneCallPerMaterialAndPass) {

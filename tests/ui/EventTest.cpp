@@ -152,6 +152,60 @@ INSTANTIATE_TEST_SUITE_P(
                               0}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Fingertip-sized targets: two small buttons side by side over a panel that takes presses,
+// and one under an opaque cover; the smallest target is 120 pixels.
+struct TouchCase {
+    const char* name;
+    Vec2 tap;  ///< from the screen's centre
+    int left, right, hidden, panelDowns;
+};
+
+class TouchTargets : public UiEvents, public ::testing::WithParamInterface<TouchCase> {};
+
+TEST_P(TouchTargets, SmallButtonsTakeTheTapsAroundThemUpToTheSmallestTarget) {
+    const TouchCase& c = GetParam();
+    GameObject& panel = MakeBox(w.engine(), "Panel", canvas, {0, 0}, {900, 900});
+    panel.AddComponent<Image>();
+    DownCounter& panelDowns = *panel.AddComponent<DownCounter>();
+    // 60x60 each, 40 apart: their widened squares (120) overlap in the middle.
+    Clickable left = MakeButton("Left", panel, {-50, 0}, {60, 60});
+    Clickable right = MakeButton("Right", panel, {50, 0}, {60, 60});
+    // Lower in the list than the cover above it: out of reach wherever the cover lies.
+    Clickable hidden = MakeButton("Hidden", canvas, {0, -300}, {60, 60});
+    GameObject& cover = MakeBox(w.engine(), "Cover", canvas, {0, -300}, {400, 100});
+    cover.AddComponent<Image>();
+    for (Clickable* b : {&left, &right, &hidden}) Listen(*b);
+    UiSystem::Get().minTouchTarget = 120.0f;
+    Tap(kCentre + c.tap);
+    EXPECT_EQ(left.clicks, c.left);
+    EXPECT_EQ(right.clicks, c.right);
+    EXPECT_EQ(hidden.clicks, c.hidden);
+    EXPECT_EQ(panelDowns.downs, c.panelDowns);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TouchTargets,
+    ::testing::Values(TouchCase{"OnTheButton", {-50, 0}, 1, 0, 0, 0},
+                      // 20 past the left button's edge, inside its 120 square.
+                      TouchCase{"BesideItsOuterEdge", {-100, 0}, 1, 0, 0, 0},
+                      TouchCase{"AboveIt", {-50, 55}, 1, 0, 0, 0},
+                      // Past the widened square: the panel's own press.
+                      TouchCase{"BeyondTheSmallestTarget", {-115, 0}, 0, 0, 0, 1},
+                      // Between the two, a little right of the middle: the nearer one.
+                      TouchCase{"BetweenTheNearerWins", {4, 0}, 0, 1, 0, 0},
+                      TouchCase{"UnderACoverNothingReachesIt", {0, -270}, 0, 0, 0, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(UiEvents, WithoutASmallestTargetButtonsAreTheirOwnSize) {
+    Clickable b = MakeButton("Small", canvas, {0, 0}, {60, 60});
+    Listen(b);
+    Tap(kCentre + Vec2(45, 0));
+    EXPECT_EQ(b.clicks, 0);
+    UiSystem::Get().minTouchTarget = 120.0f;
+    Tap(kCentre + Vec2(45, 0));
+    EXPECT_EQ(b.clicks, 1);
+}
+
 TEST_F(UiEvents, GroupsAboveDecideForEverythingBelow) {
     GameObject& panel = MakeBox(w.engine(), "Panel", canvas, {0, 0}, {600, 600});
     CanvasGroup& group = *panel.AddComponent<CanvasGroup>();

@@ -9,6 +9,7 @@
 #include "render/Draw2D.h"
 #include "render/Material.h"
 #include "render/Mesh.h"
+#include "render/RenderQuality.h"
 #include "render/RenderSettings.h"
 
 namespace eng::render::detail {
@@ -84,6 +85,7 @@ struct FrameData {
     CameraView camera;
     LightView light;
     RenderSettings settings;
+    RenderQuality quality;
     std::vector<Mat4> matrices;
     std::vector<DrawBatch> opaque;
     std::vector<DrawBatch> transparent;  ///< back to front

@@ -22,8 +22,10 @@ class GlDevice {
     GlDevice(const GlDevice&) = delete;
     GlDevice& operator=(const GlDevice&) = delete;
 
+    /// `samples`: the most multisampling frames may ask for (RenderQuality::samples).
     bool Init(bool gles, int samples, std::string& error);
-    /// Draws the frame into the device's own framebuffer.
+    /// Draws the frame into the device's own framebuffer: the scene at the frame's quality
+    /// (scaled down, it is then stretched to the screen), the 2D passes at the screen's size.
     void Draw(const FrameData& frame, const TextureStore& textures, ScreenSize screen,
               FrameStats& stats);
     /// Copies the last frame to the window's framebuffer of the given drawable size.
@@ -51,7 +53,8 @@ class GlDevice {
     };
 
     bool Build(Program& p, const char* vs, const char* fs, std::string& error);
-    void EnsureTargets(int w, int h, bool depthTexture);
+    void EnsureTargets(int w, int h, bool depthTexture, int samples);
+    void EnsureOutput(int w, int h);
     void DestroyTargets();
     GpuMesh& MeshFor(const Mesh& mesh);
     void SyncTextures(const TextureStore& store);
@@ -68,7 +71,8 @@ class GlDevice {
 
     bool gles_ = false;
     std::string description_;
-    int samples_ = 4;
+    int maxSamples_ = 4;
+    int samples_ = 0;  ///< of the current targets
     Program lit_, shadow_, sky_, particle_, line_, sprite_;
     std::unordered_map<uint64_t, GpuMesh> meshes_;
     std::vector<GpuTexture> textures_;
@@ -81,12 +85,17 @@ class GlDevice {
     uint32_t samplerClamp_[2] = {0, 0};   // nearest, linear
     uint32_t samplerRepeat_[2] = {0, 0};  // nearest, linear (mipmapped)
     uint32_t samplerShadow_ = 0;
-    // Targets: multisampled scene, resolved copy (read back, presented), shadow map.
+    // Targets: multisampled scene, resolved copy (read back and presented when the scene is
+    // drawn at the screen's size), the screen-sized output a scaled scene is stretched into
+    // under the 2D passes, shadow map.
     uint32_t msFbo_ = 0, msColor_ = 0, msDepth_ = 0;
     uint32_t resolveFbo_ = 0, resolveColor_ = 0, resolveDepth_ = 0;
+    uint32_t outFbo_ = 0, outColor_ = 0;
     uint32_t shadowFbo_ = 0, shadowMap_ = 0;
     int shadowSize_ = 0;
-    int width_ = 0, height_ = 0;
+    int width_ = 0, height_ = 0;     ///< the scene's targets
+    int outWidth_ = 0, outHeight_ = 0;
+    bool scaled_ = false;            ///< the last frame went through the output target
     bool targetsHaveDepthTexture_ = false;
     bool hasFrame_ = false;
     std::shared_ptr<Mesh> sphere_;

@@ -77,10 +77,11 @@ TEST_F(ShippedHud, TheBandsCoverTheTopRowAndThePromptAtEveryScreenShape) {
 }
 
 TEST_F(ShippedHud, PanelsAndThePraiseLineLieBelowTheTopRowAndOnTheScreen) {
-    const char* elements[] = {"Canvas/PausePanel/Window", "Canvas/LevelFailedPanel/Panel",
-                              "Canvas/MotivationText"};
-    const Vec2 laidOut[] = {{0, -20}, {0, -60}, {0, 380}};  // as the scene file places them
-    const char* shown[] = {"Canvas/PausePanel", "Canvas/LevelFailedPanel", "Canvas/MotivationText"};
+    const char* elements[] = {"Canvas/PausePanel/Window", "Canvas/PausePanel/Settings",
+                              "Canvas/LevelFailedPanel/Panel", "Canvas/MotivationText"};
+    const Vec2 laidOut[] = {{0, -20}, {0, -20}, {0, -60}, {0, 380}};  // as the scene file places them
+    const char* shown[] = {"Canvas/PausePanel", "Canvas/PausePanel/Settings", "Canvas/LevelFailedPanel",
+                           "Canvas/MotivationText"};
     struct Size {
         int w, h;
         bool moved;  ///< the layout as drawn would meet the top row

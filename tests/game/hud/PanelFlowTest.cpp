@@ -227,7 +227,7 @@ TEST_F(Flow, APauseBeforeTheClearedPanelCannotSkipIt) {
     Begin();
     auto& menu = Get<PauseMenu>("PauseMenu");
     const std::string restart = "Canvas/PausePanel/Window/RestartButton";
-    const std::string sound = "Canvas/PausePanel/Window/SoundButton";
+    const std::string sound = "Canvas/PausePanel/Window/SettingsButton";
     auto y = [&](const std::string& path) {
         return static_cast<ui::RectTransform&>(Find(path).transform()).anchoredPosition.y;
     };

@@ -15,6 +15,7 @@
 #include "hud/PauseMenu.h"
 #include "hud/SubgoalCircle.h"
 #include "motion/ParticleSystem.h"
+#include "platform/Haptics.h"
 #include "platform/PointerInput.h"
 #include "platform/PrefsService.h"
 #include "player/PlayerController.h"
@@ -149,8 +150,8 @@ TEST_F(RealMain, TapsOnThePauseButtonAndThePanelNeverReachTheGame) {
     w->Step(3);
     EXPECT_TRUE(menu().isPaused);
     EXPECT_EQ(gc().gameState, GAME_STATE::LEVEL_START) << "the game controller never saw it";
-    // Taps on the panel, beside its buttons, and on its dim background.
-    Play(Taps({0, 3}, CentreOf("Canvas/PausePanel/Window")));
+    // Taps on the panel, beside its buttons (in the card's margin), and on its dim background.
+    Play(Taps({0, 3}, CentreOf("Canvas/PausePanel/Window") - Vec2(370, 0)));
     w->Step(3);
     Play(Taps({0}, {540, 60}));
     w->Step(3);
@@ -232,17 +233,19 @@ TEST_F(RealMain, SettingsSurviveARestartOfTheGameUnderKeysOfTheirOwn) {
     const std::string file = dir / "prefs.json";
     Boot(file);
     Start(3);
-    EXPECT_EQ(Get<ui::Text>("Canvas/PausePanel/Window/SoundButton/Text").text, "SOUND: ON");
+    EXPECT_EQ(Get<ui::Text>("Canvas/PausePanel/Settings/SoundButton/Text").text, "SOUND: ON");
     menu().Pause();
     w->Step();
-    Play(Taps({0}, CentreOf("Canvas/PausePanel/Window/SoundButton")));
+    Play(Taps({0}, CentreOf("Canvas/PausePanel/Window/SettingsButton")));
     w->Step(3);
-    Play(Taps({0}, CentreOf("Canvas/PausePanel/Window/MotionButton")));
+    Play(Taps({0}, CentreOf("Canvas/PausePanel/Settings/SoundButton")));
+    w->Step(3);
+    Play(Taps({0}, CentreOf("Canvas/PausePanel/Settings/MotionButton")));
     w->Step(3);
     EXPECT_TRUE(audio::Muted());
     EXPECT_TRUE(settings::ReducedMotion());
-    EXPECT_EQ(Get<ui::Text>("Canvas/PausePanel/Window/SoundButton/Text").text, "SOUND: OFF");
-    EXPECT_EQ(Get<ui::Text>("Canvas/PausePanel/Window/MotionButton/Text").text, "REDUCED MOTION: ON");
+    EXPECT_EQ(Get<ui::Text>("Canvas/PausePanel/Settings/SoundButton/Text").text, "SOUND: OFF");
+    EXPECT_EQ(Get<ui::Text>("Canvas/PausePanel/Settings/MotionButton/Text").text, "REDUCED MOTION: ON");
 
     Boot(file);  // the game starts again
     EXPECT_TRUE(audio::Muted()) << "silent from the first frame";
@@ -250,8 +253,8 @@ TEST_F(RealMain, SettingsSurviveARestartOfTheGameUnderKeysOfTheirOwn) {
     EXPECT_EQ(prefs::GetInt("reducedMotion", 0), 1);
     EXPECT_EQ(prefs::GetInt("level", -1), 3) << "the progress keys are left alone";
     Start(3);
-    EXPECT_EQ(Get<ui::Text>("Canvas/PausePanel/Window/SoundButton/Text").text, "SOUND: OFF");
-    EXPECT_EQ(Get<ui::Text>("Canvas/PausePanel/Window/MotionButton/Text").text, "REDUCED MOTION: ON");
+    EXPECT_EQ(Get<ui::Text>("Canvas/PausePanel/Settings/SoundButton/Text").text, "SOUND: OFF");
+    EXPECT_EQ(Get<ui::Text>("Canvas/PausePanel/Settings/MotionButton/Text").text, "REDUCED MOTION: ON");
     menu().ToggleSound();
     EXPECT_FALSE(audio::Muted());
     w.reset();
@@ -379,4 +382,98 @@ TEST_F(RealMain, ReducedMotionCalmsTheConfetti) {
     EXPECT_EQ(bursts(), (std::vector<int>{120, 60, 600}));
     settings::SetReducedMotion(true);
     EXPECT_EQ(bursts(), (std::vector<int>{42, 21, 270}));
+}
+
+TEST_F(RealMain, TheBatterySaverAndVibrationAreSwitchedOnThePanelAndHoldFromTheNextStart) {
+    const auto dir = std::filesystem::path(testing::TempDir()) / "hud_saver";
+    std::filesystem::remove_all(dir);
+    const std::string file = (dir / "prefs.json").string();
+    Boot(file);
+    Start(3);
+    const std::string battery = "Canvas/PausePanel/Settings/BatteryButton";
+    const std::string haptics = "Canvas/PausePanel/Settings/HapticsButton";
+    EXPECT_EQ(Get<ui::Text>(battery + "/Text").text, "BATTERY SAVER: OFF");
+    EXPECT_EQ(Get<ui::Text>(haptics + "/Text").text, "VIBRATION: ON");
+    EXPECT_EQ(time::FrameRateCap(), -1);
+    EXPECT_EQ(w->engine().time().pacedFrameRate(), time::TargetFrameRate());
+    menu().Pause();
+    w->Step();
+    Play(Taps({0}, CentreOf("Canvas/PausePanel/Window/SettingsButton")));
+    w->Step(3);
+    Play(Taps({0}, CentreOf(battery)));
+    w->Step(3);
+    Play(Taps({0}, CentreOf(haptics)));
+    w->Step(3);
+    EXPECT_EQ(Get<ui::Text>(battery + "/Text").text, "BATTERY SAVER: ON");
+    EXPECT_EQ(Get<ui::Text>(haptics + "/Text").text, "VIBRATION: OFF");
+    EXPECT_EQ(w->engine().time().pacedFrameRate(), settings::kBatterySaverFps);
+    EXPECT_FALSE(haptics::Enabled());
+
+    Boot(file);  // the game starts again
+    EXPECT_EQ(prefs::GetInt(settings::kBatterySaverKey, 0), 1);
+    EXPECT_EQ(prefs::GetInt(settings::kHapticsOffKey, 0), 1);
+    EXPECT_EQ(time::FrameRateCap(), settings::kBatterySaverFps) << "from the first frame";
+    EXPECT_FALSE(haptics::Enabled());
+    Start(3);
+    EXPECT_EQ(w->engine().time().pacedFrameRate(), settings::kBatterySaverFps);
+    EXPECT_EQ(Get<ui::Text>(battery + "/Text").text, "BATTERY SAVER: ON");
+    menu().ToggleBatterySaver();
+    menu().ToggleHaptics();
+    EXPECT_EQ(time::FrameRateCap(), -1);
+    EXPECT_TRUE(haptics::Enabled());
+    w.reset();
+    std::filesystem::remove_all(dir);
+}
+
+TEST_F(RealMain, TheSettingsPageOpensFromTheMenuAndGoesBackByButtonOrBackKey) {
+    Start(3);
+    GameObject& menuPage = Find("Canvas/PausePanel/Window");
+    GameObject& settingsPage = Find("Canvas/PausePanel/Settings");
+    menu().Pause();
+    w->Step();
+    EXPECT_TRUE(menuPage.activeSelf());
+    EXPECT_FALSE(settingsPage.activeSelf());
+    Play(Taps({0}, CentreOf("Canvas/PausePanel/Window/SettingsButton")));
+    w->Step(3);
+    EXPECT_TRUE(settingsPage.activeSelf());
+    EXPECT_FALSE(menuPage.activeSelf());
+    EXPECT_TRUE(menu().SettingsShown());
+    Play(Taps({0}, CentreOf("Canvas/PausePanel/Settings/BackButton")));
+    w->Step(3);
+    EXPECT_TRUE(menuPage.activeSelf());
+    EXPECT_FALSE(settingsPage.activeSelf());
+    // The back key: from the settings to the menu, then out of the pause.
+    menu().OpenSettings();
+    InputScript back;
+    back.Add(0, {input::PointerEventType::Back, Vec2(0.0f), Vec2(0.0f)});
+    Play(back);
+    w->Step(2);
+    EXPECT_TRUE(menu().isPaused);
+    EXPECT_TRUE(menuPage.activeSelf());
+    Play(back);
+    w->Step(2);
+    EXPECT_FALSE(menu().isPaused);
+    // A new pause opens on the menu, whatever page was left up.
+    menu().Pause();
+    menu().OpenSettings();
+    menu().Resume();
+    menu().Pause();
+    EXPECT_TRUE(menuPage.activeSelf());
+    EXPECT_FALSE(settingsPage.activeSelf());
+}
+
+// Sideways, both pages keep clear of the top row at their full size: their rows (132 units,
+// 150 apart) stay a fingertip tall on a phone, where 48 CSS pixels are about 148 units.
+TEST_F(RealMain, BothPagesFitBelowTheTopRowSidewaysAtFullSize) {
+    Start(3);
+    for (const char* page : {"Canvas/PausePanel/Window", "Canvas/PausePanel/Settings"}) {
+        SCOPED_TRACE(page);
+        render::SetScreenSize(1688, 780);  // a 390x844 phone held sideways, drawn at 2x
+        menu().Pause();
+        if (std::string(page).ends_with("Settings")) menu().OpenSettings();
+        w->Step(3);
+        EXPECT_EQ(Find(page).transform().localScale(), Vec3(1.0f)) << "shrunk to fit";
+        menu().Resume();
+        w->Step(1);
+    }
 }
