@@ -21,6 +21,15 @@ extern char** environ;
 
 namespace mh {
 
+/// The binary (built with the tests' flags) carries the address sanitizer.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr bool kAddressSanitizer = true;
+#elif defined(__has_feature)
+inline constexpr bool kAddressSanitizer = __has_feature(address_sanitizer);
+#else
+inline constexpr bool kAddressSanitizer = false;
+#endif
+
 /// One run of the binary. Output goes to files so a killed child never blocks on a pipe.
 class Child {
   public:

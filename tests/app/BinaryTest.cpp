@@ -306,6 +306,9 @@ TEST_F(BinaryTest, DeveloperModesLeaveThePlayersSaveAndRecordAlone) {
 }
 
 TEST_F(BinaryTest, RunningOutOfMemoryEndsWithOneLineAndExitCodeOneNeverAnAbort) {
+    // The address sanitizer maps terabytes of shadow memory at start, so under `ulimit -v` a
+    // sanitized binary cannot start at all, and its allocator dies on exhaustion by design.
+    if (mh::kAddressSanitizer) GTEST_SKIP() << "needs a build without the address sanitizer";
     auto peakMb = [](const std::string& report) {
         const size_t at = report.find("\"peakVirtualMb\":");
         return at == std::string::npos ? 0.0 : std::stod(report.substr(at + 16));
