@@ -90,6 +90,9 @@ int Main(int argc, char** argv) {
     cli.add_option("--report", report, "Print a summary of the level attempt at the end (json)")
         ->check(CLI::IsMember({"json"}));
 
+    cli.add_option("--frame-times", options.frameTimesPath,
+                   "Write each frame's CPU time to this file at the end (attempt, frame, ms a line)");
+
     cli.add_option("--inspect", options.inspect,
                    "Open the inspector (F4) on the object at this path, e.g. Ragdoll/Head (window only)");
 

@@ -306,6 +306,7 @@ struct BareBullet::Impl {
     void DestroyJointAt(uint32_t id) {
         Joint& j = joints[id];
         world->removeConstraint(j.c.get());
+        projectionStale = true;
         for (uint32_t bi : {j.a, j.b}) {
             if (bi == 0) continue;
             auto& list = bodies[bi].joints;
@@ -400,10 +401,26 @@ struct BareBullet::Impl {
         j.b = b;
         j.c.reset(c);
         world->addConstraint(c, true);
+        projectionStale = true;
         bodies[a].joints.push_back(id);
         if (b) bodies[b].joints.push_back(id);
         created.emplace_back(Kind::CreateHinge, id);
     }
+    // Joints in projection order, remade when joints change (as the adapter does).
+    std::vector<btTypedConstraint*> projection;
+    bool projectionStale = false;
+    void ProjectJoints() {
+        if (!settings.projectJoints) return;
+        if (projectionStale) {
+            projectionStale = false;
+            projection.clear();
+            for (const Joint& j : joints)  // numbered in creation order
+                if (j.live) projection.push_back(j.c.get());
+            bullet::ProjectionOrder(projection);
+        }
+        for (btTypedConstraint* c : projection) bullet::ProjectJoint(*c);
+    }
+
     void CreateHinge(const TraceOp& op) {
         const auto& d = trace.hinges[op.index];
         Body& a = bodies[d.body.index];
@@ -473,6 +490,7 @@ struct BareBullet::Impl {
                 if (!b.triggers.empty()) PlaceTriggers(b, false);
             }
             world->stepSimulation(h, 0, h);
+            ProjectJoints();
         }
         for (uint32_t i : special) {
             Body& b = bodies[i];

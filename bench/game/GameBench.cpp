@@ -112,7 +112,8 @@ struct LevelPlay {
         if (auto* w = eng::PhysicsWorld::Find()) w->bullet().SetTrace(nullptr);
     }
     /// Frames until a panel shows; the allocations of frames after `warm` go to `allocations`.
-    int64_t Play(int64_t warm = -1, int64_t* allocations = nullptr) {
+    // Not inlined: a profile (callgrind) then tells the played frames from the set-up.
+    [[gnu::noinline]] int64_t Play(int64_t warm = -1, int64_t* allocations = nullptr) {
         int64_t f = 0, start = 0;
         for (; f < 7200 && !PanelShown(); ++f) {
             if (f == warm) start = HeapAllocations();
@@ -193,43 +194,56 @@ void BM_Level(benchmark::State& state, const std::string& path) {
     state.counters["game_to_bare"] = (gameSeconds / static_cast<double>(steps)) /
                                      (bareSeconds / (static_cast<double>(levelSteps) * iterations));
     state.counters["same_motion"] = sameMotion ? 1 : 0;
+    // The low bits of the level's end state (BulletWorld::StateHash): equal across builds when a
+    // change left the physics bit for bit as it was.
+    state.counters["state_hash"] = static_cast<double>(rec.gameHash & 0xffffffu);
     state.counters["allocs_per_frame"] =
         steadyFrames ? static_cast<double>(allocations) / static_cast<double>(steadyFrames) : 0.0;
 }
 
-/// Every shipped level played with N physics substeps per fixed step and I solver iterations
-/// per substep: the frame cost against
-/// the ragdoll's worst joint stretch (the distance between the two ends of any joint, over
-/// the whole run and the panel after it). docs/performance.md keeps the decision these give.
+/// Every shipped level played with N physics substeps per fixed step, I solver iterations per
+/// substep and joint projection on or off (P): the frame cost against the ragdoll's worst joint
+/// stretch (the distance between the two ends of any joint, over the whole run and the panel
+/// after it; `worst_level` says on which level, from 1). Replays are recorded with the game's own
+/// settings, so under others some no longer complete (`levels_completed`): a ragdoll that fell
+/// early is cheap, which flatters the frame cost of those rows. docs/performance.md keeps the
+/// decision these give.
 void BM_Substeps(benchmark::State& state) {
     eng::log::SetEcho(false);
     app::RegisterAllTypes();
     const int substeps = static_cast<int>(state.range(0));
     const int iterations = static_cast<int>(state.range(1));
+    const bool projection = state.range(2) != 0;
     double seconds = 0, worst = 0;
-    int64_t frames = 0, completed = 0, levels = 0;
+    int64_t frames = 0, completed = 0, levels = 0, worstLevel = 0;
     for (auto _ : state) {
         for (const std::string& path : ShippedReplays()) {
             app::Replay replay;
             std::string error;
             if (!replay.Load(path, error)) continue;
             LevelPlay play(replay, nullptr, substeps, iterations);
+            eng::PhysicsWorld::Current().bullet().SetJointProjection(projection);
             GameController* gc = Controller();
             eng::Transform* root =
                 gc && gc->currLevelGO ? gc->currLevelGO->transform().Find("Ragdoll") : nullptr;
             if (!root) continue;
             testmain::JointProbe probe(*root);
+            double levelWorst = 0;
             auto t0 = Clock::now();
             int64_t f = 0, panelAt = -1;
             for (; f < 7200 && (panelAt < 0 || f < panelAt + 180); ++f) {
                 play.engine->Frame(replay.frameDelta);
                 if (root->gameObject().activeInHierarchy())
-                    worst = std::max(worst, static_cast<double>(probe.WorstSeparation()));
+                    levelWorst = std::max(levelWorst, static_cast<double>(probe.WorstSeparation()));
                 if (panelAt < 0 && PanelShown()) panelAt = f;
             }
             seconds += Since(t0);
             frames += f;
             ++levels;
+            if (levelWorst > worst) {
+                worst = levelWorst;
+                worstLevel = replay.level + 1;
+            }
             if (Controller() && (Controller()->gameState == GAME_STATE::LEVEL_COMPLETE_PANEL ||
                                  Controller()->gameState == GAME_STATE::LEVEL_BONUS))
                 ++completed;
@@ -238,6 +252,7 @@ void BM_Substeps(benchmark::State& state) {
     const double runs = static_cast<double>(state.iterations());
     state.counters["us_per_frame"] = seconds * 1e6 / static_cast<double>(std::max<int64_t>(1, frames));
     state.counters["worst_joint_gap_cm"] = worst * 100.0;
+    state.counters["worst_level"] = static_cast<double>(worstLevel);
     state.counters["levels_completed"] = static_cast<double>(completed) / runs;
     state.counters["levels"] = static_cast<double>(levels) / runs;
 }
@@ -401,13 +416,15 @@ void PlayLevelTenOffscreen(benchmark::State& state) {
     benchmark::RegisterBenchmark("BM_Substeps", BM_Substeps)
         ->Unit(benchmark::kMillisecond)
         ->Iterations(1)
-        ->ArgNames({"substeps", "solver"})
-        ->Args({1, 10})
-        ->Args({1, 20})
-        ->Args({1, 30})
-        ->Args({2, 10})
-        ->Args({3, 10})
-        ->Args({4, 10});
+        ->ArgNames({"substeps", "solver", "projection"})
+        ->Args({1, 10, 1})
+        ->Args({1, 10, 0})
+        ->Args({1, 20, 0})
+        ->Args({1, 30, 0})
+        ->Args({1, 6, 1})
+        ->Args({2, 10, 1})
+        ->Args({2, 10, 0})
+        ->Args({3, 10, 0});
     benchmark::RegisterBenchmark("BM_Reload", BM_Reload)->Unit(benchmark::kMillisecond)->Iterations(20);
     benchmark::RegisterBenchmark("BM_StartupToFirstLevelFrame", BM_StartupToFirstLevelFrame)
         ->Unit(benchmark::kMillisecond)

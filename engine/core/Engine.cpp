@@ -44,7 +44,12 @@ Engine::~Engine() {
     for (RoutineEntry& r : routines_)
         if (r.handle) r.handle.destroy();
     routines_.clear();
-    while (!subsystems_.empty()) subsystems_.pop_back();
+    while (!subsystems_.empty()) {
+        // Gone from the lookup before it goes: a subsystem's teardown finds no dead neighbours.
+        std::replace(subsystemBySlot_.begin(), subsystemBySlot_.end(), subsystems_.back().get(),
+                     static_cast<Subsystem*>(nullptr));
+        subsystems_.pop_back();
+    }
     gCurrent = nullptr;
 }
 
@@ -632,6 +637,11 @@ void Engine::PerformPendingLoad() {
 }
 
 size_t Engine::NextTypeQuery() {
+    static size_t next = 0;
+    return next++;
+}
+
+size_t Engine::NextSubsystemSlot() {
     static size_t next = 0;
     return next++;
 }

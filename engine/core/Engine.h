@@ -127,14 +127,25 @@ public:
     S& AddSubsystem(Args&&... args) {
         auto s = std::make_unique<S>(std::forward<Args>(args)...);
         S& ref = *s;
-        subsystemIndex_[std::type_index(typeid(S))] = s.get();
+        const size_t slot = SubsystemSlot<S>();
+        if (subsystemBySlot_.size() <= slot) subsystemBySlot_.resize(slot + 1, nullptr);
+        subsystemBySlot_[slot] = s.get();
         subsystems_.push_back(std::move(s));
         return ref;
     }
+    /// Whether this engine's frames are drawn. The renderer answers once it exists (a device, or
+    /// asked to gather frames without one); before that frames count as drawn. Modules below the
+    /// renderer ask it to skip what only the eye would see (particles) in headless runs.
+    bool framesDrawn() const { return framesDrawnQuery_ ? framesDrawnQuery_() : true; }
+    void SetFramesDrawnQuery(bool (*query)()) { framesDrawnQuery_ = query; }
+    bool (*framesDrawnQuery() const)() { return framesDrawnQuery_; }
+
+    /// The subsystem of exactly type S, or null. A lookup by a number per type, not a hash:
+    /// services are asked for many times a frame.
     template <class S>
     S* Get() const {
-        auto it = subsystemIndex_.find(std::type_index(typeid(S)));
-        return it == subsystemIndex_.end() ? nullptr : static_cast<S*>(it->second);
+        const size_t slot = SubsystemSlot<S>();
+        return slot < subsystemBySlot_.size() ? static_cast<S*>(subsystemBySlot_[slot]) : nullptr;
     }
 
     // Objects.
@@ -253,6 +264,13 @@ private:
 
     /// A process-wide number per queried type, indexing each engine's query caches.
     static size_t NextTypeQuery();
+    /// A process-wide number per subsystem type, indexing each engine's subsystems.
+    static size_t NextSubsystemSlot();
+    template <class S>
+    static size_t SubsystemSlot() {
+        static const size_t slot = NextSubsystemSlot();
+        return slot;
+    }
     void CollectOfType(size_t query, Predicate isT, std::vector<Component*>& out);
     template <class T>
     std::vector<T*>& findScratch_() {
@@ -291,7 +309,8 @@ private:
     int loadFailureCount_ = 0;
 
     std::vector<std::unique_ptr<Subsystem>> subsystems_;
-    std::unordered_map<std::type_index, Subsystem*> subsystemIndex_;
+    std::vector<Subsystem*> subsystemBySlot_;
+    bool (*framesDrawnQuery_)() = nullptr;
 
     uint64_t serial_ = 0;
     int batchDepth_ = 0;

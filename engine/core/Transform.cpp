@@ -1,16 +1,27 @@
 #include "core/Transform.h"
 
+#include <algorithm>
+
 #include "core/Engine.h"
 #include "core/GameObject.h"
 #include "core/Log.h"
 
 namespace eng {
 
+namespace {
+// Stamps of changes, increasing over the process: a transform's version is the latest stamp on
+// it and its ancestors.
+uint64_t gChangeStamp = 1;
+}  // namespace
+
+Transform::Transform() : stamp_(++gChangeStamp) {}
+
 Transform::Transform(const Transform& o)
     : Component(o),
       localPosition_(o.localPosition_),
       localRotation_(o.localRotation_),
-      localScale_(o.localScale_) {}
+      localScale_(o.localScale_),
+      stamp_(++gChangeStamp) {}
 
 const Mat4& Transform::localToWorldMatrix() const {
     if (dirty_) {
@@ -23,14 +34,25 @@ const Mat4& Transform::localToWorldMatrix() const {
             worldRotation_ = localRotation_;
         }
         dirty_ = false;
-        ++version_;
+        inverseStale_ = true;
     }
     return world_;
 }
 
+const Mat4& Transform::worldToLocalMatrix() const {
+    const Mat4& world = localToWorldMatrix();
+    if (inverseStale_) {
+        worldInverse_ = glm::inverse(world);
+        inverseStale_ = false;
+    }
+    return worldInverse_;
+}
+
 uint64_t Transform::version() const {
-    localToWorldMatrix();
-    return version_;
+    // No matrix is made for it: the sync of every body and collider asks each step.
+    uint64_t v = stamp_;
+    for (const Transform* t = parent_; t; t = t->parent_) v = std::max(v, t->stamp_);
+    return v;
 }
 
 Vec3 Transform::position() const { return Vec3(localToWorldMatrix()[3]); }
@@ -46,7 +68,7 @@ Vec3 Transform::lossyScale() const {
 
 void Transform::SetPosition(const Vec3& p) {
     if (parent_) {
-        SetLocalPosition(Vec3(glm::inverse(parent_->localToWorldMatrix()) * Vec4(p, 1.0f)));
+        SetLocalPosition(Vec3(parent_->worldToLocalMatrix() * Vec4(p, 1.0f)));
     } else {
         SetLocalPosition(p);
     }
@@ -63,16 +85,19 @@ void Transform::SetPositionAndRotation(const Vec3& p, const Quat& q) {
 
 void Transform::SetLocalPosition(const Vec3& p) {
     localPosition_ = p;
+    stamp_ = ++gChangeStamp;
     MarkDirty();
 }
 
 void Transform::SetLocalRotation(const Quat& q) {
     localRotation_ = glm::normalize(q);
+    stamp_ = ++gChangeStamp;
     MarkDirty();
 }
 
 void Transform::SetLocalScale(const Vec3& s) {
     localScale_ = s;
+    stamp_ = ++gChangeStamp;
     MarkDirty();
 }
 
@@ -81,7 +106,7 @@ Vec3 Transform::TransformPoint(const Vec3& p) const {
 }
 
 Vec3 Transform::InverseTransformPoint(const Vec3& p) const {
-    return Vec3(glm::inverse(localToWorldMatrix()) * Vec4(p, 1.0f));
+    return Vec3(worldToLocalMatrix() * Vec4(p, 1.0f));
 }
 
 void Transform::LookAt(const Vec3& target, const Vec3& worldUp) {
@@ -189,11 +214,12 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
                            safeDiv(worldScale.z, ps.z));
         localRotation_ =
             glm::normalize(parent ? glm::inverse(parent->rotation()) * worldRot : worldRot);
-        localPosition_ = parent ? Vec3(glm::inverse(parent->localToWorldMatrix()) *
+        localPosition_ = parent ? Vec3(parent->worldToLocalMatrix() *
                                        Vec4(worldPos, 1.0f))
                                 : worldPos;
     }
     // The new parent may be dirty while this subtree is clean: mark it all.
+    stamp_ = ++gChangeStamp;
     ForceDirtySubtree();
     go.RefreshActive(parent ? parent->gameObject().activeInHierarchy() : true);
 }

@@ -12,7 +12,7 @@ namespace eng {
 
 class Transform : public Component {
 public:
-    Transform() = default;
+    Transform();
     Transform(const Transform& o);
     ~Transform() override = default;
 
@@ -42,7 +42,9 @@ public:
     Vec3 forward() const { return rotation() * Vec3(0, 0, 1); }
 
     const Mat4& localToWorldMatrix() const;
-    Mat4 worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
+    /// The inverse of localToWorldMatrix, kept until the world pose changes: children placed in
+    /// world space each step (bodies under a moving parent) share one inversion.
+    const Mat4& worldToLocalMatrix() const;
     Vec3 TransformPoint(const Vec3& p) const;
     Vec3 InverseTransformPoint(const Vec3& p) const;
     Vec3 TransformDirection(const Vec3& d) const { return rotation() * d; }
@@ -69,7 +71,8 @@ public:
     int GetSiblingIndex() const;
     void SetSiblingIndex(int index);
 
-    /// Bumped on every change of this transform or an ancestor (cheap change detection).
+    /// Grows with every change of this transform or an ancestor (cheap change detection: a walk
+    /// up the parents, no matrix).
     uint64_t version() const;
 
 protected:
@@ -92,7 +95,9 @@ private:
     mutable Mat4 world_{1.0f};
     mutable Quat worldRotation_{1, 0, 0, 0};
     mutable bool dirty_ = true;
-    mutable uint64_t version_ = 1;
+    mutable Mat4 worldInverse_{1.0f};
+    mutable bool inverseStale_ = true;
+    uint64_t stamp_ = 1;  // when the local pose or the parent last changed
 };
 
 }  // namespace eng

@@ -1,6 +1,8 @@
 // Animator: state machine, event dispatch and curve sampling.
 #include "motion/Animator.h"
 
+#include "core/Engine.h"
+
 #include <cmath>
 
 #include "core/GameObject.h"
@@ -30,7 +32,8 @@ Animator::Animator(const Animator& other)
     : Component(other),
       controller(other.controller),
       applyRootMotion(other.applyRootMotion),
-      speed(other.speed) {}
+      speed(other.speed),
+      animateUnseen(other.animateUnseen) {}
 
 Animator::~Animator() {
     if (!registered_) return;
@@ -376,6 +379,7 @@ void Animator::Advance(float dt) {
     if (!controller) return;
     if (boundTo_ != controller.get()) Reset();
     const auto& layers = controller->layers;
+    const bool pose = animateUnseen || Engine::Current().framesDrawn();
     for (size_t l = 0; l < layers.size() && l < layers_.size(); ++l) {
         const AnimatorLayer& layer = layers[l];
         LayerState& ls = layers_[l];
@@ -390,11 +394,11 @@ void Animator::Advance(float dt) {
         if (ls.fresh || ls.state != stateBefore) continue;  // an event played another state
         // The state's own values for this frame first (a clip that ends here shows its end),
         // then a transition and the new state's start.
-        if (st.clip) Sample(*st.clip, fresh ? ls.eventFrom : prev, ls.time, true);
+        if (st.clip && pose) Sample(*st.clip, fresh ? ls.eventFrom : prev, ls.time, true);
         if (!registered_ || isDestroyed()) return;
         if (TryTransitions(layer, ls)) {
             const AnimatorState& next = layer.states[static_cast<size_t>(ls.state)];
-            if (next.clip) Sample(*next.clip, ls.time, ls.time, false);
+            if (next.clip && pose) Sample(*next.clip, ls.time, ls.time, false);
             if (!registered_ || isDestroyed()) return;
         }
     }

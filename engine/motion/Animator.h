@@ -35,6 +35,9 @@ class Animator : public Component {
     /// frame, from wherever it is, instead of setting absolute values.
     bool applyRootMotion = false;
     float speed = 1.0f;  ///< multiplies every state's speed
+    /// False for motion that is only for the eye (a pennant's wave): while no frame is drawn
+    /// (headless) the animator keeps its time, states and events but poses nothing.
+    bool animateUnseen = true;
 
     /// Replaces the controller and starts over in the default states.
     void SetController(std::shared_ptr<const AnimatorController> c);

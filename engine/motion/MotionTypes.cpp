@@ -143,7 +143,8 @@ void RegisterMotionTypes() {
     auto animator = Reflect<Animator>()
                         .Field("controller", &Animator::controller)
                         .Field("applyRootMotion", &Animator::applyRootMotion)
-                        .Field("speed", &Animator::speed);
+                        .Field("speed", &Animator::speed)
+                        .Field("animateUnseen", &Animator::animateUnseen);
     content::TypeReflection& ar = animator.reflection();
     AddMethod(ar, "Play", ArgKind::String, [](void* self, const content::EventArg& a) {
         static_cast<Animator*>(self)->Play(a.s);

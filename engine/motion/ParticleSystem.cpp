@@ -93,7 +93,29 @@ void ParticleSystem::OnDisable() {
 }
 
 void ParticleSystem::Update(float dt) {
+    // Particles are for the eye: a run that draws no frame (headless) makes none, and only
+    // keeps the emitter's clock, so that isPlaying and time read as they would.
+    if (!Engine::Current().framesDrawn()) {
+        particles_.clear();
+        AdvanceClock(dt);
+        return;
+    }
     Simulate(dt);
+}
+
+void ParticleSystem::AdvanceClock(float dt) {
+    if (!playing_) return;
+    fresh_ = false;
+    const float cycle = duration > 0.0f ? duration : 0.0f;
+    const double to = static_cast<double>(cycleTime_) + dt;
+    if (to < cycle) {
+        cycleTime_ = static_cast<float>(to);
+    } else if (looping && cycle > 0.0f) {
+        cycleTime_ = static_cast<float>(std::fmod(to - cycle, static_cast<double>(cycle)));
+    } else {
+        playing_ = false;
+        cycleTime_ = cycle;
+    }
 }
 
 void ParticleSystem::Emit(int count) {

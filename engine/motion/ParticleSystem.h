@@ -1,5 +1,6 @@
 // ParticleSystem: a CPU-simulated emitter of camera-facing particles (bursts and a steady rate).
-// The renderer draws particles() as instanced quads; this module only simulates them.
+// The renderer draws particles() as instanced quads; this module only simulates them, and only
+// while frames are drawn (Engine::framesDrawn): headless, an emitter keeps its clock, no particles.
 #pragma once
 
 #include <cstdint>
@@ -96,6 +97,7 @@ class ParticleSystem : public Component {
     void EmitBursts(double from, double to, bool inclusiveFrom, const Mat4& toWorld,
                     const Quat& worldRotation);
     void SeedIfNeeded();
+    void AdvanceClock(float dt);
 
     std::vector<Particle> particles_;
     bool playing_ = false;

@@ -111,7 +111,8 @@ void TweenRunner::ResetSlot(Slot& s) {
     s.pos = -1.0;
     s.target.reset();
     s.endValue = s.from = s.to = Vec4(0.0f);
-    s.qFrom = s.qTo = Quat(1, 0, 0, 0);
+    s.qFrom = s.qTo = s.turns = Quat(1, 0, 0, 0);
+    s.turnsIncrement = 0;
     s.lastAppend = s.length = 0.0;
     s.children = std::move(children);
     s.generation = gen;
@@ -261,6 +262,18 @@ void TweenRunner::Capture(Slot& s) {
             Quat e = math::Euler(Vec3(s.endValue));
             s.qTo = s.relative ? s.qFrom * e : e;
             if (glm::dot(s.qFrom, s.qTo) < 0.0f) s.qTo = -s.qTo;  // the shortest way
+            // As glm::slerp works it out, kept for every frame of the tween.
+            float cosTheta = glm::dot(s.qFrom, s.qTo);
+            s.qArcEnd = s.qTo;
+            if (cosTheta < 0.0f) {
+                s.qArcEnd = -s.qTo;
+                cosTheta = -cosTheta;
+            }
+            s.arcLinear = cosTheta > 1.0f - glm::epsilon<float>();
+            s.arcAngle = s.arcLinear ? 0.0f : std::acos(cosTheta);
+            s.arcSin = s.arcLinear ? 0.0f : std::sin(s.arcAngle);
+            s.turns = Quat(1, 0, 0, 0);
+            s.turnsIncrement = 0;
             return;
         }
         default:
@@ -310,8 +323,21 @@ void TweenRunner::ApplyFraction(Slot& s, float e, int inc) {
         }
         case Kind::Rotation:
         case Kind::LocalRotation: {
-            Quat q = glm::slerp(s.qFrom, s.qTo, e);
-            if (inc != 0) q = Power(s.qTo * glm::inverse(s.qFrom), inc) * q;
+            // glm::slerp(qFrom, qTo, e), its arc found at the start.
+            const Quat& x = s.qFrom;
+            const Quat& z = s.qArcEnd;
+            Quat q = s.arcLinear
+                         ? Quat(glm::mix(x.w, z.w, e), glm::mix(x.x, z.x, e), glm::mix(x.y, z.y, e),
+                                glm::mix(x.z, z.z, e))
+                         : (std::sin((1.0f - e) * s.arcAngle) * x + std::sin(e * s.arcAngle) * z) /
+                               s.arcSin;
+            if (inc != 0) {
+                if (inc != s.turnsIncrement) {
+                    s.turns = Power(s.qTo * glm::inverse(s.qFrom), inc);
+                    s.turnsIncrement = inc;
+                }
+                q = s.turns * q;
+            }
             q = glm::normalize(q);
             if (s.kind == Kind::Rotation)
                 t->SetRotation(q);

@@ -92,6 +92,14 @@ class TweenRunner {
         Vec4 endValue{0.0f};  // as given (an offset when relative)
         Vec4 from{0.0f}, to{0.0f};
         Quat qFrom{1, 0, 0, 0}, qTo{1, 0, 0, 0};
+        // The arc between them, found once at the start: each frame's slerp needs no acos.
+        Quat qArcEnd{1, 0, 0, 0};
+        float arcAngle = 0.0f, arcSin = 0.0f;
+        bool arcLinear = true;
+        // An incremental loop's whole turns so far (the arc's power), kept while the loop count
+        // stays: worked out once a loop, not every frame.
+        Quat turns{1, 0, 0, 0};
+        int turnsIncrement = 0;
         tween::detail::Getter get;
         tween::detail::Setter set;
         TweenCallback onStart, onUpdate, onComplete;

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "physics/BulletMemory.h"
 #include "physics/BulletWorld.h"
@@ -158,6 +159,75 @@ inline btTransform FrameAlong(const glm::vec3& anchor, const glm::vec3& axis) {
     btQuaternion q = shortestArcQuatNormalize2(unitX, x);
     if (x.dot(btVector3(1, 0, 0)) < -0.9999f) q = btQuaternion(btVector3(0, 1, 0), SIMD_PI);
     return btTransform(q, Bt(anchor));
+}
+
+/// The anchor of a hinge or cone-twist joint in the frame of each of its bodies.
+inline void JointAnchors(const btTypedConstraint& c, btVector3& inA, btVector3& inB) {
+    if (c.getConstraintType() == HINGE_CONSTRAINT_TYPE) {
+        const auto& h = static_cast<const btHingeConstraint&>(c);
+        inA = h.getAFrame().getOrigin();
+        inB = h.getBFrame().getOrigin();
+    } else {
+        const auto& t = static_cast<const btConeTwistConstraint&>(c);
+        inA = t.getAFrame().getOrigin();
+        inB = t.getBFrame().getOrigin();
+    }
+}
+
+/// Joint projection. A velocity solver keeps a joint's anchors moving together, but each step
+/// integrates a turning part along a straight line: its anchor drifts off the circle it should
+/// follow by about r (w dt)^2 / 2, a few centimetres for a limb swinging at 25 rad/s in a 20 ms
+/// step. This puts the joint's own body (its child; the other side when that one cannot move)
+/// back where its anchor meets the other's, keeping every velocity: the drift is an error of
+/// the integration, not motion. Joints are taken parents first (ProjectionOrder), so moving a
+/// part never reopens the joint above it.
+inline void ProjectJoint(btTypedConstraint& c) {
+    btRigidBody& a = c.getRigidBodyA();
+    btRigidBody& b = c.getRigidBodyB();
+    btVector3 inA, inB;
+    JointAnchors(c, inA, inB);
+    const btVector3 gap = b.getWorldTransform() * inB - a.getWorldTransform() * inA;
+    // Below a tenth of a millimetre the solver's own correction is left to it.
+    if (gap.length2() < btScalar(1e-8)) return;
+    btRigidBody* moved = &a;
+    btVector3 by = gap;
+    if (a.isStaticOrKinematicObject() || !a.isActive()) {
+        if (b.isStaticOrKinematicObject() || !b.isActive()) return;
+        moved = &b;
+        by = -gap;
+    }
+    btTransform t = moved->getWorldTransform();
+    t.setOrigin(t.getOrigin() + by);
+    moved->setWorldTransform(t);
+    moved->setInterpolationWorldTransform(t);
+}
+
+/// The order joints are projected in: a joint after the one that holds its connected body
+/// (parents first), otherwise in the order given (creation order). `joints` is reordered.
+inline void ProjectionOrder(std::vector<btTypedConstraint*>& joints) {
+    const size_t n = joints.size();
+    std::vector<std::pair<int, size_t>> depth(n);
+    for (size_t i = 0; i < n; ++i) {
+        // Up the chain of joints whose own body is this one's connected body (a ragdoll is a
+        // few levels deep; the bound stops a loop of joints).
+        int d = 0;
+        const btRigidBody* parent = &joints[i]->getRigidBodyB();
+        for (bool found = true; found && d < static_cast<int>(n);) {
+            found = false;
+            for (size_t k = 0; k < n; ++k)
+                if (&joints[k]->getRigidBodyA() == parent) {
+                    parent = &joints[k]->getRigidBodyB();
+                    ++d;
+                    found = true;
+                    break;
+                }
+        }
+        depth[i] = {d, i};
+    }
+    std::sort(depth.begin(), depth.end());
+    std::vector<btTypedConstraint*> sorted(n);
+    for (size_t i = 0; i < n; ++i) sorted[i] = joints[depth[i].second];
+    joints.swap(sorted);
 }
 
 }  // namespace eng::physics::bullet

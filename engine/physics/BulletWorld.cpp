@@ -209,6 +209,7 @@ struct RawPoint {
     uint16_t point;
     bool swapped;  // the pair's first collider is the manifold's body1
     bool trigger;
+    bool touch;  // at distance <= 0, or pushed on in the step
     uint32_t ca, cb;
 };
 
@@ -230,6 +231,29 @@ struct BulletWorld::Impl {
     uint64_t nextSerial = 1;
     float lastStep = 0.02f;
     mutable bool aabbsStale = false;
+
+    // Joints in the order they are projected after each substep; remade when joints change.
+    std::vector<btTypedConstraint*> projection;
+    std::vector<const JointRec*> projectionScratch;
+    bool projectionStale = false;
+
+    void ProjectJoints() {
+        if (!settings.projectJoints) return;
+        if (projectionStale) {
+            projectionStale = false;
+            // Creation order first: the same joints give the same order in every world.
+            std::vector<const JointRec*>& live = projectionScratch;
+            live.clear();
+            for (const auto& j : joints.items)
+                if (j->live) live.push_back(j.get());
+            std::sort(live.begin(), live.end(),
+                      [](const JointRec* x, const JointRec* y) { return x->serial < y->serial; });
+            projection.clear();
+            for (const JointRec* j : live) projection.push_back(j->constraint.get());
+            bullet::ProjectionOrder(projection);
+        }
+        for (btTypedConstraint* c : projection) bullet::ProjectJoint(*c);
+    }
 
     std::vector<RawPoint> raw;
     std::vector<uint64_t> touching, previous;
@@ -274,7 +298,7 @@ struct BulletWorld::Impl {
         std::fill(std::begin(rows), std::end(rows), 0xffffffffu);
         filter.rows = rows;
         CreateWorld();
-        raw.reserve(256);
+        raw.reserve(1024);
         special.reserve(64);
         movedStatics.reserve(64);
         touching.reserve(128);
@@ -506,7 +530,13 @@ struct BulletWorld::Impl {
 };
 
 void BulletWorld::Impl::CollectContacts() {
-    // Pass 1: one small key per touching point, sorted; only new pairs read the points again.
+    // Pass 1: one small key per point Bullet keeps, sorted; only new pairs read the points
+    // again. A pair touches when a point is at distance <= 0 (as the step's collision detection
+    // found it), or when the solver pushed on it in the step: a body about to reach a surface
+    // within the step is stopped at it from a point still a little apart, and that is the touch,
+    // at the step of the impact. Once touching a pair stays so while Bullet keeps a point for it
+    // (within its contact-breaking distance): a body settling on a floor ends some steps a hair
+    // above it, and that is not a new touch each time.
     raw.clear();
     int n = parts.dispatcher->getNumManifolds();
     for (int i = 0; i < n; ++i) {
@@ -520,7 +550,6 @@ void BulletWorld::Impl::CollectContacts() {
         if (trigger ? (ra->owner == 0 && rb->owner == 0) : !(ra->dynamic || rb->dynamic)) continue;
         for (int j = 0; j < count; ++j) {
             const btManifoldPoint& p = m->getContactPoint(j);
-            if (p.getDistance() > 0) continue;
             uint32_t ca = ra->single, cb = rb->single;
             uint64_t sa = ra->singleSerial, sb = rb->singleSerial;
             if (ca == 0) {
@@ -543,6 +572,7 @@ void BulletWorld::Impl::CollectContacts() {
             r.manifold = static_cast<uint32_t>(i);
             r.point = static_cast<uint16_t>(j);
             r.trigger = trigger;
+            r.touch = p.getDistance() <= 0 || p.getAppliedImpulse() > 0;
             r.ca = ca;
             r.cb = cb;
             raw.push_back(r);
@@ -561,11 +591,16 @@ void BulletWorld::Impl::CollectContacts() {
     size_t prev = 0;
     for (size_t i = 0; i < raw.size();) {
         size_t end = i + 1;
-        while (end < raw.size() && raw[end].key == raw[i].key) ++end;
+        bool touch = raw[i].touch;
+        while (end < raw.size() && raw[end].key == raw[i].key) touch |= raw[end++].touch;
         uint64_t key = raw[i].key;
-        touching.push_back(key);
         while (prev < previous.size() && previous[prev] < key) ++prev;
         bool known = prev < previous.size() && previous[prev] == key;
+        if (!touch && !known) {
+            i = end;
+            continue;
+        }
+        touching.push_back(key);
         if (!known) {
             const ColliderRec& a = ColliderAt(raw[i].ca);
             const ColliderRec& b = ColliderAt(raw[i].cb);
@@ -580,8 +615,8 @@ void BulletWorld::Impl::CollectContacts() {
                 e.userB = b.user;
                 e.relativeVelocity = VelocityBefore(a) - VelocityBefore(b);
                 e.firstPoint = static_cast<uint32_t>(points.size());
-                e.pointCount = static_cast<uint32_t>(end - i);
                 for (size_t k = i; k < end; ++k) {
+                    if (!raw[k].touch) continue;
                     const btManifoldPoint& p =
                         parts.dispatcher->getManifoldByIndexInternal(static_cast<int>(raw[k].manifold))
                             ->getContactPoint(raw[k].point);
@@ -592,6 +627,7 @@ void BulletWorld::Impl::CollectContacts() {
                     d.separation = p.getDistance();
                     points.push_back(d);
                 }
+                e.pointCount = static_cast<uint32_t>(points.size()) - e.firstPoint;
                 newContacts.push_back(e);
             }
         }
@@ -629,6 +665,7 @@ JointId BulletWorld::Impl::AddJoint(BodyRec& a, BodyRec* b, BodyId ida, BodyId i
     j.b = b ? idb.index : 0;
     j.constraint = std::move(constraint);
     world->addConstraint(j.constraint.get(), true);
+    projectionStale = true;
     a.joints.push_back(slot);
     if (b) b->joints.push_back(slot);
     return JointId{slot, j.generation};
@@ -637,6 +674,7 @@ JointId BulletWorld::Impl::AddJoint(BodyRec& a, BodyRec* b, BodyId ida, BodyId i
 void BulletWorld::Impl::DestroyJointAt(uint32_t slot) {
     JointRec& j = *joints.items[slot];
     world->removeConstraint(j.constraint.get());
+    projectionStale = true;
     for (uint32_t bi : {j.a, j.b}) {
         if (bi == 0) continue;
         auto& list = BodyAt(bi).joints;
@@ -1151,6 +1189,10 @@ void BulletWorld::SetGravity(const glm::vec3& g) {
 glm::vec3 BulletWorld::gravity() const {
     return impl_->settings.gravity;
 }
+void BulletWorld::SetJointProjection(bool on) {
+    impl_->settings.projectJoints = on;
+}
+
 void BulletWorld::SetStepQuality(int substeps, int solverIterations) {
     impl_->settings.substeps = std::max(1, substeps);
     impl_->settings.solverIterations = std::max(1, solverIterations);
@@ -1205,6 +1247,7 @@ void BulletWorld::Step(float dt) {
             if (!b.triggers.empty()) w.PlaceTriggers(b, false);
         }
         w.world->stepSimulation(h, 0, h);
+        w.ProjectJoints();
     }
     for (uint32_t i : w.special) {
         BodyRec& b = w.BodyAt(i);
@@ -1259,6 +1302,7 @@ void BulletWorld::Rebuild() {
         }
     }
     w.nextSerial = serial;
+    w.projectionStale = true;
     for (auto& c : w.colliders.items)
         if (c->live && c->object) c->rec.singleSerial = c->serial;
     for (auto& b : w.bodies.items)

@@ -138,8 +138,11 @@ struct BulletTrace;
 
 struct WorldSettings {
     glm::vec3 gravity{0.0f, -9.81f, 0.0f};
-    int substeps = 2;
+    int substeps = 1;
     int solverIterations = 10;
+    /// After each substep, joints whose anchors drifted apart are closed again by moving the
+    /// joint's own body (bullet::ProjectJoint).
+    bool projectJoints = true;
 };
 
 class BulletWorld {
@@ -211,6 +214,8 @@ class BulletWorld {
     /// Substeps and solver iterations of later steps (at least 1 each): for weighing their
     /// cost against joint stretch (bench/game); the game keeps WorldSettings' counts.
     void SetStepQuality(int substeps, int solverIterations);
+    /// Joint projection on or off for later steps (bench/game weighs it; the game keeps it on).
+    void SetJointProjection(bool on);
     /// One fixed step of dt seconds, in settings().substeps equal substeps.
     void Step(float dt);
     /// Rebuilds the Bullet world from the live objects in creation order, so that a scene

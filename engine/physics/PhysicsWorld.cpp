@@ -494,6 +494,9 @@ void PhysicsWorld::SceneLoaded(Scene& scene) {
     (void)scene;
     Flush();
     bullet_->Rebuild();
+    // Part of the load, not of its first frame: the new scene's poses are read once here (they
+    // all match what was just built, so nothing moves).
+    SyncTransforms();
 }
 
 Collider* PhysicsWorld::ColliderFromUser(uint64_t user) const {

@@ -14,6 +14,8 @@ namespace eng {
 
 class Haptics : public Subsystem {
   public:
+    // Room for any pattern the game plays: a vibration in play allocates nothing.
+    Haptics() { lastPattern.reserve(8); }
     bool enabled = true;
     /// Vibrations asked for while enabled, and the last one's pattern.
     int64_t count = 0;

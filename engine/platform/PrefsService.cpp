@@ -12,6 +12,10 @@ PrefsService::PrefsService(std::unique_ptr<PrefsStore> store)
 
 PrefsService::PrefsService(PrefsStore& store) : store_(&store) {}
 
+void PrefsService::AfterLateUpdate(float) {
+    store_->ReportBackgroundErrors();
+}
+
 namespace prefs {
 
 PrefsService& Install(Engine& engine, std::unique_ptr<PrefsStore> store) {

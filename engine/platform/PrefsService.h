@@ -22,6 +22,9 @@ class PrefsService : public Subsystem {
 
     PrefsStore& store() { return *store_; }
 
+    /// A save the store's writer thread could not make is logged here, on the game's thread.
+    void AfterLateUpdate(float dt) override;
+
   private:
     std::unique_ptr<PrefsStore> owned_;
     PrefsStore* store_;
@@ -36,7 +39,8 @@ PrefsService& Install(Engine& engine, PrefsStore& store);
 PrefsStore& Store();
 
 int32_t GetInt(const std::string& key, int32_t defaultValue = 0);
-/// Durable: on disk when this returns (see PrefsStore).
+/// Durable: on disk when this returns, or soon after when the store writes in the background
+/// (PrefsStore::WriteInBackground).
 void SetInt(const std::string& key, int32_t value);
 /// Several values in one durable, atomic write: on disk all together or not at all.
 void SetInts(std::initializer_list<std::pair<std::string, int32_t>> values);

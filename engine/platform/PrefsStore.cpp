@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -33,15 +34,74 @@ std::string UtcStamp() {
     return buf;
 }
 
-bool WritableKey(const std::string& key) {
-    try {
-        (void)nlohmann::json(key).dump();
-        return true;
-    } catch (const nlohmann::json::exception&) {
-        // Such a key could not be written, and would poison every later save.
-        log::Error(fmt::format("Preference key '{}' is not valid UTF-8; not stored.", key));
-        return false;
+// Strict UTF-8 (no overlong forms, no surrogates, nothing past U+10FFFF): what a JSON writer
+// accepts. Checked by hand, so that a save allocates nothing.
+bool ValidUtf8(const std::string& s) {
+    const auto* p = reinterpret_cast<const unsigned char*>(s.data());
+    const size_t n = s.size();
+    for (size_t i = 0; i < n;) {
+        const unsigned c = p[i];
+        size_t len;
+        uint32_t cp;
+        if (c < 0x80) {
+            ++i;
+            continue;
+        } else if ((c & 0xe0) == 0xc0) {
+            len = 2;
+            cp = c & 0x1f;
+        } else if ((c & 0xf0) == 0xe0) {
+            len = 3;
+            cp = c & 0x0f;
+        } else if ((c & 0xf8) == 0xf0) {
+            len = 4;
+            cp = c & 0x07;
+        } else {
+            return false;
+        }
+        if (i + len > n) return false;
+        for (size_t k = 1; k < len; ++k) {
+            if ((p[i + k] & 0xc0) != 0x80) return false;
+            cp = (cp << 6) | (p[i + k] & 0x3f);
+        }
+        static constexpr uint32_t kLeast[5] = {0, 0, 0x80, 0x800, 0x10000};
+        if (cp < kLeast[len] || cp > 0x10ffff || (cp >= 0xd800 && cp <= 0xdfff)) return false;
+        i += len;
     }
+    return true;
+}
+
+bool WritableKey(const std::string& key) {
+    if (ValidUtf8(key)) return true;
+    // Such a key could not be written, and would poison every later save.
+    log::Error(fmt::format("Preference key '{}' is not valid UTF-8; not stored.", key));
+    return false;
+}
+
+// A JSON string, escaped as the JSON library writes it.
+void AppendJsonString(std::string& out, const std::string& s) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    out += '"';
+    for (char ch : s) {
+        const auto c = static_cast<unsigned char>(ch);
+        switch (c) {
+            case '"': out += "\\\""; break;
+            case '\\': out += "\\\\"; break;
+            case '\b': out += "\\b"; break;
+            case '\f': out += "\\f"; break;
+            case '\n': out += "\\n"; break;
+            case '\r': out += "\\r"; break;
+            case '\t': out += "\\t"; break;
+            default:
+                if (c < 0x20) {
+                    out += "\\u00";
+                    out += kHex[c >> 4];
+                    out += kHex[c & 15];
+                } else {
+                    out += ch;
+                }
+        }
+    }
+    out += '"';
 }
 
 }  // namespace
@@ -55,7 +115,86 @@ PrefsStore::PrefsStore(std::string path, std::vector<PrefsKey> keys)
 }
 
 PrefsStore::~PrefsStore() {
+    if (writer_) {
+        if (::getpid() == writerPid_) {
+            Flush();
+            StopWriter();
+        } else {
+            // A forked copy of the process has the thread's handle but not the thread.
+            (void)writer_.release();
+        }
+    }
     if (lockFd_ >= 0) ::close(lockFd_);  // closing releases the lock
+}
+
+void PrefsStore::WriteInBackground() {
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+    // No threads in this build: writes stay where they are made.
+#else
+    if (background_ || path_.empty() || memoryOnly_) return;
+    background_ = true;
+    writerPid_ = ::getpid();
+    queued_.reserve(256);
+    writing_.reserve(256);
+    writer_ = std::make_unique<std::thread>(&PrefsStore::WriterLoop, this);
+#endif
+}
+
+void PrefsStore::WriterLoop() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    uint64_t taken = 0;
+    for (;;) {
+        wake_.wait(lock, [&] { return stop_ || queuedSerial_ != taken; });
+        if (queuedSerial_ == taken) return;  // stopping, and everything is written
+        std::swap(queued_, writing_);
+        taken = queuedSerial_;
+        lock.unlock();
+        std::string error;
+        const bool ok = files::WriteFileAtomic(path_, writing_, &error);
+        lock.lock();
+        writtenSerial_ = taken;
+        lastWriteFailed_ = !ok;
+        if (ok) {
+            ++writeCount_;
+        } else {
+            failure_ = error;
+            failed_.store(true);
+        }
+        written_.notify_all();
+    }
+}
+
+void PrefsStore::StopWriter() {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        stop_ = true;
+    }
+    wake_.notify_one();
+    writer_->join();
+    writer_.reset();
+}
+
+bool PrefsStore::Flush() {
+    if (!background_ || ::getpid() != writerPid_) return true;
+    bool ok;
+    {
+        std::unique_lock<std::mutex> lock(mutex_);
+        written_.wait(lock, [&] { return writtenSerial_ == queuedSerial_; });
+        ok = !lastWriteFailed_;
+    }
+    ReportBackgroundErrors();
+    return ok;
+}
+
+void PrefsStore::ReportBackgroundErrors() {
+    if (!failed_.load(std::memory_order_relaxed)) return;
+    std::string error;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        error.swap(failure_);
+        failed_.store(false);
+    }
+    if (!error.empty()) log::Error(fmt::format("Could not save preferences: {}.", error));
 }
 
 std::string PrefsStore::DefaultPath() {
@@ -318,21 +457,38 @@ void PrefsStore::MoveAside(const std::string& why) {
     }
 }
 
-bool PrefsStore::Write() {
-    if (path_.empty() || memoryOnly_) return true;
+void PrefsStore::Render(std::string& text) const {
     // Hand-written output: a flat object of ints needs no general serializer, and this keeps
-    // the write path free of anything that could throw half-way.
-    std::string text = "{";
+    // the write path free of anything that could throw half-way, or allocate once warm.
+    text.clear();
+    text += "{";
     bool first = true;
     for (const auto& [key, value] : values_) {
         text += first ? "\n  " : ",\n  ";
         first = false;
-        text += nlohmann::json(key).dump();
+        AppendJsonString(text, key);
         text += ": ";
-        text += std::to_string(value);
+        char digits[16];
+        const auto r = std::to_chars(digits, digits + sizeof digits, value);
+        text.append(digits, r.ptr);
     }
     text += first ? "}\n" : "\n}\n";
+}
 
+bool PrefsStore::Write() {
+    if (path_.empty() || memoryOnly_) return true;
+    if (background_ && ::getpid() == writerPid_) {
+        ReportBackgroundErrors();
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            Render(queued_);
+            ++queuedSerial_;
+        }
+        wake_.notify_one();
+        return true;
+    }
+    std::string text;
+    Render(text);
     std::string error;
     if (!files::WriteFileAtomic(path_, text, &error)) {
         log::Error(fmt::format("Could not save preferences: {}.", error));

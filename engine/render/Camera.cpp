@@ -66,13 +66,21 @@ Vec3 Camera::WorldToViewportPoint(const Vec3& world) const {
     return WorldToViewportPoint(world, ScreenPixels());
 }
 
-Vec3 Camera::WorldToViewportPoint(const Vec3& world, Vec2 px) const {
+Camera::ViewportMapping Camera::WorldToViewportMapping(Vec2 px) const {
     const float a = px.y > 0 ? px.x / px.y : 1.0f;
-    Vec4 clip = projectionMatrix(a) * worldToCameraMatrix() * Vec4(world, 1.0f);
     const Transform& t = transform();
-    float depth = glm::dot(world - t.position(), t.forward());
+    return {projectionMatrix(a) * worldToCameraMatrix(), t.position(), t.forward()};
+}
+
+Vec3 Camera::ViewportMapping::operator()(const Vec3& world) const {
+    const Vec4 clip = worldToClip * Vec4(world, 1.0f);
+    const float depth = glm::dot(world - position, forward);
     if (clip.w == 0.0f) return Vec3(0.5f, 0.5f, depth);
     return Vec3(clip.x / clip.w * 0.5f + 0.5f, clip.y / clip.w * 0.5f + 0.5f, depth);
+}
+
+Vec3 Camera::WorldToViewportPoint(const Vec3& world, Vec2 px) const {
+    return WorldToViewportMapping(px)(world);
 }
 
 Vec3 Camera::WorldToScreenPoint(const Vec3& world) const {

@@ -62,6 +62,14 @@ class Camera : public Component {
     /// View to GL clip space for the given aspect (width / height).
     Mat4 projectionMatrix(float aspect) const;
 
+    /// WorldToViewportPoint for many points of one frame: the matrices made once.
+    struct ViewportMapping {
+        Mat4 worldToClip;
+        Vec3 position, forward;
+        Vec3 operator()(const Vec3& world) const;
+    };
+    ViewportMapping WorldToViewportMapping(Vec2 viewportPixels) const;
+
     Vec3 WorldToViewportPoint(const Vec3& world) const;
     Vec3 WorldToViewportPoint(const Vec3& world, Vec2 viewportPixels) const;
     Vec3 WorldToScreenPoint(const Vec3& world) const;

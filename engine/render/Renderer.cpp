@@ -65,9 +65,16 @@ void detail::FrameData::Clear() {
 
 Renderer::Renderer()
     : textures_(std::make_unique<detail::TextureStore>()),
-      debugLines_(std::make_unique<detail::DebugLines>()) {}
+      debugLines_(std::make_unique<detail::DebugLines>()) {
+    // The renderer knows whether frames are drawn, unless the app said so before it.
+    if (Engine* e = Engine::TryCurrent(); e && !e->framesDrawnQuery())
+        e->SetFramesDrawnQuery(&FramesAreDrawn);
+}
 
-Renderer::~Renderer() = default;
+Renderer::~Renderer() {
+    if (Engine* e = Engine::TryCurrent(); e && e->framesDrawnQuery() == &FramesAreDrawn)
+        e->SetFramesDrawnQuery(nullptr);
+}
 
 Renderer& Renderer::Get() {
     Engine& engine = Engine::Current();

@@ -3,6 +3,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -11,7 +12,7 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
-#include <nlohmann/json.hpp>
+#include <algorithm>
 
 #include "core/Files.h"
 #include "core/Log.h"
@@ -20,7 +21,10 @@ namespace eng::sdk {
 
 namespace {
 
-std::string UtcNow() {
+// Events made up front, their text's room reserved: the first ones recorded reuse them.
+constexpr size_t kSpareEvents = 32;
+
+void UtcNow(std::string& out) {
     auto now = std::chrono::system_clock::now();
     auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch());
     std::time_t secs = std::time_t(ms.count() / 1000);
@@ -29,7 +33,43 @@ std::string UtcNow() {
     char buf[40];
     size_t n = std::strftime(buf, sizeof buf, "%Y-%m-%dT%H:%M:%S", &tm);
     std::snprintf(buf + n, sizeof buf - n, ".%03dZ", int(ms.count() % 1000));
-    return buf;
+    out.assign(buf);
+}
+
+// A JSON string (quotes, backslashes and control characters escaped, as a JSON writer does).
+void AppendJson(std::string& out, const std::string& s) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    out += '"';
+    for (char ch : s) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += ch;
+        } else if (c < 0x20) {
+            switch (c) {
+                case '\b': out += "\\b"; break;
+                case '\f': out += "\\f"; break;
+                case '\n': out += "\\n"; break;
+                case '\r': out += "\\r"; break;
+                case '\t': out += "\\t"; break;
+                default:
+                    out += "\\u00";
+                    out += kHex[c >> 4];
+                    out += kHex[c & 15];
+            }
+        } else {
+            out += ch;
+        }
+    }
+    out += '"';
+}
+
+void Field(std::string& line, const char* name, const std::string& value, bool first = false) {
+    if (!first) line += ',';
+    line += '"';
+    line += name;
+    line += "\":";
+    AppendJson(line, value);
 }
 
 }  // namespace
@@ -46,7 +86,17 @@ const char* ProgressionStatusName(ProgressionStatus status) {
     return "?";
 }
 
-AnalyticsLog::AnalyticsLog(std::string path) : path_(std::move(path)) {}
+AnalyticsLog::AnalyticsLog(std::string path, size_t keptEvents)
+    : path_(std::move(path)), kept_(std::max<size_t>(2, keptEvents)) {
+    events_.reserve(kept_);
+    spare_.reserve(kept_);
+    for (size_t i = 0; i < std::min(kept_, kSpareEvents); ++i) {
+        AnalyticsEvent& e = spare_.emplace_back();
+        e.timestamp.reserve(32);
+        e.kind.reserve(16);
+        e.line.reserve(256);
+    }
+}
 
 AnalyticsLog::~AnalyticsLog() {
     if (fd_ >= 0) ::close(fd_);
@@ -64,34 +114,76 @@ std::string AnalyticsLog::DefaultPath() {
     return base + "/magnethop/analytics.jsonl";
 }
 
-const AnalyticsEvent& AnalyticsLog::Append(AnalyticsEvent e) {
-    e.timestamp = UtcNow();
-    nlohmann::ordered_json j;
-    j["ts"] = e.timestamp;
-    j["event"] = e.kind;
+AnalyticsEvent AnalyticsLog::TakeSlot() {
+    if (spare_.empty()) return AnalyticsEvent{};
+    AnalyticsEvent e = std::move(spare_.back());
+    spare_.pop_back();
+    return e;
+}
+
+const AnalyticsEvent& AnalyticsLog::Append(const AnalyticsEvent& event) {
+    AnalyticsEvent e = TakeSlot();
+    e.kind.assign(event.kind);
+    e.status = event.status;
+    e.progression01.assign(event.progression01);
+    e.progression02.assign(event.progression02);
+    e.progression03.assign(event.progression03);
+    e.appVersion.assign(event.appVersion);
+    return Record(std::move(e));
+}
+
+const AnalyticsEvent& AnalyticsLog::AppendProgression(ProgressionStatus status,
+                                                      const std::string& progression01,
+                                                      const std::string& progression02,
+                                                      const std::string& progression03,
+                                                      const std::string& appVersion) {
+    AnalyticsEvent e = TakeSlot();
+    e.kind.assign("progression");
+    e.status = status;
+    e.progression01.assign(progression01);
+    e.progression02.assign(progression02);
+    e.progression03.assign(progression03);
+    e.appVersion.assign(appVersion);
+    return Record(std::move(e));
+}
+
+const AnalyticsEvent& AnalyticsLog::Record(AnalyticsEvent e) {
+    UtcNow(e.timestamp);
+    // One line of compact JSON, fields in this order (readers rely on nothing but the names).
+    e.line.clear();
+    e.line += '{';
+    Field(e.line, "ts", e.timestamp, true);
+    Field(e.line, "event", e.kind);
     if (e.kind == "progression") {
-        j["status"] = ProgressionStatusName(e.status);
-        j["progression01"] = e.progression01;
-        if (!e.progression02.empty()) j["progression02"] = e.progression02;
-        if (!e.progression03.empty()) j["progression03"] = e.progression03;
+        e.line += ",\"status\":\"";
+        e.line += ProgressionStatusName(e.status);
+        e.line += '"';
+        Field(e.line, "progression01", e.progression01);
+        if (!e.progression02.empty()) Field(e.line, "progression02", e.progression02);
+        if (!e.progression03.empty()) Field(e.line, "progression03", e.progression03);
     }
-    j["appVersion"] = e.appVersion;
-    e.line = j.dump();
+    Field(e.line, "appVersion", e.appVersion);
+    e.line += '}';
 
     if (!path_.empty() && !failed_ && Open()) {
-        std::string out = e.line + "\n";
-        if (::write(fd_, out.data(), out.size()) != ssize_t(out.size())) {
+        // One write of the line and its newline: lines never tear into each other.
+        char newline = '\n';
+        iovec parts[2] = {{e.line.data(), e.line.size()}, {&newline, 1}};
+        const ssize_t size = static_cast<ssize_t>(e.line.size() + 1);
+        if (::writev(fd_, parts, 2) != size) {
             failed_ = true;
             log::Warning(fmt::format("Analytics: cannot write '{}' ({}); events stay in memory.",
                                      path_, std::strerror(errno)));
         } else {
-            written_ += static_cast<int64_t>(out.size());
+            written_ += size;
             RotateIfLarge();
         }
     }
-    if (events_.size() >= kKeptEvents) {
-        // Drop the older half at once, so trimming costs little per event.
-        const size_t drop = events_.size() - kKeptEvents / 2;
+    if (events_.size() >= kept_) {
+        // Drop the older half at once, so trimming costs little per event; their text is
+        // kept for the events to come.
+        const size_t drop = events_.size() - kept_ / 2;
+        for (size_t i = 0; i < drop; ++i) spare_.push_back(std::move(events_[i]));
         events_.erase(events_.begin(), events_.begin() + static_cast<long>(drop));
         droppedFromMemory_ += static_cast<int64_t>(drop);
     }

@@ -1,7 +1,9 @@
 // The analytics stand-in's record: every event as one JSON line appended to a file
 // (XDG_STATE_HOME/magnethop/analytics.jsonl by default) and kept in memory for tests.
 // Nothing is sent anywhere. Needs no engine. The file is opened without following a link and
-// rotated to "<file>.1" past kRotateBytes; memory keeps the latest kKeptEvents events.
+// rotated to "<file>.1" past kRotateBytes; memory keeps the latest `keptEvents` events. An event
+// is recorded into the text of one dropped before it (a few are made up front), so that once the
+// record has room, an event allocates nothing.
 #pragma once
 
 #include <cstdint>
@@ -25,7 +27,8 @@ struct AnalyticsEvent {
 class AnalyticsLog {
   public:
     /// Appends to the file at `path` (folders made on the first event); empty: memory only.
-    explicit AnalyticsLog(std::string path);
+    /// Memory keeps the latest `keptEvents` (at least 2).
+    explicit AnalyticsLog(std::string path, size_t keptEvents = kKeptEvents);
     ~AnalyticsLog();
     AnalyticsLog(const AnalyticsLog&) = delete;
     AnalyticsLog& operator=(const AnalyticsLog&) = delete;
@@ -40,7 +43,12 @@ class AnalyticsLog {
 
     /// Stamps the event with the current time, renders its line, writes and keeps it.
     /// A file that cannot be written is reported once; events are still kept in memory.
-    const AnalyticsEvent& Append(AnalyticsEvent event);
+    const AnalyticsEvent& Append(const AnalyticsEvent& event);
+    /// The same for a progression event, made from its parts.
+    const AnalyticsEvent& AppendProgression(ProgressionStatus status, const std::string& progression01,
+                                            const std::string& progression02,
+                                            const std::string& progression03,
+                                            const std::string& appVersion);
 
     /// The latest events, oldest first (at most kKeptEvents).
     const std::vector<AnalyticsEvent>& events() const { return events_; }
@@ -52,12 +60,16 @@ class AnalyticsLog {
     std::string path_;
     bool Open();
     void RotateIfLarge();
+    AnalyticsEvent TakeSlot();
+    const AnalyticsEvent& Record(AnalyticsEvent slot);
 
     int fd_ = -1;
     int64_t written_ = 0;  ///< size of the open file
     bool failed_ = false;
     int64_t droppedFromMemory_ = 0;
+    size_t kept_ = kKeptEvents;
     std::vector<AnalyticsEvent> events_;
+    std::vector<AnalyticsEvent> spare_;  ///< dropped events whose text the next ones reuse
 };
 
 }  // namespace eng::sdk

@@ -54,14 +54,8 @@ void AnalyticsSdk::AddProgressionEvent(ProgressionStatus status, const std::stri
         log::Warning(fmt::format("Analytics: progression event dropped: {}.", problem));
         return;
     }
-    AnalyticsEvent e;
-    e.kind = "progression";
-    e.status = status;
-    e.progression01 = progression01;
-    e.progression02 = progression02;
-    e.progression03 = progression03;
-    e.appVersion = s.appVersion();
-    s.analytics().Append(std::move(e));
+    s.analytics().AppendProgression(status, progression01, progression02, progression03,
+                                    s.appVersion());
 }
 
 }  // namespace eng::sdk

@@ -6,7 +6,7 @@
 namespace eng::sdk {
 
 SdkServices::SdkServices(SdkSettings settings)
-    : settings_(std::move(settings)), log_(settings_.analyticsPath) {
+    : settings_(std::move(settings)), log_(settings_.analyticsPath, settings_.keptEvents) {
     if (settings_.appVersion.empty()) settings_.appVersion = MH_BUILD_VERSION;
 }
 

@@ -17,6 +17,8 @@ struct SdkSettings {
     std::string analyticsPath;
     /// The application's version string; empty: the build's project version.
     std::string appVersion;
+    /// Events the record keeps in memory (the file keeps them all).
+    size_t keptEvents = AnalyticsLog::kKeptEvents;
 };
 
 class SdkServices : public Subsystem {

@@ -9,6 +9,7 @@
 #include "core/Guard.h"
 #include "core/Log.h"
 #include "platform/PointerInput.h"
+#include "render/Graphics.h"
 #include "render/Renderer.h"
 #include "render/Screen.h"
 #include "render/Texture.h"
@@ -304,6 +305,15 @@ void UiSystem::UpdateHover(GameObject* over) {
 
 void UiSystem::PollInput() {
     input::PointerInput& in = input::PointerInput::Get();
+    // Without drawn frames the layout serves only hits: it is made when a press or release
+    // needs one, for a new scene and when the screen changes size. Hover states then catch up
+    // at the next event (nobody sees a highlight headless).
+    const render::ScreenSize screen = render::Screen();
+    const bool resized = screen.width != laidOutWidth_ || screen.height != laidOutHeight_;
+    if (!render::FramesAreDrawn() && in.lastEvents().empty() && !resized && !layoutStale_) return;
+    layoutStale_ = false;
+    laidOutWidth_ = screen.width;
+    laidOutHeight_ = screen.height;
     Layout();
     Graphic* hover = Raycast(in.position());
     UpdateHover(hover ? &hover->gameObject() : nullptr);
@@ -342,7 +352,18 @@ void UiSystem::PollInput() {
     }
 }
 
+void UiSystem::SceneLoaded(Scene&) {
+    // The new scene's layout belongs to its load, not to its first frame.
+    if (render::FramesAreDrawn()) return;
+    layoutStale_ = false;
+    const render::ScreenSize screen = render::Screen();
+    laidOutWidth_ = screen.width;
+    laidOutHeight_ = screen.height;
+    Layout();
+}
+
 void UiSystem::SceneUnloading(Scene&) {
+    layoutStale_ = true;
     canvases_.clear();
     hits_.clear();
     hoverChain_.clear();

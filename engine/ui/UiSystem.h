@@ -1,7 +1,8 @@
 // UiSystem: the engine subsystem behind every canvas. Each frame it
 //   - in the input slot (right after the pointer's poll, before any Update): lays the canvases
 //     out and sends pointer enter, exit, down, up and click to UI elements; it only reads the
-//     pointer, so the game's own input sees every press as well;
+//     pointer, so the game's own input sees every press as well. Without drawn frames (headless)
+//     it lays out only when an event needs hits, after a scene load or a change of screen size;
 //   - in the renderer's overlay pass, when frames are drawn (a device, or the renderer asked to
 //     gather without one): lays out again (Updates may have moved things), fills the frame's
 //     draw list in hierarchy order and submits it, then the world-space texts. Headless runs
@@ -74,6 +75,7 @@ class UiSystem : public Subsystem {
 
     void PollInput() override;
     void SceneUnloading(Scene& scene) override;
+    void SceneLoaded(Scene& scene) override;
 
   private:
     struct Hit {
@@ -104,6 +106,9 @@ class UiSystem : public Subsystem {
     Ref<GameObject> press_;
     Vec2 pressPosition_{0.0f};
     bool overlayAdded_ = false;
+    // Headless layouts: the screen size of the last one, and whether the scene changed since.
+    int laidOutWidth_ = -1, laidOutHeight_ = -1;
+    bool layoutStale_ = true;
 };
 
 }  // namespace eng::ui

@@ -26,12 +26,14 @@ struct Interval {
     float Nearest() const { return empty() ? 0.5f * (lo + hi) : std::clamp(0.0f, lo, hi); }
 };
 
-/// Camera-local corners of the boxes, relative to the goal position.
-struct LocalCorners {
-    std::vector<Vec3> points;
-    std::vector<int> priority;
-    std::vector<float> inset;
-    std::vector<char> backOff;  ///< the camera may back off to fit this corner's box
+/// A corner of a box in camera-local space, relative to the goal position, with the area's
+/// edges (less the box's inset) as the slide bounds scale them: the slide that keeps it inside
+/// at depth d runs from q.x - right * d * th to q.x - left * d * th.
+struct Corner {
+    Vec3 q;
+    float right, left, top, bottom;
+    int priority;
+    bool backOff;  ///< the camera may back off to fit this corner's box
 };
 
 struct Slide {
@@ -41,27 +43,28 @@ struct Slide {
 };
 
 /// The slides in the camera plane that keep every corner in the area with the camera backed
-/// off by `back`, for the corners of priority <= maxPriority (of boxes that may make the camera
-/// back off only, with `backOffOnly`).
-Slide SlideAt(const LocalCorners& c, float back, int maxPriority, float th, float tv,
-              const SafeArea& a, bool backOffOnly = false) {
+/// off by `back`.
+Slide SlideAt(const std::vector<Corner>& corners, float back, float th, float tv) {
     Slide s;
-    for (size_t i = 0; i < c.points.size(); ++i) {
-        if (c.priority[i] > maxPriority || (backOffOnly && !c.backOff[i])) continue;
-        const Vec3& q = c.points[i];
-        const float depth = q.z + back;
+    for (const Corner& c : corners) {
+        const float depth = c.q.z + back;
         if (depth <= kNear) {
             s.inFront = false;
             continue;
         }
-        const float in = c.inset[i];
         // Viewport x of the corner after a slide dx: 0.5 + (q.x - dx) / (2 depth th).
-        s.x.lo = std::max(s.x.lo, q.x - (a.right - in - 0.5f) * 2.0f * depth * th);
-        s.x.hi = std::min(s.x.hi, q.x - (a.left + in - 0.5f) * 2.0f * depth * th);
-        s.y.lo = std::max(s.y.lo, q.y - (a.top - in - 0.5f) * 2.0f * depth * tv);
-        s.y.hi = std::min(s.y.hi, q.y - (a.bottom + in - 0.5f) * 2.0f * depth * tv);
+        s.x.lo = std::max(s.x.lo, c.q.x - c.right * depth * th);
+        s.x.hi = std::min(s.x.hi, c.q.x - c.left * depth * th);
+        s.y.lo = std::max(s.y.lo, c.q.y - c.top * depth * tv);
+        s.y.hi = std::min(s.y.hi, c.q.y - c.bottom * depth * tv);
     }
     return s;
+}
+
+std::vector<Corner> WithRoom() {
+    std::vector<Corner> v;
+    v.reserve(32 * 8);
+    return v;
 }
 
 }  // namespace
@@ -73,28 +76,19 @@ Vec3 FramePosition(const Vec3& goal, const FramingLens& lens, const SafeArea& ar
     const float th = tv * lens.aspect;
     const Quat inverse = glm::inverse(lens.orientation);
     // Kept from call to call, with room for any likely shot from the start: a camera framing
-    // every frame allocates only when it frames more boxes than that.
-    thread_local LocalCorners corners = [] {
-        LocalCorners c;
-        c.points.reserve(32 * 8);
-        c.priority.reserve(32 * 8);
-        c.inset.reserve(32 * 8);
-        c.backOff.reserve(32 * 8);
-        return c;
-    }();
-    corners.points.clear();
-    corners.priority.clear();
-    corners.inset.clear();
-    corners.backOff.clear();
+    // every frame allocates only when it frames more boxes than that. `every` holds the
+    // corners of the boxes kept, `backing` those of them that may make the camera back off.
+    thread_local std::vector<Corner> corners = WithRoom(), every = WithRoom(), backing = WithRoom();
+    corners.clear();
     int lowest = std::numeric_limits<int>::max(), highest = std::numeric_limits<int>::min();
     for (const FramingBox& b : boxes) {
+        const float in = b.inset;
         for (int k = 0; k < 8; ++k) {
             const Vec3 p((k & 1) ? b.max.x : b.min.x, (k & 2) ? b.max.y : b.min.y,
                          (k & 4) ? b.max.z : b.min.z);
-            corners.points.push_back(inverse * (p - goal));
-            corners.priority.push_back(b.priority);
-            corners.inset.push_back(b.inset);
-            corners.backOff.push_back(b.backOff ? 1 : 0);
+            corners.push_back({inverse * (p - goal), (area.right - in - 0.5f) * 2.0f,
+                               (area.left + in - 0.5f) * 2.0f, (area.top - in - 0.5f) * 2.0f,
+                               (area.bottom + in - 0.5f) * 2.0f, b.priority, b.backOff});
         }
         lowest = std::min(lowest, b.priority);
         highest = std::max(highest, b.priority);
@@ -106,20 +100,27 @@ Vec3 FramePosition(const Vec3& goal, const FramingLens& lens, const SafeArea& ar
     for (int keep = highest;; --keep) {
         // Priorities are let go from the highest number down, but never the most important.
         const int maxPriority = std::max(keep, lowest);
+        every.clear();
+        backing.clear();
+        for (const Corner& c : corners) {
+            if (c.priority > maxPriority) continue;
+            every.push_back(c);
+            if (c.backOff) backing.push_back(c);
+        }
         // The least back-off that fits the boxes allowed to ask for one...
         float back = 0.0f;
-        Slide s = SlideAt(corners, 0.0f, maxPriority, th, tv, area, true);
+        Slide s = SlideAt(backing, 0.0f, th, tv);
         if (!s.fits()) {
-            Slide far = SlideAt(corners, maxBackOff, maxPriority, th, tv, area, true);
+            Slide far = SlideAt(backing, maxBackOff, th, tv);
             if (!far.fits()) {
-                if (maxPriority == lowest) return place(maxBackOff, SlideAt(corners, maxBackOff, maxPriority, th, tv, area));
+                if (maxPriority == lowest) return place(maxBackOff, SlideAt(every, maxBackOff, th, tv));
                 continue;
             }
             // Backing off only widens what fits: the least distance that fits, by bisection.
             float lo = 0.0f, hi = maxBackOff;
             for (int i = 0; i < 24; ++i) {
                 const float mid = 0.5f * (lo + hi);
-                if (SlideAt(corners, mid, maxPriority, th, tv, area, true).fits())
+                if (SlideAt(backing, mid, th, tv).fits())
                     hi = mid;
                 else
                     lo = mid;
@@ -127,9 +128,9 @@ Vec3 FramePosition(const Vec3& goal, const FramingLens& lens, const SafeArea& ar
             back = hi;
         }
         // ...then the slide that fits them all from there, the others too.
-        Slide all = SlideAt(corners, back, maxPriority, th, tv, area);
+        Slide all = SlideAt(every, back, th, tv);
         if (all.fits()) return place(back, all);
-        if (maxPriority == lowest) return place(back, SlideAt(corners, back, maxPriority, th, tv, area, true));
+        if (maxPriority == lowest) return place(back, SlideAt(backing, back, th, tv));
     }
 }
 

@@ -1,4 +1,6 @@
 #include "app/Application.h"
+#include "app/FrameTimes.h"
+#include "core/Files.h"
 
 #include <algorithm>
 #include <chrono>
@@ -144,10 +146,15 @@ bool InstallServices(eng::Engine& engine, const Options& options) {
     const bool playerRun = !IsDeveloperRun(options);
     std::string prefsPath = options.prefsPath;
     if (prefsPath.empty() && playerRun) prefsPath = eng::PrefsStore::DefaultPath();
-    eng::prefs::Install(engine, std::make_unique<eng::PrefsStore>(prefsPath, SaveKeys()));
+    auto prefs = std::make_unique<eng::PrefsStore>(prefsPath, SaveKeys());
+    // The durable save runs beside the frames, never inside one (the finish saves).
+    prefs->WriteInBackground();
+    eng::prefs::Install(engine, std::move(prefs));
     std::string analyticsPath = options.analyticsPath;
     if (analyticsPath.empty() && playerRun) analyticsPath = eng::sdk::AnalyticsLog::DefaultPath();
-    eng::sdk::Install(engine, {analyticsPath, MH_VERSION});
+    // The game's record keeps a few events in memory (the file has them all), each reusing
+    // the room of one dropped before it: recording the finish allocates nothing.
+    eng::sdk::Install(engine, {analyticsPath, MH_VERSION, 32});
     eng::content::Install(engine, options.assetRoot.empty() ? DefaultAssetRoot() : options.assetRoot);
     eng::vcam::Install(engine);
     SetUpLayerCollisions();
@@ -282,6 +289,9 @@ int Run(const Options& optionsIn) {
         return FailRun(db->projectError());
     const bool shotOnly = ScreenshotOnly(options);
     const eng::render::DisplayConfig display = DisplayFor(options);
+    // A run that ends in a screenshot draws only its last frame, but shows the effects of the
+    // frames before it: they are simulated as if drawn.
+    if (shotOnly) engine.SetFramesDrawnQuery([] { return true; });
 
     eng::PrefsStore& prefs = eng::prefs::Store();
     // Every attempt starts from the stored values the run started with, and its own progress.
@@ -384,10 +394,14 @@ int Run(const Options& optionsIn) {
         eng::render::Renderer::Get().Open(shot);
         shotOpened = true;
     };
+    FrameTimes frameTimes;
     auto timedFrame = [&](float dt) {
+        const double loadSecondsAtStart = engine.time().loadSeconds;
+        frameTimes.Begin();
         auto t0 = clock::now();
         engine.Frame(dt);
         frameSeconds += std::chrono::duration<double>(clock::now() - t0).count();
+        frameTimes.End(engine.time().loadSeconds - loadSecondsAtStart);
         ++total.frames;
         const eng::render::Renderer& renderer = eng::render::Renderer::Get();
         if (renderer.hasDevice() && renderer.stats().drawCalls > 0) {
@@ -408,6 +422,11 @@ int Run(const Options& optionsIn) {
         a.frames = watch.frames();
         a.endState = SceneFingerprint();
         a.framing = watch.framing();
+        const FrameTimes::Summary span = frameTimes.Span();
+        frameTimes.Mark();
+        a.worstFrameMs = span.worstMs;
+        a.medianFrameMs = span.medianMs;
+        a.worstFrame = span.worstFrame;
         ++playedAttempts;
         // The report lists the first kMaxListed attempts and counts the rest, so that a run of
         // any length keeps its memory.
@@ -555,6 +574,10 @@ int Run(const Options& optionsIn) {
     total.failedAttemptsOmitted = failedCount - static_cast<int64_t>(total.failedAttempts.size());
     total.several = several;
     total.wallMs = (frameSeconds - (engine.time().loadSeconds - loadSecondsBefore)) * 1000.0;
+    const FrameTimes::Summary all = frameTimes.All();
+    total.worstFrameMs = all.worstMs;
+    total.medianFrameMs = all.medianMs;
+    total.worstFrame = all.worstFrame;
     total.peakRssMb = PeakResidentMegabytes();
     total.peakVirtualMb = PeakVirtualMegabytes();
     total.drawnFrames = drawnFrames;
@@ -565,6 +588,11 @@ int Run(const Options& optionsIn) {
         recorded.input = pointer.recording();
         std::string error;
         if (!recorded.Save(options.recordPath, error)) failure = "recording: " + error;
+    }
+    if (failure.empty() && !options.frameTimesPath.empty()) {
+        std::string error;
+        if (!eng::files::WriteFileAtomic(options.frameTimesPath, frameTimes.Lines(), &error))
+            failure = "frame times: " + error;
     }
     if (failure.empty() && !options.screenshot.empty() &&
         !eng::render::SaveScreenshot(options.screenshot))

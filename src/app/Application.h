@@ -34,6 +34,7 @@ struct Options {
     int repeat = 1;           ///< plays the attempt (or every replay of the folder) this many times
     std::string recordPath;   ///< records the run into this file
     bool reportJson = false;  ///< print the run's summary as one JSON line at the end
+    std::string frameTimesPath;  ///< writes each frame's CPU time here at the end
     bool watch = false;       ///< reload the level whenever a file under the asset folder changes
     std::string inspect;      ///< opens the inspector (F4) on this object path (window only)
 };

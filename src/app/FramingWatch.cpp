@@ -89,27 +89,28 @@ void FramingWatch::AfterFrame(GameController& gc, FramingReport& report) {
 
     // The race, while the level is played.
     if (s != GAME_STATE::LEVEL_PLAYING) return;
-    bool occludersTaken = false;
+    // A runner out of the area, or more than half of one behind the course's meshes.
+    runnerParts_.clear();
+    runnerEnds_.clear();
+    bool out = false;
     for (NPCController* npc : eng::FindObjectsOfType<NPCController>()) {
         if (npc->state != NPC_STATE::PLAY) continue;
         boxes_.clear();
         framing::CollectMeshBoxes(npc->gameObject(), boxes_);
-        bool out = !framing::WhollyInArea(*camera, pixels, boxes_, area);
-        if (!out) {
-            if (!occludersTaken) {
-                occluders_.clear();
-                if (eng::Transform* course = level_->transform().Find("Course"))
-                    framing::CollectMeshBoxes(course->gameObject(), occluders_, framing::RagdollLayers());
-                occludersTaken = true;
-            }
-            // More than half of the runner's parts behind the course's meshes.
-            out = framing::HiddenFraction(camera->transform().position(), boxes_, occluders_) > 0.5f;
-        }
-        if (out) {
-            ++report.runnersOutOfViewFrames;
+        if (!framing::WhollyInArea(*camera, pixels, boxes_, area)) {
+            out = true;
             break;
         }
+        runnerParts_.insert(runnerParts_.end(), boxes_.begin(), boxes_.end());
+        runnerEnds_.push_back(runnerParts_.size());
     }
+    eng::Transform* course = out || runnerEnds_.empty() ? nullptr : level_->transform().Find("Course");
+    if (course) {
+        framing::HiddenFractionsBehind(camera->transform().position(), runnerParts_, runnerEnds_,
+                                       course->gameObject(), framing::RagdollLayers(), 0.0f, hidden_);
+        for (float h : hidden_) out = out || h > 0.5f;
+    }
+    if (out) ++report.runnersOutOfViewFrames;
 }
 
 }  // namespace app

@@ -45,7 +45,9 @@ class FramingWatch {
     bool hangingBefore_ = false;
     bool inFlight_ = false;            // launched, not yet held again
     std::vector<bool> clearAtLaunch_;  // the picture of the launch
-    std::vector<framing::MeshBox> boxes_, occluders_;
+    std::vector<framing::MeshBox> boxes_, runnerParts_;
+    std::vector<size_t> runnerEnds_;
+    std::vector<float> hidden_;
 };
 
 }  // namespace app

@@ -211,6 +211,9 @@ std::string RunReport::ToJson() const {
     j["playerAlive"] = playerAlive;
     j["frames"] = frames;
     j["wallMs"] = std::round(wallMs * 1000.0) / 1000.0;
+    j["worstFrameMs"] = std::round(worstFrameMs * 10000.0) / 10000.0;
+    j["medianFrameMs"] = std::round(medianFrameMs * 10000.0) / 10000.0;
+    j["worstFrame"] = worstFrame;
     j["peakRssMb"] = std::round(peakRssMb * 10.0) / 10.0;
     j["peakVirtualMb"] = std::round(peakVirtualMb * 10.0) / 10.0;
     const double drawn = drawnFrames > 0 ? static_cast<double>(drawnFrames) : 1.0;
@@ -233,6 +236,9 @@ std::string RunReport::ToJson() const {
             r["outOfViewFrames"] = a.framing.outOfViewFrames;
             r["blindHops"] = a.framing.blindHops;
             r["runnersOutOfViewFrames"] = a.framing.runnersOutOfViewFrames;
+            r["worstFrameMs"] = std::round(a.worstFrameMs * 10000.0) / 10000.0;
+            r["medianFrameMs"] = std::round(a.medianFrameMs * 10000.0) / 10000.0;
+            r["worstFrame"] = a.worstFrame;
             list.push_back(std::move(r));
         }
         j["runs"] = std::move(list);

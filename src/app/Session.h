@@ -65,6 +65,8 @@ struct AttemptSummary {
     int64_t frames = 0;     ///< frames of this attempt, from the first frame of "Main"
     uint64_t endState = 0;  ///< fingerprint of the scene when the attempt ended
     FramingReport framing;  ///< what the camera showed of this attempt
+    double worstFrameMs = 0.0, medianFrameMs = 0.0;  ///< CPU time of its frames (RunReport)
+    int64_t worstFrame = -1;  ///< which of its frames was the worst, counted from 0
 };
 
 /// How a level attempt went, as the last line of a headless run prints it. A run of several
@@ -93,6 +95,10 @@ struct RunReport {
     int failedHop = 0;
     int64_t frames = 0;   ///< frames simulated in the whole run
     double wallMs = 0.0;  ///< wall-clock milliseconds of those frames, scene loads excluded
+    /// The thread's CPU time of the costliest frame and of the median frame, milliseconds,
+    /// scene loads excluded; a worst frame far above the median is a hitch.
+    double worstFrameMs = 0.0, medianFrameMs = 0.0;
+    int64_t worstFrame = -1;  ///< which frame was the worst, counted from the run's first
     double peakRssMb = 0.0;  ///< the process's peak resident memory so far (0 where unknown)
     double peakVirtualMb = 0.0;  ///< the process's peak address space so far (0 where unknown)
     /// Frames that reached a GPU (none headless), and their main-pass and shadow draw calls.

@@ -23,7 +23,7 @@ namespace {
 constexpr int kHead = 0, kNextPiece = 1, kRival = 2, kHeldPiece = 3;
 
 /// Room for a large level from the start: framing every frame allocates nothing.
-constexpr size_t kBoxes = 16, kParts = 64, kOccluders = 1024;
+constexpr size_t kBoxes = 16, kParts = 64;
 
 }  // namespace
 
@@ -32,23 +32,29 @@ void CameraFraming::OnCreate() {
     rivals_.reserve(kBoxes);
     runners_.reserve(kBoxes);
     parts_.reserve(kParts);
-    occluders_.reserve(kOccluders);
+    partEnds_.reserve(kBoxes);
+    hidden_.reserve(kBoxes);
 }
 
 void CameraFraming::LookPast(float dt, bool racing) {
     const eng::Camera* camera = eng::Camera::main();
     float drift = 0.0f;
-    if (racing && camera && level_) {
-        occluders_.clear();
-        if (eng::Transform* course = level_->transform().Find("Course"))
-            framing::CollectMeshBoxes(course->gameObject(), occluders_, framing::RagdollLayers());
+    eng::Transform* course = racing && camera && level_ ? level_->transform().Find("Course") : nullptr;
+    if (course) {
         const eng::Vec3 eye = camera->transform().position();
+        // Every rival's parts, one after another, and how much of each the course hides.
+        parts_.clear();
+        partEnds_.clear();
         for (eng::GameObject* rival : rivals_) {
-            parts_.clear();
             framing::CollectMeshBoxes(*rival, parts_);
-            if (framing::HiddenFraction(eye, parts_, occluders_, lookPastPad) < lookPastFrom) continue;
+            partEnds_.push_back(parts_.size());
+        }
+        framing::HiddenFractionsBehind(eye, parts_, partEnds_, course->gameObject(),
+                                       framing::RagdollLayers(), lookPastPad, hidden_);
+        for (size_t i = 0; i < rivals_.size(); ++i) {
+            if (hidden_[i] < lookPastFrom) continue;
             // Towards the rival's side: the near pieces slide off it faster than it moves.
-            drift = rival->transform().position().x >= eye.x ? 1.0f : -1.0f;
+            drift = rivals_[i]->transform().position().x >= eye.x ? 1.0f : -1.0f;
             break;
         }
     }

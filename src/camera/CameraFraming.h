@@ -41,7 +41,9 @@ class CameraFraming : public eng::Component {
     float lookPast_ = 0.0f;  // world units along x
     std::vector<eng::GameObject*> rivals_;
     std::vector<class NPCController*> runners_;
-    std::vector<framing::MeshBox> parts_, occluders_;
+    std::vector<framing::MeshBox> parts_;  // the rivals' parts, one after another
+    std::vector<size_t> partEnds_;
+    std::vector<float> hidden_;
     eng::Ref<eng::GameObject> level_;
     std::vector<eng::Transform*> course_;
     eng::Ref<eng::Transform> head_;

@@ -55,5 +55,12 @@ bool Hidden(const eng::Vec3& eye, const eng::Vec3& point, const std::vector<Mesh
 /// part seen at the middle of its box; 0 for no parts.
 float HiddenFraction(const eng::Vec3& eye, const std::vector<MeshBox>& parts,
                      const std::vector<MeshBox>& occluders, float pad = 0.0f);
+/// HiddenFraction for groups of parts, with the meshes at or below `occluders` (less
+/// `skipLayers`, as CollectMeshBoxes finds them) as the occluders: `parts` holds the groups one
+/// after another, `ends` where each ends, and `out` gets one fraction per group. The occluders
+/// are walked once, and those nowhere near the sight lines cost a box test each.
+void HiddenFractionsBehind(const eng::Vec3& eye, const std::vector<MeshBox>& parts,
+                           const std::vector<size_t>& ends, eng::GameObject& occluders,
+                           uint32_t skipLayers, float pad, std::vector<float>& out);
 
 }  // namespace framing

@@ -1,5 +1,7 @@
 #include "collectibles/Coin.h"
 
+#include "render/Graphics.h"
+
 #include "game/GameController.h"
 #include "physics/Physics.h"
 #include "util/Need.h"
@@ -37,12 +39,15 @@ eng::Vec3 Coin::Target() const {
 
 void Coin::Update(float dt) {
     eng::Transform& t = transform();
-    if (rotationSpeed != spinSpeed_ || dt != spinDt_) {
-        spinSpeed_ = rotationSpeed;
-        spinDt_ = dt;
-        spinStep_ = eng::math::Euler({0.0f, rotationSpeed * dt, 0.0f});
+    // The spin is for the eye: headless, a coin (and so its trigger) stays put until it flies.
+    if (eng::render::FramesAreDrawn()) {
+        if (rotationSpeed != spinSpeed_ || dt != spinDt_) {
+            spinSpeed_ = rotationSpeed;
+            spinDt_ = dt;
+            spinStep_ = eng::math::Euler({0.0f, rotationSpeed * dt, 0.0f});
+        }
+        t.SetLocalRotation(t.localRotation() * spinStep_);
     }
-    t.SetLocalRotation(t.localRotation() * spinStep_);
     if (!move) return;
 
     lerpTime += dt;

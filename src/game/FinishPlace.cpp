@@ -22,6 +22,15 @@ void FinishPlace::OnFirstEnable() {
     source_ = gameObject().AddComponent<eng::AudioSource>();
 }
 
+namespace {
+// The runners, in a list with room made at start: the finish frame allocates nothing.
+std::vector<NPCController*> gRunners = [] {
+    std::vector<NPCController*> v;
+    v.reserve(16);
+    return v;
+}();
+}  // namespace
+
 void FinishPlace::LateUpdate(float) {
     const GameController* gc = GetComponent<GameController>();
     if (!gc) return;
@@ -34,7 +43,9 @@ void FinishPlace::LateUpdate(float) {
         finished_ = true;
         // The rivals that reached their finish before the player are ahead of it.
         int racing = 0, ahead = 0;
-        for (NPCController* npc : eng::FindObjectsOfType<NPCController>()) {
+        std::vector<NPCController*>& runners = gRunners;
+        eng::Engine::Current().FindObjectsOfType(runners);
+        for (NPCController* npc : runners) {
             ++racing;
             if (npc->finishRank >= 0) ++ahead;
         }

@@ -14,6 +14,7 @@ GameFeedback* GameFeedback::Find() {
 void GameFeedback::OnFirstEnable() {
     // A source of its own: the game controller's first source belongs to the coin sound.
     source_ = gameObject().AddComponent<eng::AudioSource>();
+    eng::haptics::Get();  // made with the level, not at its first hop
 }
 
 void GameFeedback::Play(const eng::AudioClip* clip) {

@@ -10,21 +10,32 @@
 namespace {
 
 /// The lowest and highest screen y (pixels, up from the bottom) of the visible graphics at or
-/// below `t`.
-void Span(eng::Transform& t, float& lowest, float& highest) {
+/// below `t`. Rectangles are resolved on the way down, each from its parent's just resolved one
+/// (asking each for its world corners would resolve its whole chain of parents again).
+void Span(eng::Transform& t, const eng::ui::Rect* parentRect, float& lowest, float& highest) {
     if (!t.gameObject().activeSelf()) return;
-    if (auto* rect = dynamic_cast<eng::ui::RectTransform*>(&t)) {
+    auto* rect = t.As<eng::ui::RectTransform>();
+    if (rect) {
+        if (parentRect)
+            rect->ResolveIn(*parentRect);
+        else
+            rect->Resolve();
         for (const auto& c : t.gameObject().components()) {
             auto* g = c->As<eng::ui::Graphic>();
             if (!g || !g->enabled() || g->color.a <= 0.0f) continue;
-            for (const eng::Vec3& corner : rect->GetWorldCorners()) {
-                lowest = std::min(lowest, corner.y);
-                highest = std::max(highest, corner.y);
+            const eng::ui::Rect& r = rect->lastRect();
+            const eng::Mat4& m = rect->localToWorldMatrix();
+            for (const eng::Vec2 corner : {eng::Vec2(r.xMin(), r.yMin()), eng::Vec2(r.xMin(), r.yMax()),
+                                           eng::Vec2(r.xMax(), r.yMax()), eng::Vec2(r.xMax(), r.yMin())}) {
+                const float y = (m * eng::Vec4(corner.x, corner.y, 0, 1)).y;
+                lowest = std::min(lowest, y);
+                highest = std::max(highest, y);
             }
             break;
         }
     }
-    for (eng::Transform* child : t.children()) Span(*child, lowest, highest);
+    const eng::ui::Rect* mine = rect ? &rect->lastRect() : nullptr;
+    for (eng::Transform* child : t.children()) Span(*child, mine, lowest, highest);
 }
 
 }  // namespace
@@ -46,9 +57,8 @@ float HudBand::CoveredFraction(Edge edge, int screenHeight, bool shownOnly) {
             const auto* group = band->GetComponent<eng::ui::CanvasGroup>();
             if (group && group->alpha <= 0.01f) continue;
         }
-        if (auto* rect = dynamic_cast<eng::ui::RectTransform*>(&band->transform())) rect->Resolve();
         float lowest = top, highest = 0.0f;
-        Span(band->transform(), lowest, highest);
+        Span(band->transform(), nullptr, lowest, highest);
         if (highest < lowest) continue;  // nothing drawn
         covered = std::max(covered, edge == Edge::Top ? top - lowest : highest);
     }

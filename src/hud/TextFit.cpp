@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "render/Graphics.h"
 #include "ui/RectTransform.h"
 #include "ui/Text.h"
 #include "ui/UiSystem.h"
@@ -19,6 +20,8 @@ void TextFit::OnFirstEnable() {
 }
 
 void TextFit::LateUpdate(float) {
+    // Fitted for the eye: a run that draws nothing (headless) lays out no text at all.
+    if (!eng::render::FramesAreDrawn()) return;
     eng::ui::Text& text = util::Need(text_.get(), "Text on this object");
     eng::ui::RectTransform* rect = text.rectTransform();
     if (!rect) return;
@@ -34,7 +37,6 @@ void TextFit::LateUpdate(float) {
     text.LayoutNow(eng::ui::UiSystem::Get(), pxPerUnit > 0.0f ? pxPerUnit : 1.0f);
     text.fontSize = FittedSize(authored_, text.layout().preferredSize.x, room, minFontSize);
     text.wordWrap = wrap;
-    // Laid out again as it will be drawn: the text's layout is the fitted one even in runs that
-    // draw nothing (headless runs make no UI geometry of their own).
+    // Laid out again as it will be drawn.
     text.LayoutNow(eng::ui::UiSystem::Get(), pxPerUnit > 0.0f ? pxPerUnit : 1.0f);
 }

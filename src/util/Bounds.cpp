@@ -1,5 +1,7 @@
 #include "util/Bounds.h"
 
+#include <vector>
+
 #include <algorithm>
 #include <cmath>
 
@@ -51,9 +53,22 @@ Bounds ColliderBounds(const eng::Collider& collider) {
     return {centre - half, centre + half, false};
 }
 
+namespace {
+// One list for every call, with room made at start: measuring a piece at the finish allocates
+// nothing.
+std::vector<eng::Collider*> gColliders = [] {
+    std::vector<eng::Collider*> v;
+    v.reserve(64);
+    return v;
+}();
+}  // namespace
+
 Bounds SolidBounds(eng::GameObject& root, int layer) {
     Bounds all;
-    for (eng::Collider* c : root.GetComponentsInChildren<eng::Collider>()) {
+    std::vector<eng::Collider*>& colliders = gColliders;
+    colliders.clear();
+    root.GetComponentsInChildren(colliders);
+    for (eng::Collider* c : colliders) {
         if (!c->enabled() || c->isTrigger || (layer >= 0 && c->gameObject().layer() != layer)) continue;
         all.Add(ColliderBounds(*c));
     }

@@ -112,6 +112,10 @@ class Child {
     void Kill() {
         if (pid_ > 0 && !waited_) ::kill(pid_, SIGKILL);
     }
+    /// Sends a signal (SIGSTOP, SIGCONT) while it runs.
+    void Signal(int sig) {
+        if (pid_ > 0 && !waited_) ::kill(pid_, sig);
+    }
     std::string out() const { return Slurp(outPath_); }
     std::string err() const { return Slurp(errPath_); }
 

@@ -377,7 +377,7 @@ TEST_F(BinaryTest, AReplayWithAFrameCountRunsOnPastThePanel) {
         {{"--headless", "--replay", Replay(), "--frames", "900", "--report", "json"}, "\"frames\":900,",
          "\"playerAlive\":true", "LEVEL_COMPLETE_PANEL"},
         // Launched into nothing (the second tap too early): the ragdoll falls to its death.
-        {{"--headless", "--level", "5", "--taps", "1.0,1.2", "--report", "json"}, nullptr,
+        {{"--headless", "--level", "5", "--taps", "1.4,2.3", "--report", "json"}, nullptr,
          "\"playerAlive\":false", "LEVEL_FAILED_PANEL"},
     };
     for (const Case& c : cases) {

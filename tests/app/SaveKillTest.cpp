@@ -4,6 +4,12 @@
 // progress. MH_KILL_TRIALS sets the number of kills (default 150; the long form runs 1000).
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <nlohmann/json.hpp>
@@ -68,6 +74,23 @@ class SaveKillTest : public ::testing::Test {
   protected:
     mh::TempDir dir;
     std::string save = dir / "prefs.json";
+    /// True while some process holds the save's lock (the test takes it for a moment if not).
+    bool SaveIsHeld() const {
+        const int fd = ::open((save + ".lock").c_str(), O_RDWR | O_CLOEXEC);
+        if (fd < 0) return false;
+        const bool held = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+        ::close(fd);  // releases it if this test took it
+        return held;
+    }
+    /// Polls `done` for up to ten seconds.
+    template <class F>
+    static bool WaitFor(F done) {
+        for (int i = 0; i < 10000; ++i) {
+            if (done()) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return false;
+    }
     /// One attempt at the level the save chooses, with the taps that clear it.
     std::vector<std::string> Attempt(const Save& from) const {
         return {"--headless", "--prefs", save, "--taps", TapsOf(from.level), "--frames", "3000"};
@@ -104,10 +127,11 @@ TEST_F(SaveKillTest, EveryKillLeavesTheStateBeforeTheFinishOrAfterTheReward) {
             continue;
         }
         const Save paid{finished.level, -1, from.coins + reward[from.level]};
-        // Kills spread over the whole attempt, half of them in its second half, where the
-        // finish and the reward are.
+        // Kills spread over the whole attempt, half of them late, where the finish and the
+        // reward are. The level plays in milliseconds after a start of tens, so the finish, the
+        // reward and the exit are at the very end: the late kills reach a little past it.
         const double span = runSeconds[from.level] * 1.1;
-        std::uniform_real_distribution<double> early(0.0, span), late(span * 0.5, span);
+        std::uniform_real_distribution<double> early(0.0, span), late(span * 0.6, span * 1.2);
         const double at = trial % 2 ? early(rng) : late(rng);
         mh::Child child(Attempt(from), dir.path());
         ASSERT_TRUE(child.started());
@@ -191,25 +215,24 @@ TEST_F(SaveKillTest, TwoCopiesPlayingOnOneSaveNeverLoseProgress) {
         SCOPED_TRACE(round);
         const Save from = ReadSave(save);
         if (from.level >= 10) return;
-        // Both clear the same level at about the same moment and save at once. An attempt
-        // takes some 30 ms, so on a loaded machine one copy may be done before the other
-        // starts: such a round proves nothing, and is played again from the same save.
-        const char* met = "Another copy of the game is using the preference file";
-        const bool saved = fs::exists(save);
-        const std::string before = saved ? mh::ReadText(save) : "";
-        std::string said;
-        for (int tries = 0; tries < 10; ++tries) {
-            mh::Child a(Attempt(from), dir.path());
-            mh::Child b(Attempt(from), dir.path());
-            EXPECT_EQ(a.Wait(), 0) << a.err();
-            EXPECT_EQ(b.Wait(), 0) << b.err();
-            said = a.err() + b.err();
-            if (said.find(met) != std::string::npos) break;
-            if (saved) mh::WriteText(save, before);
-            else fs::remove(save);
-        }
+        // Both play the same level at once. An attempt is over in a few milliseconds, so the
+        // first is held still once it holds the save, until the second has opened it too.
+        mh::Child a(Attempt(from), dir.path());
+        ASSERT_TRUE(WaitFor([&] { return SaveIsHeld(); })) << "the first copy never took the save";
+        a.Signal(SIGSTOP);
+        mh::Child b(Attempt(from), dir.path());
+        const bool bothOpen = WaitFor([&] {
+            return b.err().find("Another copy of the game is using") != std::string::npos;
+        });
+        a.Signal(SIGCONT);
+        EXPECT_TRUE(bothOpen) << b.err();
+        EXPECT_EQ(a.Wait(), 0) << a.err();
+        EXPECT_EQ(b.Wait(), 0) << b.err();
+        const std::string said = a.err() + b.err();
         // One of them held the save; the other said it keeps its progress in memory.
-        EXPECT_NE(said.find(met), std::string::npos) << said;
+        EXPECT_NE(said.find("Another copy of the game is using the preference file"),
+                  std::string::npos)
+            << said;
         const Save now = ReadSave(save);
         EXPECT_EQ(now.level, from.level + 1) << Show(now);
         EXPECT_EQ(now.failedLevel, -1) << Show(now);

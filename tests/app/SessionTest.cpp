@@ -134,6 +134,9 @@ TEST(Session, ReportIsOneJsonLineWithEveryField) {
     r.bonusIndex = 4;
     r.frames = 280;
     r.wallMs = 12.34567;
+    r.worstFrameMs = 0.123456;
+    r.medianFrameMs = 0.0123456;
+    r.worstFrame = 17;
     r.drawnFrames = 4;  // draw calls are given per drawn frame
     r.drawCalls = 10;
     r.shadowDrawCalls = 7;
@@ -141,7 +144,8 @@ TEST(Session, ReportIsOneJsonLineWithEveryField) {
               "{\"completed\":true,\"failed\":false,\"levelNumber\":3,\"levelIndex\":2,\"time\":4.568,"
               "\"taps\":5,\"coins\":57,\"state\":\"LEVEL_PLAYING\",\"holding\":\"Blue2\","
               "\"runners\":[],\"place\":0,\"bonusIndex\":4,\"playerAlive\":true,\"frames\":280,"
-              "\"wallMs\":12.346,\"peakRssMb\":0.0,\"peakVirtualMb\":0.0,\"drawCallsPerFrame\":2.5,"
+              "\"wallMs\":12.346,\"worstFrameMs\":0.1235,\"medianFrameMs\":0.0123,"
+              "\"worstFrame\":17,\"peakRssMb\":0.0,\"peakVirtualMb\":0.0,\"drawCallsPerFrame\":2.5,"
               "\"shadowDrawCallsPerFrame\":1.75,\"attempts\":1,\"failedAttempts\":[],"
               "\"outOfViewFrames\":0,\"hops\":0,\"blindHops\":0,\"blindHopTargets\":[],"
               "\"runnersOutOfViewFrames\":0}");
@@ -168,13 +172,15 @@ TEST(Session, ReportIsOneJsonLineWithEveryField) {
     r.attempts = 2;
     r.sameEndState = false;
     r.failedAttempts = {"b.replay.json"};
-    r.runs = {{"a.replay.json", true, 1.5f, 90, 0xabcull, {}}, {"b.replay.json", false, 2.0f, 120, 1, {}}};
+    r.runs = {{"a.replay.json", true, 1.5f, 90, 0xabcull, {}, 0.5, 0.05, 12},
+              {"b.replay.json", false, 2.0f, 120, 1, {}}};
     const std::string several = r.ToJson();
     for (const char* part :
          {"\"attempts\":2,\"failedAttempts\":[\"b.replay.json\"],\"sameEndState\":false,\"runs\":[",
           "{\"replay\":\"a.replay.json\",\"completed\":true,\"time\":1.5,\"frames\":90,"
           "\"endState\":\"0000000000000abc\",\"outOfViewFrames\":0,\"blindHops\":0,"
-          "\"runnersOutOfViewFrames\":0}"})
+          "\"runnersOutOfViewFrames\":0,\"worstFrameMs\":0.5,\"medianFrameMs\":0.05,"
+          "\"worstFrame\":12}"})
         EXPECT_NE(several.find(part), std::string::npos) << several;
 }
 

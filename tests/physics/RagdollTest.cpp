@@ -8,21 +8,32 @@ namespace eng::testing {
 namespace {
 
 TEST(Ragdoll, HangingFromAMovingKinematicPartStaysTogether) {
-    TestWorld w{EngineConfig{}, 0.02f};
-    Ragdoll r = BuildRagdoll(w, {0, 5, 0}, true);
-    float worst = 0.0f;
-    for (int i = 0; i < 250; ++i) {
-        // Swing the held part to and fro, as a turning piece would.
-        float t = static_cast<float>(i) * 0.02f;
-        r.parts[0]->transform().SetPosition({std::sin(t * 3.0f) * 1.5f, 5, 0});
-        r.parts[0]->transform().SetRotation(math::Euler(0, 0, std::sin(t * 2.0f) * 60.0f));
-        w.Step(1);
-        if (i > 5) worst = std::max(worst, r.WorstSeparation());
+    // Joint projection closes what one 20 ms step lets the joints drift apart; without it the
+    // same swing opens them to about 0.1.
+    struct Case {
+        bool projection;
+        float atMost, atLeast;
+    } cases[] = {{true, 0.001f, 0.0f}, {false, 0.2f, 0.05f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.projection ? "projection" : "no projection");
+        TestWorld w{EngineConfig{}, 0.02f};
+        Ragdoll r = BuildRagdoll(w, {0, 5, 0}, true);
+        PhysicsWorld::Current().bullet().SetJointProjection(c.projection);
+        float worst = 0.0f;
+        for (int i = 0; i < 250; ++i) {
+            // Swing the held part to and fro, as a turning piece would.
+            float t = static_cast<float>(i) * 0.02f;
+            r.parts[0]->transform().SetPosition({std::sin(t * 3.0f) * 1.5f, 5, 0});
+            r.parts[0]->transform().SetRotation(math::Euler(0, 0, std::sin(t * 2.0f) * 60.0f));
+            w.Step(1);
+            if (i > 5) worst = std::max(worst, r.WorstSeparation());
+        }
+        EXPECT_LT(worst, c.atMost);
+        EXPECT_GE(worst, c.atLeast);
+        // It hangs below the held part, and swings: projection moves parts, not their motion.
+        EXPECT_LT(r.parts[5]->transform().position().y, 5.0f);
+        EXPECT_GT(glm::length(r.parts[5]->GetComponent<Rigidbody>()->velocity()), 0.1f);
     }
-    // One substep per 0.02 s step lets it stretch to about 0.1 here; two keep it near 0.05.
-    EXPECT_LT(worst, 0.075f);
-    // It hangs below the held part.
-    EXPECT_LT(r.parts[5]->transform().position().y, 5.0f);
 }
 
 uint64_t StateHash(const Ragdoll& r) {

@@ -1,5 +1,6 @@
 // Crash safety: a child process saving in a loop is killed with SIGKILL at random moments;
-// after every kill the file must parse and hold values the child really wrote.
+// after every kill the file must parse and hold values the child really wrote. Once with the
+// store writing at once, once with its writer thread (the game's way), each save flushed.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/prctl.h>
@@ -23,13 +24,14 @@ namespace {
 // The child's loop: "n" counts up, "twice" follows it one save behind, and "k<n%4>" keys come
 // and go, so a file that mixed two saves, or lost one, breaks an invariant. After each completed
 // save it writes a byte to `ready`.
-[[noreturn]] void SaveForever(const std::string& file, int ready) {
+[[noreturn]] void SaveForever(const std::string& file, int ready, bool background) {
     prctl(PR_SET_PDEATHSIG, SIGKILL);
     eng::log::SetEcho(false);
     eng::PrefsStore s(file);
     if (!s.movedAsidePath().empty()) _exit(3);  // the file left by the last kill was damaged
+    if (background) s.WriteInBackground();
     auto saved = [&](bool ok) {
-        if (!ok) _exit(4);
+        if (!ok || !s.Flush()) _exit(4);
         char c = 1;
         if (::write(ready, &c, 1) != 1) _exit(6);
     };
@@ -84,7 +86,10 @@ int32_t CheckFile(const std::string& file, int32_t previousN) {
     return n;
 }
 
-TEST(PrefsCrashTest, KilledAtRandomMomentsTheFileIsAlwaysWhole) {
+class PrefsCrashTest : public ::testing::TestWithParam<bool> {};
+
+TEST_P(PrefsCrashTest, KilledAtRandomMomentsTheFileIsAlwaysWhole) {
+    const bool background = GetParam();
     mh::TempDir dir;
     const std::string file = dir / "prefs.json";
 
@@ -110,7 +115,7 @@ TEST(PrefsCrashTest, KilledAtRandomMomentsTheFileIsAlwaysWhole) {
         ASSERT_GE(pid, 0);
         if (pid == 0) {
             close(pipeFds[0]);
-            SaveForever(file, pipeFds[1]);
+            SaveForever(file, pipeFds[1], background);
         }
         close(pipeFds[1]);
         // Most kills come after the child's first save of this life (so it makes progress
@@ -135,5 +140,8 @@ TEST(PrefsCrashTest, KilledAtRandomMomentsTheFileIsAlwaysWhole) {
     EXPECT_GT(n, kKills / 4);  // a count needs up to four saves
     RecordProperty("saves", n);
 }
+
+INSTANTIATE_TEST_SUITE_P(Writes, PrefsCrashTest, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "InTheBackground" : "AtOnce"; });
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <map>
 #include <nlohmann/json.hpp>
 
+#include "support/AllocCounter.h"
 #include "support/TempDir.h"
 #include "core/Log.h"
 
@@ -385,6 +386,98 @@ TEST(PrefsDefaultPath, FollowsXdgDataHomeThenHome) {
     else
         setenv("XDG_DATA_HOME", oldXdg.c_str(), 1);
     setenv("HOME", oldHome.c_str(), 1);
+}
+
+}  // namespace
+
+namespace {
+
+// Background writing: every change reaches the disk by Flush, or when the store goes, in the
+// same text a store writing at once makes; a failed write is logged on the game's thread.
+using PrefsBackgroundTest = PrefsStoreTest;
+
+TEST_F(PrefsBackgroundTest, ChangesReachTheDiskByFlushOrWhenTheStoreGoes) {
+    for (bool flush : {true, false}) {
+        SCOPED_TRACE(flush ? "flush" : "destroyed");
+        fs::remove(file);
+        const std::string same = dir / "same.json";
+        fs::remove(same);
+        {
+            PrefsStore s(file);
+            PrefsStore at(same);
+            s.WriteInBackground();
+            EXPECT_TRUE(s.writesInBackground());
+            for (int i = 0; i < 50; ++i) {
+                EXPECT_TRUE(s.SetInts({{"level", i}, {"coins", 3 * i}}));
+                at.SetInts({{"level", i}, {"coins", 3 * i}});
+            }
+            EXPECT_TRUE(s.DeleteKey("coins"));
+            at.DeleteKey("coins");
+            EXPECT_TRUE(s.SetInt("say \"hi\"\n", -7));
+            at.SetInt("say \"hi\"\n", -7);
+            if (flush) {
+                EXPECT_TRUE(s.Flush());
+                EXPECT_EQ(mh::ReadText(file), mh::ReadText(same));
+                // Changes made while a write was under way share the next one.
+                EXPECT_GE(s.writeCount(), 1);
+                EXPECT_LE(s.writeCount(), 52);
+            }
+        }
+        PrefsStore back(file);
+        EXPECT_EQ(back.GetInt("level", -1), 49);
+        EXPECT_FALSE(back.HasKey("coins"));
+        EXPECT_EQ(back.GetInt("say \"hi\"\n"), -7);
+        EXPECT_EQ(mh::ReadText(file), mh::ReadText(same));
+    }
+}
+
+TEST_F(PrefsBackgroundTest, AFailedWriteIsLoggedOnTheGamesThreadAndFlushSaysSo) {
+    mh::WriteText(dir / "blocker", "a file, not a folder");
+    PrefsStore s(dir / "blocker/prefs.json");
+    s.WriteInBackground();
+    EXPECT_TRUE(s.SetInt("coins", 10));  // queued; the write fails later
+    EXPECT_FALSE(s.Flush());
+    EXPECT_EQ(s.GetInt("coins"), 10);
+    auto level = eng::log::Level::Error;
+    EXPECT_EQ(eng::log::CountContaining("Could not save preferences", &level), 1);
+    s.ReportBackgroundErrors();  // reported once
+    EXPECT_EQ(eng::log::CountContaining("Could not save preferences", &level), 1);
+}
+
+TEST_F(PrefsBackgroundTest, ASaveAllocatesNothingOnTheGamesThreadOnceWarm) {
+    PrefsStore s(file);
+    s.WriteInBackground();
+    s.SetInts({{"level", 1}, {"failedLevel", -1}, {"coins", 1000000}});
+    s.Flush();
+    s.SetInts({{"level", 2}, {"failedLevel", -1}, {"coins", 2000000}});
+    s.Flush();
+    mh::AllocCounter count;
+    s.SetInts({{"level", 3}, {"failedLevel", -1}, {"coins", 3000000}});
+    s.SetInt("coins", 3000001);
+    EXPECT_EQ(count.allocations(), 0u);
+    EXPECT_TRUE(s.Flush());
+    EXPECT_NE(mh::ReadText(file).find("\"coins\": 3000001"), std::string::npos);
+}
+
+TEST(PrefsKeys, OnlyStrictUtf8IsStored) {
+    eng::log::SetEcho(false);
+    struct Case {
+        const char* key;
+        bool stored;
+    } cases[] = {{"level", true},
+                 {"caf\xc3\xa9", true},
+                 {"\xf0\x9f\x98\x80", true},      // U+1F600
+                 {"bad\xff", false},
+                 {"\xc0\xaf", false},             // an overlong '/'
+                 {"\xed\xa0\x80", false},         // a surrogate
+                 {"\xf4\x90\x80\x80", false},     // past U+10FFFF
+                 {"\xe2\x82", false}};            // cut short
+    PrefsStore s("");
+    for (const Case& c : cases) {
+        EXPECT_EQ(s.SetInt(c.key, 1), c.stored) << c.key;
+        EXPECT_EQ(s.HasKey(c.key), c.stored) << c.key;
+    }
+    eng::log::SetEcho(true);
 }
 
 }  // namespace

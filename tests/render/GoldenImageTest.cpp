@@ -61,8 +61,10 @@ TEST_P(GoldenImage, ShowcaseMatchesTheStoredImage) {
     GameObject* field = scenes::Active().Find("Instanced Field");
     ASSERT_NE(field, nullptr);
     ASSERT_EQ(field->GetComponent<InstancedField>()->matrices().size(), size_t(kShowcaseProps));
-    // Simulate headless until the burst is in the air, then draw one frame: software
-    // rendering of the field is slow, and only the last frame is compared.
+    // Simulate without a device until the burst is in the air, then draw one frame: software
+    // rendering of the field is slow, and only the last frame is compared. The frames before
+    // count as seen, so their particles are made.
+    world.engine().SetFramesDrawnQuery([] { return true; });
     world.Step(24);
     cfg.mode = DisplayMode::Offscreen;
     cfg.gles = GetParam();

@@ -5,6 +5,7 @@
 
 #include "CoinScene.h"
 #include "physics/Physics.h"
+#include "render/Renderer.h"
 #include "support/AllocCounter.h"
 
 using namespace eng;
@@ -121,6 +122,7 @@ TEST_F(Coins, ACoinIsCountedOnceAtHalfASecondAtHalfSizeHoweverManyCollidersEnter
 }
 
 TEST_F(Coins, ACoinSpinsAboutItsOwnUpAxisWhetherOrNotItFlies) {
+    render::Renderer::Get().gatherWithoutDevice = true;  // the spin is for frames that are seen
     Coin& coin = MakeCoin({0, 0, 0}, 90.0f);
     const Quat tilt = math::Euler(0, 0, 90);
     coin.transform().SetRotation(tilt);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "audio/AudioSystem.h"
 #include "audio/AudioClip.h"
@@ -67,6 +68,7 @@ TEST_P(EveryLevel, TheRagdollHoldsTogetherThroughTheWholeRun) {
     ASSERT_GE(panelAt, 0) << "the replay no longer completes its level";
     run.Frames(180, measure);  // the panel's coin spread and idle time
     EXPECT_LT(worst, 0.05f) << "largest joint gap at frame " << worstFrame;
+    RecordProperty("worstJointGapMm", std::to_string(worst * 1000.0f));
 }
 
 // Headless play draws nothing, so it decodes no image: not the textures of materials, not the
@@ -138,9 +140,9 @@ TEST(Falls, TheCameraStaysOverTheCourseAndTheCatcherEndsTheFallInSight) {
     for (const std::string& r : ShippedReplays())
         if (ReplayName(r) == "level06") level6 = r;
     ShippedLevel run(level6, /*withTaps=*/false);
-    input::InputScript taps;  // launched into nothing: the second tap comes too early
-    taps.Tap(65, {540, 960}, 1);
-    taps.Tap(85, {540, 960}, 1);
+    input::InputScript taps;  // launched into nothing: the second tap comes as the piece turns away
+    taps.Tap(60, {540, 960}, 1);
+    taps.Tap(276, {540, 960}, 1);
     input::PointerInput::Get().Play(taps, true);
     auto watches = FindObjectsOfType<FallWatch>();
     ASSERT_EQ(watches.size(), 1u);
@@ -148,7 +150,7 @@ TEST(Falls, TheCameraStaysOverTheCourseAndTheCatcherEndsTheFallInSight) {
     Camera* camera = Camera::main();
     ASSERT_NE(camera, nullptr);
     float lowestCamera = 1e9f;
-    run.Frames(300, [&](int) { lowestCamera = std::min(lowestCamera, camera->transform().position().y); });
+    run.Frames(480, [&](int) { lowestCamera = std::min(lowestCamera, camera->transform().position().y); });
 
     EXPECT_TRUE(watches.front()->fallen);
     EXPECT_EQ(run.controller()->gameState, GAME_STATE::LEVEL_FAILED_PANEL);

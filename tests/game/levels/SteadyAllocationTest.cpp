@@ -1,6 +1,7 @@
 // Every shipped level, played from its replay, allocates nothing on the heap in its steady
 // frames: after two seconds of warm-up, for as long as the level is waiting for its first tap
-// or being played (taps, hops, contacts, coins flying, pieces turning, runners racing). Counted
+// or being played (taps, hops, contacts, coins flying, pieces turning, runners racing), and the
+// frame of the finish (the durable save and the analytics record of the level). Counted
 // through operator new and through Bullet's allocator, which is the physics module's own. A
 // frame in which the game makes new objects by design (a gem's burst and its flying points are
 // fresh copies, destroyed after their time) is no steady frame; those are counted, and rare.
@@ -9,6 +10,7 @@
 #include "AllocCounter.h"
 #include "physics/BulletMemory.h"
 #include "platform/PointerInput.h"
+#include "platform/PrefsService.h"
 #include "support/ShippedLevel.h"
 
 using namespace testmain;
@@ -23,6 +25,9 @@ TEST_P(SteadyFrames, AllocateNothingOnceWarm) {
     ShippedLevel run(GetParam());
     GameController* gc = run.controller();
     ASSERT_NE(gc, nullptr);
+    // A save that already holds a coin total, as every save after the first finish does: the
+    // finish then stores into keys that are there.
+    if (!eng::prefs::HasKey("coins")) eng::prefs::SetInt("coins", 0);
     run.Frames(120);  // warm-up: pools, Bullet's arrays and the event buffers reach their size
     mh::AllocCounter news;
     const uint64_t bullet = BulletHeap();
@@ -34,16 +39,19 @@ TEST_P(SteadyFrames, AllocateNothingOnceWarm) {
         run.Frames(1);
         ++frames;
         if (eng::input::PointerInput::Get().buttonDown()) ++taps;
-        // The frame the level ends in stores progress and reports it: not a steady frame.
-        if (gc->gameState != GAME_STATE::LEVEL_START && gc->gameState != GAME_STATE::LEVEL_PLAYING)
-            break;
-        if (run.engine().time().objectsMade != made) {
+        // The frame the level ends in stores progress and reports it: it allocates nothing
+        // either, and ends the measured frames.
+        const bool finished =
+            gc->gameState != GAME_STATE::LEVEL_START && gc->gameState != GAME_STATE::LEVEL_PLAYING;
+        if (run.engine().time().objectsMade != made && !finished) {
             ++spawns;
             continue;
         }
         const uint64_t allocated = news.allocations() + (BulletHeap() - bullet) - before;
-        ASSERT_EQ(allocated, 0u) << "frame " << frames << " after the warm-up (operator new "
-                            << news.allocations() << ", Bullet " << BulletHeap() - bullet << ")";
+        ASSERT_EQ(allocated, 0u) << (finished ? "the finish frame, " : "") << "frame " << frames
+                                 << " after the warm-up (operator new " << news.allocations()
+                                 << ", Bullet " << BulletHeap() - bullet << ")";
+        if (finished) break;
     }
     EXPECT_EQ(gc->gameState, GAME_STATE::LEVEL_BONUS) << "the level was played to its finish";
     EXPECT_GT(taps, 0) << "the measured frames include hops";

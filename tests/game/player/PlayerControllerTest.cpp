@@ -1,5 +1,6 @@
 // The magnet controller driven like a player would: taps, flights into pieces, alignments,
 // the finish and the time-out, on a code-built course (see MagnetFixture.h).
+#include <algorithm>
 #include <cmath>
 
 #include "MagnetFixture.h"
@@ -333,14 +334,19 @@ TEST_F(MagnetWorld, TheWrongColourOrDefaultDoesNotStick) {
         p.rb->SetVelocity({-2, 0, 0});
         w.Step(1);
         const size_t before = Impulses();
-        // Until the right magnet has touched the piece and the bounce is over.
-        w.Step(40);
+        // Until the right magnet has touched the piece and the bounce is over. The magnet's
+        // front meets the piece's face with the body at x = -0.3.
+        float nearest = 0.0f;
+        for (int i = 0; i < 40; ++i) {
+            w.Step(1);
+            nearest = std::min(nearest, p.body->transform().position().x);
+        }
         EXPECT_EQ(Impulses(), before + c.impulses);
         EXPECT_FALSE(p.rb->isKinematic);
         EXPECT_FALSE(p.pc->aligning);
         EXPECT_FALSE(p.pc->activeMagnet);
         EXPECT_EQ(p.root->transform().parent(), nullptr);
-        EXPECT_LT(p.body->transform().position().x, -0.2f);  // it did reach the piece
+        EXPECT_LT(nearest, -0.28f);  // it did reach the piece
         EXPECT_EQ(piece.go->layer(), layers::NameToLayer(c.layer));
     }
 }
@@ -364,8 +370,12 @@ TEST_F(MagnetWorld, ContactsAfterTheLevelFailedAreIgnored) {
     w.Step(3);
     // The failed state also stops the search: no pull towards the red piece.
     EXPECT_EQ(p.rb->velocity(), Vec3(-2, 0, 0));
-    w.Step(40);
-    EXPECT_LT(p.body->transform().position().x, -0.2f);  // it did reach the piece
+    float nearest = 0.0f;
+    for (int i = 0; i < 40; ++i) {
+        w.Step(1);
+        nearest = std::min(nearest, p.body->transform().position().x);
+    }
+    EXPECT_LT(nearest, -0.28f);  // it did reach the piece (touching at x = -0.3)
     EXPECT_EQ(Impulses(), before);
     EXPECT_FALSE(p.pc->aligning);
     EXPECT_FALSE(p.rb->isKinematic);

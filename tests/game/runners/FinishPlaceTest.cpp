@@ -43,7 +43,7 @@ TEST(FinishPlace, ThePlaceShowsOverTheRagdollAtTheFinishOfARace) {
     struct Case {
         const char* replay;
         int place;  ///< as the shipped replay plays it
-    } cases[] = {{"level13", 1}, {"level09", 4}};
+    } cases[] = {{"level14", 1}, {"level13", 3}, {"level09", 4}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.replay);
         ShippedLevel run(ReplayOf(c.replay));
