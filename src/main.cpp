@@ -65,6 +65,9 @@ int Main(int argc, char** argv) {
                    "Analytics record (default: the player's own in a plain game, memory in the "
                    "developer modes)");
     cli.add_option("--assets", options.assetRoot, "Asset folder (default: the shipped assets)");
+    cli.add_option("--shader-cache", options.shaderCache,
+                   "Folder that keeps compiled shaders between runs (default: "
+                   "$XDG_CACHE_HOME/magnethop/shaders; none: keep none)");
     cli.add_option("--screenshot", options.screenshot,
                    "Write the last frame as PNG (offscreen unless a window is open)");
     cli.add_option("--width", options.width, "Screen width in pixels")
@@ -124,6 +127,12 @@ int Main(int argc, char** argv) {
         ->capture_default_str()
         ->check(CLI::Range(0.1, 600.0));
     solve->add_option("--assets", solveOptions.assetRoot, "Asset folder (default: the shipped assets)");
+    solve->add_flag("--in-order", solveOptions.inOrder,
+                    "Take the course's pieces in order, each in its earliest safe window");
+    solve->add_flag("--windows", solveOptions.windowsOnly,
+                    "Only print the windows of the hop after --after's taps (no replay)");
+    solve->add_option("--after", solveOptions.after, "Taps (seconds) before the hop whose windows --windows prints")
+        ->delimiter(',');
 
     tools::DifficultyOptions difficultyOptions;
     CLI::App* difficulty =
@@ -168,6 +177,8 @@ int Main(int argc, char** argv) {
     map->add_option("--height", mapOptions.height, "Picture height in pixels (default: from the course's shape)");
     map->add_option("--jobs", mapOptions.jobs, "Trials at once (default: one per core)");
     map->add_option("--assets", mapOptions.assetRoot, "Asset folder (default: the shipped assets)");
+    map->add_option("--path", mapOptions.path,
+                    "Also write the replay's path (head positions, holds) to this JSON file");
 
     tools::FramingOptions framingOptions;
     CLI::App* framing = cli.add_subcommand(

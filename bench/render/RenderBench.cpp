@@ -10,8 +10,11 @@
 #include "render/Display.h"
 #include "render/Graphics.h"
 #include "render/Mesh.h"
+#include "render/MeshFilter.h"
+#include "render/MeshRenderer.h"
 #include "render/Renderer.h"
 #include "render/Showcase.h"
+#include "render/StaticBatch.h"
 
 namespace {
 
@@ -59,6 +62,39 @@ void BM_Submit10kInstances(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_Submit10kInstances)->Unit(benchmark::kMicrosecond);
+
+// Making a static batch of N renderers (a level's scenery holds about thirty, of a few thousand
+// triangles each: its hills and clouds are spheres of 1,024): the frame it is first drawn in
+// pays for this once.
+void BM_StaticBatchBuild(benchmark::State& state) {
+    TestWorld world;
+    auto& r = render::Renderer::Get();
+    r.gatherWithoutDevice = true;
+    GameObject& root = world.Create("Scenery");
+    auto sphere = Mesh::Sphere(32, 16);
+    for (int i = 0; i < state.range(0); ++i) {
+        GameObject& go = world.Create("Hill", &root.transform());
+        go.transform().SetPosition(Vec3(i % 10, i / 10, 5));
+        go.AddComponent<MeshFilter>()->sharedMesh = sphere;
+        auto m = std::make_shared<Material>();
+        m->color = Color(0.1f * (i % 10), 0.5f, 0.2f, 1.0f);
+        go.AddComponent<MeshRenderer>()->sharedMaterials = {m};
+    }
+    auto* batch = root.AddComponent<StaticBatch>();
+    size_t triangles = 0;
+    for (auto _ : state) {
+        r.BuildFrame();  // makes the batch
+        state.PauseTiming();
+        triangles = 0;
+        for (const auto& b : r.frameData().opaque)
+            triangles += b.mesh->GetSubMesh(b.subMesh).indexCount / 3;
+        batch->SetEnabled(false);  // lets it go: the next frame makes it again
+        batch->SetEnabled(true);
+        state.ResumeTiming();
+    }
+    state.counters["triangles"] = static_cast<double>(triangles);
+}
+BENCHMARK(BM_StaticBatchBuild)->Arg(30)->Arg(300)->Unit(benchmark::kMillisecond);
 
 // A whole offscreen frame (llvmpipe): shadow map, scene, particles, read back excluded.
 void BM_ShowcaseFrameOffscreen(benchmark::State& state) {

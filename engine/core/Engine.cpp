@@ -158,6 +158,7 @@ void Engine::NotifyAppQuit() {
 
 void Engine::OnComponentAttached(Component& c) {
     c.serial_ = ++serial_;
+    ++time_.componentsMade;
     Scene* scene = c.gameObject_->scene_;
     if (!scene || !scene->live()) return;
 

@@ -78,6 +78,7 @@ struct TimeState {
     bool inFixedStep = false;
     int64_t sceneLoads = 0;    ///< scene loads performed
     int64_t objectsMade = 0;   ///< game objects made (loads, Instantiate, CreateGameObject)
+    int64_t componentsMade = 0;  ///< components attached (with those objects, or added later)
     double loadSeconds = 0.0;  ///< wall-clock seconds spent performing them
 
     /// The frames per second real-time loops pace themselves to: the lower of the target and

@@ -71,7 +71,10 @@ namespace {
 class SdlBackend : public Backend {
   public:
     ~SdlBackend() override {
-        device_.reset();  // GL objects go while the context is still current
+        // GL objects go while their own context is current: a renderer switching devices has
+        // made the new one's current already, and names are per context.
+        if (context_) SDL_GL_MakeCurrent(window_, context_);
+        device_.reset();
         if (context_) SDL_GL_DeleteContext(context_);
         if (window_) SDL_DestroyWindow(window_);
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -126,7 +129,7 @@ class SdlBackend : public Backend {
         if (!offscreen_ && config.vsync && SDL_GL_SetSwapInterval(-1) != 0)
             SDL_GL_SetSwapInterval(1);
         device_ = std::make_unique<GlDevice>();
-        if (!device_->Init(config.gles, config.samples, error)) return false;
+        if (!device_->Init(config.gles, config.samples, config.shaderCache, error)) return false;
         if (offscreen_) {
             screen = {w, h};
         } else {
@@ -303,6 +306,13 @@ bool Renderer::SaveScreenshot(const std::string& path) {
         return false;
     }
     return true;
+}
+
+std::string DefaultShaderCache() {
+    const char* cache = std::getenv("XDG_CACHE_HOME");
+    if (cache && *cache) return std::string(cache) + "/magnethop/shaders";
+    const char* home = std::getenv("HOME");
+    return std::string(home && *home ? home : ".") + "/.cache/magnethop/shaders";
 }
 
 bool Install(Engine& engine, const DisplayConfig& config) {

@@ -26,8 +26,15 @@ struct DisplayConfig {
     bool vsync = true;
     /// Multisampling of the scene (1: none).
     int samples = 4;
+    /// A folder that keeps the linked shader programs between runs, so that a start skips
+    /// compiling them (render/detail/ProgramCache.h); empty: compiled at every start.
+    std::string shaderCache;
     std::string title = "Magnet Hop";
 };
+
+/// The platform's folder for compiled shaders: XDG_CACHE_HOME/magnethop/shaders, or
+/// ~/.cache/magnethop/shaders without it. Neither the player's save nor anything they keep.
+std::string DefaultShaderCache();
 
 /// Adds the renderer and the pointer input to the engine and opens the display. False (with
 /// the reason logged) when the window or context cannot be made; the renderer then stays

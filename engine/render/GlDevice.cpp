@@ -10,9 +10,11 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
+#include "render/ImageDecode.h"
 #include "render/detail/Gl.h"
-#include "render/detail/ShadowBox.h"
+#include "render/detail/ProgramCache.h"
 #include "render/detail/Shaders.h"
+#include "render/detail/ShadowBox.h"
 
 namespace eng::render::detail {
 namespace {
@@ -54,26 +56,38 @@ int GlDevice::Program::U(const char* name) {
 
 bool GlDevice::Build(Program& p, const char* vs, const char* fs, std::string& error) {
     const std::string header = ShaderHeader(gles_);
-    GLuint v = Compile(GL_VERTEX_SHADER, header + vs, error);
-    if (!v) return false;
-    GLuint f = Compile(GL_FRAGMENT_SHADER, header + fs, error);
-    if (!f) {
-        glDeleteShader(v);
-        return false;
-    }
+    const std::string vertex = header + vs, fragment = header + fs;
+    const uint64_t key = programs_->Key(vertex, fragment);
     p.id = glCreateProgram();
-    glAttachShader(p.id, v);
-    glAttachShader(p.id, f);
-    glLinkProgram(p.id);
-    glDeleteShader(v);
-    glDeleteShader(f);
-    GLint ok = 0;
-    glGetProgramiv(p.id, GL_LINK_STATUS, &ok);
-    if (!ok) {
-        char log[2048] = {0};
-        glGetProgramInfoLog(p.id, sizeof(log), nullptr, log);
-        error = fmt::format("link: {}", log);
-        return false;
+    if (!programs_->Load(key, p.id)) {
+        GLuint v = Compile(GL_VERTEX_SHADER, vertex, error);
+        if (!v) return false;
+        GLuint f = Compile(GL_FRAGMENT_SHADER, fragment, error);
+        if (!f) {
+            glDeleteShader(v);
+            return false;
+        }
+        // A program that failed to load from the cache may be half made: start afresh.
+        glDeleteProgram(p.id);
+        p.id = glCreateProgram();
+        glAttachShader(p.id, v);
+        glAttachShader(p.id, f);
+#ifndef __EMSCRIPTEN__
+        if (programs_->enabled())
+            glProgramParameteri(p.id, GL_PROGRAM_BINARY_RETRIEVABLE_HINT, GL_TRUE);
+#endif
+        glLinkProgram(p.id);
+        glDeleteShader(v);
+        glDeleteShader(f);
+        GLint ok = 0;
+        glGetProgramiv(p.id, GL_LINK_STATUS, &ok);
+        if (!ok) {
+            char log[2048] = {0};
+            glGetProgramInfoLog(p.id, sizeof(log), nullptr, log);
+            error = fmt::format("link: {}", log);
+            return false;
+        }
+        programs_->Store(key, p.id);
     }
     glUseProgram(p.id);
     if (int t = p.U("uTexture"); t >= 0) glUniform1i(t, 0);
@@ -81,12 +95,13 @@ bool GlDevice::Build(Program& p, const char* vs, const char* fs, std::string& er
     return true;
 }
 
-bool GlDevice::Init(bool gles, int samples, std::string& error) {
+bool GlDevice::Init(bool gles, int samples, const std::string& programCache, std::string& error) {
     gles_ = gles;
     if (GlVersion() < 30) {
         error = fmt::format("GL version {} is too old", GlVersion());
         return false;
     }
+    programs_ = std::make_unique<ProgramCache>(programCache);
     description_ = fmt::format("{} / {}", reinterpret_cast<const char*>(glGetString(GL_VERSION)),
                                reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
     GLint maxSamples = 1;
@@ -104,7 +119,11 @@ bool GlDevice::Init(bool gles, int samples, std::string& error) {
     }
 
     glGenBuffers(1, &instanceBuffer_);
+    glGenBuffers(1, &styleBuffer_);
     glGenVertexArrays(1, &emptyVao_);
+    // Meshes without a tint of their own read these constants (white, no emission).
+    glVertexAttrib4f(9, 1.0f, 1.0f, 1.0f, 1.0f);
+    glVertexAttrib4f(10, 0.0f, 0.0f, 0.0f, 0.0f);
 
     // Particles: one unit quad, instanced.
     const float quad[] = {-0.5f, -0.5f, 0.5f, -0.5f, 0.5f,  0.5f,
@@ -193,6 +212,8 @@ bool GlDevice::Init(bool gles, int samples, std::string& error) {
     return true;
 }
 
+GlDevice::GlDevice() = default;
+
 GlDevice::~GlDevice() {
     if (!lit_.id) return;
     for (Program* p : {&lit_, &shadow_, &sky_, &particle_, &line_, &sprite_})
@@ -201,12 +222,13 @@ GlDevice::~GlDevice() {
         glDeleteVertexArrays(1, &m.vao);
         glDeleteBuffers(1, &m.vbo);
         glDeleteBuffers(1, &m.ebo);
+        if (m.tints) glDeleteBuffers(1, &m.tints);
     }
-    for (auto& t : textures_)
-        if (t.id) glDeleteTextures(1, &t.id);
-    uint32_t buffers[] = {instanceBuffer_, particleQuad_, particleBuffer_, lineBuffer_,
-                          vbo2D_,          ebo2D_,        vbo3D_,          ebo3D_};
-    glDeleteBuffers(8, buffers);
+    for (auto& [id, users] : textureUsers_) glDeleteTextures(1, &id);
+    uint32_t buffers[] = {instanceBuffer_, styleBuffer_, particleQuad_,
+                          particleBuffer_, lineBuffer_,  vbo2D_,
+                          ebo2D_,          vbo3D_,       ebo3D_};
+    glDeleteBuffers(9, buffers);
     uint32_t vaos[] = {emptyVao_, particleVao_, lineVao_, vao2D_, vao3D_};
     glDeleteVertexArrays(5, vaos);
     glDeleteSamplers(2, samplerClamp_);
@@ -313,19 +335,51 @@ GlDevice::GpuMesh& GlDevice::MeshFor(const Mesh& mesh) {
     glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), Offset(12));
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), Offset(24));
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < 6; ++i) {  // matrix columns, colour, surface
         glEnableVertexAttribArray(3 + i);
         glVertexAttribDivisor(3 + i, 1);
+    }
+    if (mesh.tints.size() == mesh.vertices.size() && !mesh.tints.empty()) {
+        if (!g.tints) glGenBuffers(1, &g.tints);
+        glBindBuffer(GL_ARRAY_BUFFER, g.tints);
+        glBufferData(GL_ARRAY_BUFFER, mesh.tints.size() * sizeof(VertexTint), mesh.tints.data(),
+                     GL_STATIC_DRAW);
+        glEnableVertexAttribArray(9);
+        glVertexAttribPointer(9, 4, GL_FLOAT, GL_FALSE, sizeof(VertexTint), Offset(0));
+        glEnableVertexAttribArray(10);
+        glVertexAttribPointer(10, 4, GL_FLOAT, GL_FALSE, sizeof(VertexTint), Offset(16));
+    } else {
+        glDisableVertexAttribArray(9);
+        glDisableVertexAttribArray(10);
     }
     g.version = mesh.version();
     return g;
 }
 
-void GlDevice::BindInstances(uint32_t firstMatrix) {
+void GlDevice::BindInstances(uint32_t firstMatrix, uint32_t style) {
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
     for (int i = 0; i < 4; ++i)
         glVertexAttribPointer(3 + i, 4, GL_FLOAT, GL_FALSE, sizeof(Mat4),
                               Offset(firstMatrix * sizeof(Mat4) + i * sizeof(Vec4)));
+    // One style for every instance: read by all of them (a divisor no instance count reaches).
+    const bool shared = style != kStylePerInstance;
+    const uint32_t at = shared ? style : firstMatrix;
+    glBindBuffer(GL_ARRAY_BUFFER, styleBuffer_);
+    glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, sizeof(InstanceStyle),
+                          Offset(at * sizeof(InstanceStyle)));
+    glVertexAttribPointer(8, 4, GL_FLOAT, GL_FALSE, sizeof(InstanceStyle),
+                          Offset(at * sizeof(InstanceStyle) + sizeof(Vec4)));
+    const GLuint divisor = shared ? 0x7fffffffu : 1u;
+    glVertexAttribDivisor(7, divisor);
+    glVertexAttribDivisor(8, divisor);
+}
+
+void GlDevice::ReleaseTexture(GpuTexture& g) {
+    if (g.id && --textureUsers_[g.id] == 0) {
+        textureUsers_.erase(g.id);
+        glDeleteTextures(1, &g.id);
+    }
+    g.id = 0;
 }
 
 void GlDevice::SyncTextures(const TextureStore& store) {
@@ -334,22 +388,92 @@ void GlDevice::SyncTextures(const TextureStore& store) {
         const TextureData& t = store.at(i);
         GpuTexture& g = textures_[i];
         if (g.version == t.version) continue;
-        if (!t.alive) {
-            if (g.id) glDeleteTextures(1, &g.id);
-            g = {};
-            g.version = t.version;
-            continue;
+        ReleaseTexture(g);
+        g.version = t.version;
+        if (!t.alive) continue;
+        g.mipmapped = false;
+        // Textures of one image file (materials and the HUD naming the same picture) share one
+        // upload, for as long as neither is changed.
+        if (!t.encoded.empty()) {
+            for (size_t j = 0; j < textures_.size() && !g.id; ++j) {
+                const TextureData& o = store.at(j);
+                const GpuTexture& og = textures_[j];
+                if (j != i && og.id && og.version == o.version && o.alive &&
+                    o.linearFilter == t.linearFilter && o.encoded == t.encoded) {
+                    g.id = og.id;
+                    g.mipmapped = og.mipmapped;
+                }
+            }
+            if (g.id) {
+                ++textureUsers_[g.id];
+                continue;
+            }
         }
-        if (!g.id) glGenTextures(1, &g.id);
+        glGenTextures(1, &g.id);
+        textureUsers_[g.id] = 1;
         glBindTexture(GL_TEXTURE_2D, g.id);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        if (i == kWhiteTexture) {
+            // Two levels, as the textures sampled with mipmaps have (see Filtered).
+            const uint8_t white[2 * 2 * 4] = {255, 255, 255, 255, 255, 255, 255, 255,
+                                              255, 255, 255, 255, 255, 255, 255, 255};
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 2, 2, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+            glTexImage2D(GL_TEXTURE_2D, 1, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+            g.mipmapped = true;
+            continue;
+        }
+        const TextureData& pixels = store.Decoded(i);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.width, t.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                     store.Decoded(i).rgba.data());
+                     pixels.rgba.data());
+        // An image file lets its pixels go once uploaded: its mip levels are made now. A
+        // texture made in code (the font atlas, redrawn as glyphs come) gets them only if a
+        // material ever draws with it; until then a second level, never sampled (the HUD's
+        // sampler reads the first alone), gives it the shape of the mipmapped textures, so the
+        // HUD's shader is compiled once for both kinds, not twice.
+        if (t.linearFilter && !t.encoded.empty()) {
+            MakeMips(g, pixels);
+        } else if (t.linearFilter) {
+            glTexImage2D(GL_TEXTURE_2D, 1, GL_RGBA8, std::max(1, t.width / 2),
+                         std::max(1, t.height / 2), 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        }
         store.ReleasePixels(i);
-        g.mipmapped = t.linearFilter;
-        if (g.mipmapped) glGenerateMipmap(GL_TEXTURE_2D);
-        g.version = t.version;
     }
+}
+
+void GlDevice::MakeMips(GpuTexture& g, const TextureData& pixels) {
+    // Made here rather than by glGenerateMipmap, whose first call costs a software driver tens
+    // of milliseconds of shader compiling in the first frame.
+    glBindTexture(GL_TEXTURE_2D, g.id);
+    const uint8_t* level = pixels.rgba.data();
+    int w = pixels.width, h = pixels.height;
+    for (int l = 1; w > 1 || h > 1; ++l) {
+        std::vector<uint8_t>& to = mipScratch_[l & 1];
+        int nw = 0, nh = 0;
+        HalveImage(level, w, h, to, nw, nh);
+        glTexImage2D(GL_TEXTURE_2D, l, GL_RGBA8, nw, nh, 0, GL_RGBA, GL_UNSIGNED_BYTE, to.data());
+        level = to.data();
+        w = nw;
+        h = nh;
+    }
+    g.mipmapped = true;
+}
+
+uint32_t GlDevice::MipmappedTexture(TextureId id, const TextureStore& store) {
+    const TextureId r = store.ResolveId(id);
+    if (r >= textures_.size()) return 0;
+    GpuTexture& g = textures_[r];
+    if (g.id && !g.mipmapped && Filtered(r, store)) {
+        MakeMips(g, store.Decoded(r));
+        store.ReleasePixels(r);
+    }
+    return g.id;
+}
+
+bool GlDevice::Filtered(TextureId id, const TextureStore& store) {
+    // Plain white looks the same filtered or not; filtered like the textures that are, it
+    // shares their shader variants (a software driver compiles one per sampler state).
+    const TextureId r = store.ResolveId(id);
+    return r == kWhiteTexture || store.at(r).linearFilter;
 }
 
 uint32_t GlDevice::TextureFor(TextureId id, const TextureStore& store) const {
@@ -409,15 +533,13 @@ void GlDevice::ShadowPass(const FrameData& frame, FrameStats& stats, Mat4& light
     glClear(GL_DEPTH_BUFFER_BIT);
     glUseProgram(shadow_.id);
     glUniformMatrix4fv(shadow_.U("uViewProj"), 1, GL_FALSE, glm::value_ptr(lightViewProj));
-    for (const DrawBatch& b : frame.opaque) {
-        if (!b.castShadows) continue;
-        SubMesh sm = b.mesh->GetSubMesh(b.subMesh);
-        if (sm.indexCount == 0) continue;
+    for (const ShadowBatch& b : frame.shadow) {
+        if (b.indexCount == 0 || b.count == 0) continue;
         GpuMesh& g = MeshFor(*b.mesh);
         glBindVertexArray(g.vao);
-        BindInstances(b.firstMatrix);
-        glDrawElementsInstanced(GL_TRIANGLES, sm.indexCount, GL_UNSIGNED_INT,
-                                Offset(sm.indexStart * sizeof(uint32_t)), b.count);
+        BindInstances(b.firstMatrix, 0);  // the depth shader reads no style
+        glDrawElementsInstanced(GL_TRIANGLES, b.indexCount, GL_UNSIGNED_INT,
+                                Offset(b.indexStart * sizeof(uint32_t)), b.count);
         ++stats.shadowDrawCalls;
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
@@ -429,31 +551,25 @@ void GlDevice::DrawBatches(const std::vector<DrawBatch>& batches, const FrameDat
     const Material* current = nullptr;
     for (const DrawBatch& b : batches) {
         SubMesh sm = b.mesh->GetSubMesh(b.subMesh);
-        const uint32_t shown = std::min(b.count, b.shown);
-        if (sm.indexCount == 0 || !b.visible || shown == 0) continue;
+        if (sm.indexCount == 0 || b.count == 0) continue;
         const Material& m = *b.material;
         if (&m != current) {
             current = &m;
-            Vec3 c = Linear(m.color);
-            glUniform4f(lit_.U("uColor"), c.r, c.g, c.b, m.color.a);
-            Vec3 e = Linear(m.emissionColor);
-            glUniform3f(lit_.U("uEmission"), e.r, e.g, e.b);
             glUniform4f(lit_.U("uUVTransform"), m.mainTextureScale.x, m.mainTextureScale.y,
                         m.mainTextureOffset.x, m.mainTextureOffset.y);
-            glUniform2f(lit_.U("uSurface"), m.unlit ? 1.0f : 0.0f, m.smoothness);
+            glUniform1f(lit_.U("uUnlit"), m.unlit ? 1.0f : 0.0f);
             glActiveTexture(GL_TEXTURE0);
-            glBindTexture(GL_TEXTURE_2D, TextureFor(m.mainTexture, store));
-            const bool linear = store.at(store.ResolveId(m.mainTexture)).linearFilter;
-            glBindSampler(0, samplerRepeat_[linear ? 1 : 0]);
+            glBindTexture(GL_TEXTURE_2D, MipmappedTexture(m.mainTexture, store));
+            glBindSampler(0, samplerRepeat_[Filtered(m.mainTexture, store) ? 1 : 0]);
         }
         glUniform1f(lit_.U("uReceive"), b.receiveShadows ? 1.0f : 0.0f);
         GpuMesh& g = MeshFor(*b.mesh);
         glBindVertexArray(g.vao);
-        BindInstances(b.firstMatrix);
+        BindInstances(b.firstMatrix, b.style);
         glDrawElementsInstanced(GL_TRIANGLES, sm.indexCount, GL_UNSIGNED_INT,
-                                Offset(sm.indexStart * sizeof(uint32_t)), shown);
+                                Offset(sm.indexStart * sizeof(uint32_t)), b.count);
         ++stats.drawCalls;
-        stats.instances += shown;
+        stats.instances += b.count;
     }
 }
 
@@ -545,14 +661,11 @@ void GlDevice::ScenePass(const FrameData& frame, const TextureStore& store,
         glBindBuffer(GL_ARRAY_BUFFER, particleBuffer_);
         glBufferData(GL_ARRAY_BUFFER, frame.particles.size() * sizeof(ParticleInstance),
                      frame.particles.data(), GL_STREAM_DRAW);
-        for (const ParticleBatch& b : frame.particleBatches) {
-            glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, sizeof(ParticleInstance),
-                                  Offset(b.first * sizeof(ParticleInstance)));
-            glVertexAttribPointer(4, 4, GL_FLOAT, GL_FALSE, sizeof(ParticleInstance),
-                                  Offset(b.first * sizeof(ParticleInstance) + 16));
-            glDrawArraysInstanced(GL_TRIANGLES, 0, 6, b.count);
-            ++stats.drawCalls;
-        }
+        // The systems lie back to front in the buffer: one call draws them all in that order.
+        glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, sizeof(ParticleInstance), Offset(0));
+        glVertexAttribPointer(4, 4, GL_FLOAT, GL_FALSE, sizeof(ParticleInstance), Offset(16));
+        glDrawArraysInstanced(GL_TRIANGLES, 0, 6, static_cast<GLsizei>(frame.particles.size()));
+        ++stats.drawCalls;
     }
 
     // World-space texts and sprites.
@@ -575,7 +688,7 @@ void GlDevice::ScenePass(const FrameData& frame, const TextureStore& store,
             else
                 glDisable(GL_DEPTH_TEST);
             glBindTexture(GL_TEXTURE_2D, TextureFor(b.texture, store));
-            glBindSampler(0, samplerClamp_[store.at(store.ResolveId(b.texture)).linearFilter ? 1 : 0]);
+            glBindSampler(0, samplerClamp_[Filtered(b.texture, store) ? 1 : 0]);
             glDrawElements(GL_TRIANGLES, b.indexCount, GL_UNSIGNED_INT,
                            Offset(b.firstIndex * sizeof(uint32_t)));
             ++stats.drawCalls;
@@ -594,30 +707,32 @@ void GlDevice::OverlayPasses(const FrameData& frame, const TextureStore& store, 
     if (cam.valid && (!frame.lines.empty() || !frame.spheres.empty())) {
         const Mat4 viewProj = cam.projection * cam.view;
         if (!frame.spheres.empty()) {
-            // Solid spheres: unlit colour through the lit program, one instance each.
+            // Solid spheres: unlit colours through the lit program, in one instanced call.
             std::vector<Mat4> m;
-            for (const SolidSphere& s : frame.spheres)
+            std::vector<InstanceStyle> styles;
+            for (const SolidSphere& s : frame.spheres) {
                 m.push_back(
                     glm::scale(glm::translate(Mat4(1.0f), s.center), Vec3(2.0f * s.radius)));
+                styles.push_back({Vec4(Linear(s.color), s.color.a), Vec4(0.0f)});
+            }
             glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
             glBufferData(GL_ARRAY_BUFFER, m.size() * sizeof(Mat4), m.data(), GL_STREAM_DRAW);
+            glBindBuffer(GL_ARRAY_BUFFER, styleBuffer_);
+            glBufferData(GL_ARRAY_BUFFER, styles.size() * sizeof(InstanceStyle), styles.data(),
+                         GL_STREAM_DRAW);
             glUseProgram(lit_.id);
             glUniformMatrix4fv(lit_.U("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
-            glUniform2f(lit_.U("uSurface"), 1.0f, 0.0f);
-            glUniform3f(lit_.U("uEmission"), 0, 0, 0);
+            glUniform1f(lit_.U("uUnlit"), 1.0f);
             glUniform4f(lit_.U("uUVTransform"), 1, 1, 0, 0);
             glActiveTexture(GL_TEXTURE0);
             glBindTexture(GL_TEXTURE_2D, TextureFor(kWhiteTexture, store));
             GpuMesh& g = MeshFor(*sphere_);
             glBindVertexArray(g.vao);
-            for (size_t i = 0; i < frame.spheres.size(); ++i) {
-                Vec3 c = Linear(frame.spheres[i].color);
-                glUniform4f(lit_.U("uColor"), c.r, c.g, c.b, frame.spheres[i].color.a);
-                BindInstances(static_cast<uint32_t>(i));
-                glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(sphere_->indices.size()),
-                                        GL_UNSIGNED_INT, Offset(0), 1);
-                ++stats.drawCalls;
-            }
+            BindInstances(0, kStylePerInstance);
+            glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(sphere_->indices.size()),
+                                    GL_UNSIGNED_INT, Offset(0),
+                                    static_cast<GLsizei>(frame.spheres.size()));
+            ++stats.drawCalls;
         }
         if (!frame.lines.empty()) {
             glUseProgram(line_.id);
@@ -643,7 +758,7 @@ void GlDevice::OverlayPasses(const FrameData& frame, const TextureStore& store, 
         glActiveTexture(GL_TEXTURE0);
         for (const Batch2D& b : frame.batches2D) {
             glBindTexture(GL_TEXTURE_2D, TextureFor(b.texture, store));
-            glBindSampler(0, samplerClamp_[store.at(store.ResolveId(b.texture)).linearFilter ? 1 : 0]);
+            glBindSampler(0, samplerClamp_[Filtered(b.texture, store) ? 1 : 0]);
             glDrawElements(GL_TRIANGLES, b.indexCount, GL_UNSIGNED_INT,
                            Offset(b.firstIndex * sizeof(uint32_t)));
             ++stats.drawCalls;
@@ -659,6 +774,7 @@ void GlDevice::Draw(const FrameData& frame, const TextureStore& textures, Screen
         glDeleteVertexArrays(1, &it->second.vao);
         glDeleteBuffers(1, &it->second.vbo);
         glDeleteBuffers(1, &it->second.ebo);
+        if (it->second.tints) glDeleteBuffers(1, &it->second.tints);
         meshes_.erase(it);
     }
     // A scene drawn smaller is stretched to the screen before the 2D passes, which stay sharp.
@@ -678,12 +794,17 @@ void GlDevice::Draw(const FrameData& frame, const TextureStore& textures, Screen
     if (!frame.matrices.empty())
         glBufferSubData(GL_ARRAY_BUFFER, 0, frame.matrices.size() * sizeof(Mat4),
                         frame.matrices.data());
+    glBindBuffer(GL_ARRAY_BUFFER, styleBuffer_);
+    glBufferData(GL_ARRAY_BUFFER, std::max<size_t>(frame.styles.size(), 1) * sizeof(InstanceStyle),
+                 nullptr, GL_STREAM_DRAW);
+    if (!frame.styles.empty())
+        glBufferSubData(GL_ARRAY_BUFFER, 0, frame.styles.size() * sizeof(InstanceStyle),
+                        frame.styles.data());
 
+    // (CountDrawCalls in Renderer.cpp counts the calls of these passes without a device.)
     Mat4 lightViewProj(1.0f);
     float texelWorld = 0.0f;
-    if (frame.camera.valid && frame.light.valid && frame.light.shadows &&
-        frame.settings.shadowDistance > frame.camera.nearClip && frame.quality.maxShadowResolution > 0)
-        ShadowPass(frame, stats, lightViewProj, texelWorld);
+    if (frame.DrawsShadows()) ShadowPass(frame, stats, lightViewProj, texelWorld);
     ScenePass(frame, textures, lightViewProj, texelWorld, stats);
     if (!scaled_) OverlayPasses(frame, textures, screen, stats);
 

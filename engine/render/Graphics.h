@@ -27,8 +27,10 @@ bool FramesAreDrawn();
 
 /// What the last drawn frame cost.
 struct FrameStats {
-    int drawCalls = 0;        ///< main-pass draw calls (scene, overlay and 2D)
-    int shadowDrawCalls = 0;  ///< shadow-map draw calls
+    /// Main-pass draw calls (scene, overlay and 2D). Without a device, when the renderer gathers
+    /// its frames anyway (Renderer::gatherWithoutDevice), the calls a device would make.
+    int drawCalls = 0;
+    int shadowDrawCalls = 0;  ///< shadow-map draw calls (the same)
     int instances = 0;        ///< mesh instances in the main pass
     int batches = 0;          ///< scene batches built (also counted headless)
     double cpuMs = 0.0;       ///< CPU time of building and submitting the frame

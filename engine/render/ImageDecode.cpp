@@ -1,6 +1,8 @@
 // Bounded image decoding with stb_image.
 #include "render/ImageDecode.h"
 
+#include <algorithm>
+
 #include <stb/stb_image.h>
 
 #include <fmt/format.h>
@@ -106,6 +108,26 @@ bool CheckImageAtLoad(std::string_view bytes, int& width, int& height, std::stri
     width = image.width;
     height = image.height;
     return true;
+}
+
+void HalveImage(const uint8_t* rgba, int width, int height, std::vector<uint8_t>& out,
+                int& outWidth, int& outHeight) {
+    outWidth = std::max(1, width / 2);
+    outHeight = std::max(1, height / 2);
+    out.resize(static_cast<size_t>(outWidth) * outHeight * 4);
+    for (int y = 0; y < outHeight; ++y) {
+        const int y0 = std::min(2 * y, height - 1), y1 = std::min(2 * y + 1, height - 1);
+        const uint8_t* r0 = rgba + static_cast<size_t>(y0) * width * 4;
+        const uint8_t* r1 = rgba + static_cast<size_t>(y1) * width * 4;
+        uint8_t* dst = out.data() + static_cast<size_t>(y) * outWidth * 4;
+        for (int x = 0; x < outWidth; ++x) {
+            const size_t x0 = static_cast<size_t>(std::min(2 * x, width - 1)) * 4;
+            const size_t x1 = static_cast<size_t>(std::min(2 * x + 1, width - 1)) * 4;
+            for (int c = 0; c < 4; ++c)
+                dst[x * 4 + c] = static_cast<uint8_t>(
+                    (r0[x0 + c] + r0[x1 + c] + r1[x0 + c] + r1[x1 + c] + 2) / 4);
+        }
+    }
 }
 
 }  // namespace eng::render

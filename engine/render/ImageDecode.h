@@ -23,6 +23,11 @@ struct DecodedImage {
 /// within the file) or whose size is outside the bounds.
 bool DecodeImage(std::string_view bytes, bool bottomFirst, DecodedImage& out, std::string& error);
 
+/// The next mip level of an RGBA8 image: half the size (at least 1), each texel the rounded
+/// mean of the 2x2 texels it covers (edge texels repeat on odd sides).
+void HalveImage(const uint8_t* rgba, int width, int height, std::vector<uint8_t>& out,
+                int& outWidth, int& outHeight);
+
 /// Images DecodeImage has decoded in this process (successful or not).
 int64_t ImagesDecoded();
 

@@ -94,6 +94,7 @@ Mesh::Mesh(const Mesh& o)
       vertices(o.vertices),
       indices(o.indices),
       subMeshes(o.subMeshes),
+      tints(o.tints),
       boundsMin(o.boundsMin),
       boundsMax(o.boundsMax),
       id_(g_nextMeshId++) {}
@@ -123,6 +124,12 @@ void Mesh::AppendSubMesh(const Mesh& other, const Mat4& transform) {
     indices.reserve(indices.size() + other.indices.size());
     for (uint32_t i : other.indices) indices.push_back(base + i);
     subMeshes.push_back(sm);
+    if (!tints.empty() || !other.tints.empty()) {
+        tints.resize(base);
+        if (other.tints.size() == other.vertices.size())
+            tints.insert(tints.end(), other.tints.begin(), other.tints.end());
+        tints.resize(vertices.size());
+    }
     // Only the new vertices can widen the box: merging many parts stays linear.
     for (size_t i = base; i < vertices.size(); ++i) {
         const Vec3& p = vertices[i].position;

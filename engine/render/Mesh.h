@@ -19,6 +19,13 @@ struct MeshVertex {
     Vec2 uv{0.0f};
 };
 
+/// Per-vertex shading baked in from materials (merged meshes): linear colour multiplied with
+/// the material's, linear emission and smoothness added to its.
+struct VertexTint {
+    Vec4 color{1.0f};
+    Vec4 emission{0.0f};  ///< rgb emission, w smoothness
+};
+
 /// A range of the index list drawn with one material.
 struct SubMesh {
     uint32_t indexStart = 0;
@@ -39,6 +46,8 @@ class Mesh {
     std::vector<uint32_t> indices;
     /// Empty means one sub-mesh over all indices.
     std::vector<SubMesh> subMeshes;
+    /// Empty, or one per vertex.
+    std::vector<VertexTint> tints;
 
     int subMeshCount() const { return subMeshes.empty() ? 1 : static_cast<int>(subMeshes.size()); }
     SubMesh GetSubMesh(int index) const;

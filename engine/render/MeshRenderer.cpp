@@ -3,14 +3,19 @@
 
 #include "core/GameObject.h"
 #include "core/Handle.h"
+#include "render/detail/MergedParts.h"
 
 namespace eng {
+
+MeshRenderer::MeshRenderer() = default;
 
 MeshRenderer::MeshRenderer(const MeshRenderer& o)
     : Component(o),
       sharedMaterials(o.sharedMaterials),
       castShadows(o.castShadows),
       receiveShadows(o.receiveShadows) {}
+
+MeshRenderer::~MeshRenderer() = default;
 
 std::shared_ptr<Material> MeshRenderer::sharedMaterial() const {
     return sharedMaterials.empty() ? nullptr : sharedMaterials.front();

@@ -11,12 +11,20 @@
 #include "render/Material.h"
 
 namespace eng {
+class StaticBatch;
+namespace render {
+class Renderer;
+namespace detail {
+struct PartPlan;
+}
+}  // namespace render
 
 class MeshRenderer : public Component {
   public:
-    MeshRenderer() = default;
+    MeshRenderer();
     /// A copy shares the original's materials and makes its own instances when asked.
     MeshRenderer(const MeshRenderer& other);
+    ~MeshRenderer() override;
 
     std::vector<std::shared_ptr<Material>> sharedMaterials;
     bool castShadows = true;
@@ -33,8 +41,16 @@ class MeshRenderer : public Component {
     /// Replaces every slot; instances made earlier are dropped.
     void SetMaterials(std::vector<std::shared_ptr<Material>> list);
 
+    /// Drawn as part of a StaticBatch (render/StaticBatch.h), not on its own.
+    bool staticBatched() const { return staticBatched_; }
+
   private:
+    friend class render::Renderer;
+    friend class StaticBatch;
     std::vector<bool> instanced_;
+    // How the renderer draws its parts, remade when its mesh or material slots change.
+    std::unique_ptr<render::detail::PartPlan> parts_;
+    bool staticBatched_ = false;
 };
 
 }  // namespace eng

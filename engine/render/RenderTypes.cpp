@@ -19,6 +19,7 @@
 #include "render/MeshFilter.h"
 #include "render/MeshRenderer.h"
 #include "render/SceneLighting.h"
+#include "render/StaticBatch.h"
 #include "render/Texture.h"
 
 namespace eng::render {
@@ -225,6 +226,7 @@ void RegisterRenderTypes() {
         .Field("fogStartDistance", &SceneLighting::fogStartDistance)
         .Field("fogEndDistance", &SceneLighting::fogEndDistance);
 
+    content::Reflect<StaticBatch>();
     content::Reflect<InstancedField>()
         .Field("mesh", &InstancedField::mesh)
         .Field("materials", &InstancedField::materials)

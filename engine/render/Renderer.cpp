@@ -17,8 +17,11 @@
 #include "render/Light.h"
 #include "render/MeshFilter.h"
 #include "render/MeshRenderer.h"
+#include "render/StaticBatch.h"
 #include "render/detail/Backend.h"
+#include "render/detail/Batcher.h"
 #include "render/detail/DebugLines.h"
+#include "render/detail/MergedParts.h"
 #include "render/detail/ShadowBox.h"
 #include "render/detail/TextureStore.h"
 
@@ -29,16 +32,6 @@ double NowMs() {
     using namespace std::chrono;
     return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
 }
-
-struct BatchKeyHash {
-    using BatchKey = Renderer::BatchKey;
-    size_t operator()(const BatchKey& k) const {
-        size_t h = std::hash<const void*>()(k.mesh);
-        h = h * 31 + std::hash<const void*>()(k.material);
-        h = h * 31 + static_cast<size_t>(k.subMesh) * 4 + (k.cast ? 2 : 0) + (k.receive ? 1 : 0);
-        return h;
-    }
-};
 
 // Visits every component of a live scene's active objects, depth first.
 template <class F>
@@ -55,17 +48,40 @@ void detail::FrameData::Clear() {
     camera = {};
     light = {};
     matrices.clear();
+    styles.clear();
     opaque.clear();
     transparent.clear();
+    shadow.clear();
     particles.clear();
     particleBatches.clear();
     lines.clear();
     spheres.clear();
 }
 
+void detail::CountDrawCalls(const FrameData& frame, int& main, int& shadow) {
+    main = shadow = 0;
+    auto drawn = [](const DrawBatch& b) {
+        return b.count > 0 && b.mesh->GetSubMesh(b.subMesh).indexCount > 0;
+    };
+    if (frame.DrawsShadows())
+        for (const ShadowBatch& b : frame.shadow) shadow += b.indexCount > 0 && b.count > 0;
+    if (frame.camera.valid) {
+        main += 1;  // the sky
+        for (const DrawBatch& b : frame.opaque) main += drawn(b);
+        for (const DrawBatch& b : frame.transparent) main += drawn(b);
+        main += !frame.particles.empty();
+        main += static_cast<int>(frame.batches3D.size());
+        main += !frame.spheres.empty();
+        main += !frame.lines.empty();
+    }
+    main += static_cast<int>(frame.batches2D.size());
+}
+
 Renderer::Renderer()
     : textures_(std::make_unique<detail::TextureStore>()),
-      debugLines_(std::make_unique<detail::DebugLines>()) {
+      debugLines_(std::make_unique<detail::DebugLines>()),
+      batcher_(std::make_unique<detail::Batcher>()),
+      merger_(std::make_unique<detail::PartMerger>()) {
     // The renderer knows whether frames are drawn, unless the app said so before it.
     if (Engine* e = Engine::TryCurrent(); e && !e->framesDrawnQuery())
         e->SetFramesDrawnQuery(&FramesAreDrawn);
@@ -113,6 +129,7 @@ void Renderer::DrawMeshInstanced(const Mesh& mesh, int subMesh, const Material& 
     b.count = static_cast<uint32_t>(count);
     b.castShadows = castShadows && !material.transparent;
     b.receiveShadows = receiveShadows;
+    b.sortDistance = 0.0f;
     queuedMatrices_.insert(queuedMatrices_.end(), matrices, matrices + count);
     queued_.push_back(b);
 }
@@ -208,18 +225,11 @@ void Renderer::GatherScene() {
         l.shadowBias = light->shadowBias;
     }
 
-    // Mesh renderers: identical (mesh, part, material, shadow flags) become one instanced
-    // batch, its instances inside the view first and the casters outside it after them (for
-    // the shadow map alone); groups keep the order of their first object so frames are
-    // reproducible. The scratch space is kept between frames, so a steady scene allocates
-    // nothing here.
+    // Mesh renderers: instances of one mesh part and shading state become one batch, whatever
+    // their colours; casters go to the shadow map one run of indices per mesh.
     static std::vector<MeshRenderer*> renderers;
     engine.FindObjectsOfType(renderers);
-    groups_.clear();
-    items_.clear();
-    size_t tableSize = 64;
-    while (tableSize < renderers.size() * 4) tableSize *= 2;
-    groupTable_.assign(tableSize, UINT32_MAX);
+    batcher_->Begin();
     // Culling by bounding sphere: outside the view an object can still cast a shadow into it,
     // so casters near enough for the shadow map are kept for that pass alone.
     Vec4 planes[6];
@@ -238,94 +248,103 @@ void Renderer::GatherScene() {
     // Outside the view, only what can reach into the shadow map is kept.
     detail::ShadowBox shadowBox;
     if (cull && shadowsOn)
-        shadowBox = detail::FitShadowBox(frame_.camera, frame_.light.direction, settings.shadowDistance);
+        shadowBox =
+            detail::FitShadowBox(frame_.camera, frame_.light.direction, settings.shadowDistance);
+    // Whether a mesh at `world` is in the view; `needed`: whether it is drawn at all (in the
+    // view, or a caster that can reach into the shadow map).
+    auto seen = [&](const Mesh& mesh, const Mat4& world, bool castShadows, bool& needed) {
+        needed = true;
+        if (!cull) return true;
+        const Vec3 centre(world * Vec4((mesh.boundsMin + mesh.boundsMax) * 0.5f, 1.0f));
+        const float scale = std::max({glm::length(Vec3(world[0])), glm::length(Vec3(world[1])),
+                                      glm::length(Vec3(world[2]))});
+        const float radius = glm::length(mesh.boundsMax - mesh.boundsMin) * 0.5f * scale;
+        for (const Vec4& p : planes)
+            if (glm::dot(Vec3(p), centre) + p.w < -radius) {
+                needed =
+                    castShadows && shadowsOn && detail::ShadowBoxReaches(shadowBox, centre, radius);
+                return false;
+            }
+        return true;
+    };
+    // What never moves: a few merged meshes per batch, their colours in the vertices.
+    static std::vector<StaticBatch*> statics;
+    engine.FindObjectsOfType(statics);
+    for (StaticBatch* sb : statics)
+        for (const auto& m : sb->Prepare())
+            for (const Mat4& world : *m.instances) {
+                bool needed = false;
+                const bool visible = seen(*m.mesh, world, m.cast, needed);
+                if (!needed) continue;
+                if (visible)
+                    batcher_->AddOpaque(*m.mesh, 0, *m.material, m.cast, m.receive, world,
+                                        detail::BakedStyle());
+                if (m.cast && shadowsOn)
+                    batcher_->AddShadow(*m.mesh, 0, static_cast<uint32_t>(m.mesh->indices.size()),
+                                        world);
+            }
     for (MeshRenderer* r : renderers) {
+        if (r->staticBatched_) continue;
         auto* mf = r->GetComponent<MeshFilter>();
-        const Mesh* mesh = mf ? mf->sharedMesh.get() : nullptr;
-        if (!mesh) continue;
+        const Mesh* source = mf ? mf->sharedMesh.get() : nullptr;
+        if (!source) continue;
         const Mat4& world = r->transform().localToWorldMatrix();
-        bool visible = true;
-        if (cull) {
-            const Vec3 centre(world * Vec4((mesh->boundsMin + mesh->boundsMax) * 0.5f, 1.0f));
-            const float scale = std::max({glm::length(Vec3(world[0])), glm::length(Vec3(world[1])),
-                                          glm::length(Vec3(world[2]))});
-            const float radius = glm::length(mesh->boundsMax - mesh->boundsMin) * 0.5f * scale;
-            for (const Vec4& p : planes)
-                if (glm::dot(Vec3(p), centre) + p.w < -radius) {
-                    visible = false;
-                    break;
+        bool needed = false;
+        const bool visible = seen(*source, world, r->castShadows, needed);
+        if (!needed) continue;
+        if (!r->parts_) r->parts_ = std::make_unique<detail::PartPlan>();
+        detail::PartPlan& plan = *r->parts_;
+        merger_->Update(plan, *source, r->sharedMaterials);
+        const Mesh& mesh = *plan.mesh;
+        if (visible)
+            for (size_t part = 0; part < plan.slots.size(); ++part) {
+                const Material* mat = r->sharedMaterials[plan.slots[part]].get();
+                if (!mat) continue;
+                const int sub = static_cast<int>(part);
+                if (mat->transparent) {
+                    detail::DrawBatch b{&mesh,
+                                        sub,
+                                        mat,
+                                        static_cast<uint32_t>(frame_.matrices.size()),
+                                        1,
+                                        false,
+                                        r->receiveShadows,
+                                        glm::length(Vec3(world[3]) - frame_.camera.position)};
+                    frame_.matrices.push_back(world);
+                    frame_.styles.push_back(detail::StyleOf(*mat));
+                    frame_.transparent.push_back(b);
+                    continue;
                 }
-            if (!visible && (!r->castShadows || !shadowsOn ||
-                             !detail::ShadowBoxReaches(shadowBox, centre, radius)))
-                continue;
-        }
-        const int parts = std::min<int>(mesh->subMeshCount(), r->sharedMaterials.size());
-        for (int sub = 0; sub < parts; ++sub) {
-            const Material* mat = r->sharedMaterials[sub].get();
-            if (!mat) continue;
-            if (mat->transparent) {
-                if (!visible) continue;
-                detail::DrawBatch b{mesh,
-                                    sub,
-                                    mat,
-                                    static_cast<uint32_t>(frame_.matrices.size()),
-                                    1,
-                                    false,
-                                    r->receiveShadows,
-                                    glm::length(Vec3(world[3]) - frame_.camera.position)};
-                frame_.matrices.push_back(world);
-                frame_.transparent.push_back(b);
-                continue;
+                batcher_->AddOpaque(
+                    mesh, sub, *mat, r->castShadows, r->receiveShadows, world,
+                    plan.baked[part] ? detail::BakedStyle() : detail::StyleOf(*mat));
             }
-            const BatchKey key{mesh, sub, mat, r->castShadows, r->receiveShadows};
-            if (groups_.size() * 2 >= groupTable_.size()) {  // keep the table sparse
-                groupTable_.assign(groupTable_.size() * 2, UINT32_MAX);
-                for (uint32_t g = 0; g < groups_.size(); ++g) {
-                    size_t h = BatchKeyHash()(groups_[g].key) & (groupTable_.size() - 1);
-                    while (groupTable_[h] != UINT32_MAX) h = (h + 1) & (groupTable_.size() - 1);
-                    groupTable_[h] = g;
-                }
-            }
-            size_t h = BatchKeyHash()(key) & (groupTable_.size() - 1);
-            while (groupTable_[h] != UINT32_MAX && !(groups_[groupTable_[h]].key == key))
-                h = (h + 1) & (groupTable_.size() - 1);
-            if (groupTable_[h] == UINT32_MAX) {
-                groupTable_[h] = static_cast<uint32_t>(groups_.size());
-                groups_.push_back({key, 0, 0, 0, 0});
-            }
-            Group& g = groups_[groupTable_[h]];
-            ++g.count;
-            if (visible) ++g.shown;
-            items_.push_back({groupTable_[h], visible, world});
-        }
+        if (r->castShadows && shadowsOn)
+            detail::ForEachOpaqueRun(plan, mesh, r->sharedMaterials,
+                                     [&](uint32_t start, uint32_t count) {
+                                         batcher_->AddShadow(mesh, start, count, world);
+                                     });
     }
-    if (!groups_.empty()) {
-        uint32_t offset = static_cast<uint32_t>(frame_.matrices.size());
-        for (Group& g : groups_) {
-            frame_.opaque.push_back({g.key.mesh, g.key.subMesh, g.key.material, offset, g.count,
-                                     g.key.cast, g.key.receive, 0.0f, g.shown > 0, g.shown});
-            g.next = offset;
-            g.nextHidden = offset + g.shown;
-            offset += g.count;
-        }
-        frame_.matrices.resize(offset);
-        for (const Item& i : items_) {
-            Group& g = groups_[i.group];
-            frame_.matrices[i.visible ? g.next++ : g.nextHidden++] = i.matrix;
-        }
-    }
+    batcher_->Finish(frame_);
 
-    // Explicit instanced draws.
+    // Explicit instanced draws: every instance has its material's colours, one style for all.
     const uint32_t queuedBase = static_cast<uint32_t>(frame_.matrices.size());
     frame_.matrices.insert(frame_.matrices.end(), queuedMatrices_.begin(), queuedMatrices_.end());
     for (detail::DrawBatch b : queued_) {
         b.firstMatrix += queuedBase;
+        b.style = static_cast<uint32_t>(frame_.styles.size());
+        frame_.styles.push_back(detail::StyleOf(*b.material));
         if (b.material->transparent) {
             b.sortDistance =
                 glm::length(Vec3(frame_.matrices[b.firstMatrix][3]) - frame_.camera.position);
             frame_.transparent.push_back(b);
         } else {
             frame_.opaque.push_back(b);
+            if (b.castShadows && shadowsOn) {
+                const SubMesh sm = b.mesh->GetSubMesh(b.subMesh);
+                frame_.shadow.push_back(
+                    {b.mesh, sm.indexStart, sm.indexCount, b.firstMatrix, b.count});
+            }
         }
     }
     // Farthest first; ties keep submission order. (std::sort: stable_sort would allocate.)
@@ -335,28 +354,38 @@ void Renderer::GatherScene() {
                                                           : a.firstMatrix < b.firstMatrix;
               });
 
-    // Particles.
+    // Particles, system by system from the farthest (ties in scene order), laid out in that
+    // order so that all of them are drawn in one call.
     static std::vector<ParticleSystem*> systems;
+    struct Placed {
+        float distance;
+        uint32_t index;
+        ParticleSystem* system;
+    };
+    static std::vector<Placed> order;
     engine.FindObjectsOfType(systems);
-    for (ParticleSystem* ps : systems) {
+    order.clear();
+    for (ParticleSystem* ps : systems)
+        if (!ps->particles().empty())
+            order.push_back({glm::length(ps->transform().position() - frame_.camera.position),
+                             static_cast<uint32_t>(order.size()), ps});
+    // (std::sort with the scene order for ties: stable_sort would allocate.)
+    std::sort(order.begin(), order.end(), [](const Placed& a, const Placed& b) {
+        return a.distance != b.distance ? a.distance > b.distance : a.index < b.index;
+    });
+    for (const auto& [distance, index, ps] : order) {
         const auto& ps_particles = ps->particles();
-        if (ps_particles.empty()) continue;
         const Mat4& toWorld = ps->transform().localToWorldMatrix();
         detail::ParticleBatch b;
         b.first = static_cast<uint32_t>(frame_.particles.size());
         b.count = static_cast<uint32_t>(ps_particles.size());
-        b.sortDistance = glm::length(ps->transform().position() - frame_.camera.position);
+        b.sortDistance = distance;
         for (const Particle& p : ps_particles) {
             Vec3 pos = ps->simulateInWorldSpace ? p.position : Vec3(toWorld * Vec4(p.position, 1));
             frame_.particles.push_back({Vec4(pos, p.size), p.color});
         }
         frame_.particleBatches.push_back(b);
     }
-    std::sort(frame_.particleBatches.begin(), frame_.particleBatches.end(),
-              [](const auto& a, const auto& b) {
-                  return a.sortDistance != b.sortDistance ? a.sortDistance > b.sortDistance
-                                                          : a.first < b.first;
-              });
 
     stats_.batches = static_cast<int>(frame_.opaque.size() + frame_.transparent.size() +
                                       frame_.particleBatches.size());
@@ -441,7 +470,10 @@ void Renderer::Render() {
         stats_.drawCalls = stats_.shadowDrawCalls = stats_.instances = 0;
         frame_.quality = quality;
         backend_->Draw(frame_, *textures_, screen_, stats_);
-    } else if (!backend_) {
+    } else if (gatherWithoutDevice) {
+        detail::CountDrawCalls(frame_, stats_.drawCalls, stats_.shadowDrawCalls);
+    }
+    if (!backend_) {
         // No device, so no GPU copies to free: without this the list of destroyed meshes would
         // grow for as long as a headless run goes on.
         (void)TakeDestroyedMeshIds();

@@ -22,6 +22,8 @@ namespace eng::render {
 
 struct DisplayConfig;
 namespace detail {
+class Batcher;
+class PartMerger;
 class TextureStore;
 class Backend;
 class DebugLines;
@@ -85,28 +87,7 @@ class Renderer : public Subsystem {
     /// The last drawn frame as RGBA8 rows, top row first. False without a device.
     bool ReadFrame(std::vector<uint8_t>& rgba, int& width, int& height);
 
-    /// What makes scene objects share a batch.
-    struct BatchKey {
-        const Mesh* mesh;
-        int subMesh;
-        const Material* material;
-        bool cast, receive;
-        bool operator==(const BatchKey&) const = default;
-    };
-
   private:
-    struct Group {
-        BatchKey key;
-        uint32_t count;
-        uint32_t shown;  ///< of those, inside the view: they come first
-        uint32_t next, nextHidden;
-    };
-    struct Item {
-        uint32_t group;
-        bool visible;
-        Mat4 matrix;
-    };
-
     void RunOverlayPasses();
     void GatherScene();
     void GatherDebug();
@@ -130,9 +111,8 @@ class Renderer : public Subsystem {
     std::vector<Pass> passes_;
     std::vector<OverlayPassId> passIds_;
     OverlayPassId nextPassId_ = 1;
-    std::vector<Group> groups_;
-    std::vector<Item> items_;
-    std::vector<uint32_t> groupTable_;  // open addressing: index into groups_ or UINT32_MAX
+    std::unique_ptr<detail::Batcher> batcher_;
+    std::unique_ptr<detail::PartMerger> merger_;
     FrameStats stats_;
     double lastFrameTime_ = 0.0;
     AdaptiveQuality adaptive_;

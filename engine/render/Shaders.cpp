@@ -13,7 +13,8 @@ const char* ShaderHeader(bool gles) {
                 : "#version 330 core\n";
 }
 
-// Mesh vertex with a per-instance object-to-world matrix.
+// Mesh vertex with a per-instance object-to-world matrix and colours. The vertex tint is
+// white and black (a constant attribute) on meshes without one.
 const char* const kLitVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -22,12 +23,20 @@ layout(location = 3) in vec4 aModel0;
 layout(location = 4) in vec4 aModel1;
 layout(location = 5) in vec4 aModel2;
 layout(location = 6) in vec4 aModel3;
+layout(location = 7) in vec4 aColor;        // linear rgb, alpha
+layout(location = 8) in vec4 aSurface;      // linear emission, smoothness
+layout(location = 9) in vec4 aTint;         // per vertex: linear colour factor
+layout(location = 10) in vec4 aTintGlow;    // per vertex: linear emission, smoothness added
 uniform mat4 uViewProj;
 uniform vec4 uUVTransform;
 out vec3 vWorldPos;
 out vec3 vNormal;
 out vec2 vUV;
+flat out vec4 vColor;
+flat out vec4 vSurface;
 void main() {
+    vColor = aColor * aTint;
+    vSurface = aSurface + aTintGlow;
     mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
     vec4 world = model * vec4(aPosition, 1.0);
     // Normals of a scaled (unskewed) matrix: divide by the squared axis scales.
@@ -44,11 +53,11 @@ const char* const kLitFragment = R"(
 in vec3 vWorldPos;
 in vec3 vNormal;
 in vec2 vUV;
+flat in vec4 vColor;          // linear rgb, alpha
+flat in vec4 vSurface;        // linear emission, smoothness
 uniform sampler2D uTexture;
 uniform sampler2DShadow uShadowMap;
 uniform mat4 uLightViewProj;
-uniform vec4 uColor;          // linear rgb, alpha
-uniform vec3 uEmission;       // linear
 uniform vec3 uLightDir;       // towards the light
 uniform vec3 uLightColor;     // linear, times intensity
 uniform vec3 uAmbientSky;
@@ -58,7 +67,7 @@ uniform vec4 uShadow;         // strength, on, texel size in the map, normal off
 uniform vec2 uShadowFade;     // distance where shadows start to fade, and are gone
 uniform vec4 uFogColor;       // linear rgb, mode (0 off, 1 linear, 2 exp, 3 exp2)
 uniform vec3 uFogParams;      // density, start, end
-uniform vec2 uSurface;        // unlit flag, smoothness
+uniform float uUnlit;
 uniform float uReceive;       // this batch receives shadows
 layout(location = 0) out vec4 fragColor;
 
@@ -79,10 +88,10 @@ float ShadowFactor(vec3 n, float ndl, float dist) {
 
 void main() {
     vec4 tex = texture(uTexture, vUV);
-    vec4 albedo = uColor * vec4(pow(tex.rgb, vec3(2.2)), tex.a);
+    vec4 albedo = vColor * vec4(pow(tex.rgb, vec3(2.2)), tex.a);
     vec3 color;
-    if (uSurface.x > 0.5) {
-        color = albedo.rgb + uEmission;
+    if (uUnlit > 0.5) {
+        color = albedo.rgb + vSurface.rgb;
     } else {
         vec3 n = normalize(vNormal);
         if (!gl_FrontFacing) n = -n;
@@ -95,11 +104,11 @@ void main() {
         float wrapped = max((dot(n, uLightDir) + 0.25) / 1.25, 0.0);
         float diffuse = mix(wrapped, ndl, 0.6) * shadow;
         vec3 h = normalize(uLightDir + v);
-        float gloss = exp2(10.0 * uSurface.y + 1.0);
-        float spec = pow(max(dot(n, h), 0.0), gloss) * uSurface.y * 0.5 * shadow * step(0.0, ndl);
+        float gloss = exp2(10.0 * vSurface.w + 1.0);
+        float spec = pow(max(dot(n, h), 0.0), gloss) * vSurface.w * 0.5 * shadow * step(0.0, ndl);
         float rim = pow(1.0 - max(dot(n, v), 0.0), 4.0) * 0.15;
         color = albedo.rgb * (ambient + uLightColor * diffuse) + uLightColor * spec +
-                ambient * rim + uEmission;
+                ambient * rim + vSurface.rgb;
         float fog = 0.0;
         if (uFogColor.w > 2.5)
             fog = 1.0 - exp(-pow(uFogParams.x * dist, 2.0));

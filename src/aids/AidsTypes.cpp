@@ -1,6 +1,7 @@
 // Reflection of the aids: the field names are the ones scene files use.
 #include "aids/AidsTypes.h"
 
+#include "aids/ActiveSwitch.h"
 #include "aids/CursorLockHide.h"
 #include "aids/DebugDrawLine.h"
 #include "aids/DebugDrawSphere.h"
@@ -13,6 +14,7 @@
 #include "aids/ResetPosition.h"
 #include "aids/RotateSeeker.h"
 #include "aids/ShadowDistance.h"
+#include "aids/ShowDebugOverlay.h"
 #include "aids/TransformTest.h"
 #include "content/Reflect.h"
 #include "render/RenderTypes.h"
@@ -31,6 +33,12 @@ void RegisterAidsTypes() {
     Reflect<FixMobileDepth>();
     Reflect<CursorLockHide>();
     Reflect<RotateSeeker>().Field("Speed", &RotateSeeker::Speed).Field("trans", &RotateSeeker::trans);
+    Reflect<ShowDebugOverlay>();
+    Reflect<ActiveSwitch>()
+        .Field("target", &ActiveSwitch::target)
+        .Method("Toggle", &ActiveSwitch::Toggle)
+        .Method("SwitchOn", &ActiveSwitch::SwitchOn)
+        .Method("SwitchOff", &ActiveSwitch::SwitchOff);
 
     // The pose fields are working values (overwritten on creation and every frame); they are
     // listed so the inspector shows them live.

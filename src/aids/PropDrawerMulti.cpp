@@ -8,6 +8,7 @@
 #include "core/Log.h"
 #include "core/Transform.h"
 #include "render/Graphics.h"
+#include "render/StaticBatch.h"
 #include "util/Need.h"
 
 void PropDrawerMulti::OnFirstEnable() {
@@ -33,8 +34,11 @@ void PropDrawerMulti::Update(float) {
     if (!eng::render::FramesAreDrawn()) return;
     for (size_t i = 0; i < n; ++i) matrices[i] = aids::PropMatrix(*children[i]);
     if (n == 0) return;
-    const eng::Mesh& mesh = util::Need(util::Need(meshFilter.get(), "meshFilter").sharedMesh.get(),
-                                       "meshFilter mesh");
+    const eng::MeshFilter& filter = util::Need(meshFilter.get(), "meshFilter");
+    const eng::Mesh& mesh = util::Need(filter.sharedMesh.get(), "meshFilter mesh");
+    // Props that never move are drawn with the rest of the static batch they stand in.
+    if (auto* batch = gameObject().GetComponentInParent<eng::StaticBatch>())
+        if (batch->Offer(*this, filter.sharedMesh, meshMaterials, matrices.data(), n, true)) return;
     for (size_t i = 0; i < meshMaterials.size(); ++i)
         if (const eng::Material* m = meshMaterials[i].get())
             eng::render::DrawMeshInstanced(mesh, static_cast<int>(i), *m, matrices.data(), n, true);

@@ -66,6 +66,9 @@ eng::render::DisplayConfig DisplayFor(const Options& options) {
     display.gles = options.gles;
     display.width = options.width;
     display.height = options.height;
+    display.shaderCache = options.shaderCache.empty()    ? eng::render::DefaultShaderCache()
+                          : options.shaderCache == "none" ? std::string()
+                                                           : options.shaderCache;
     if (ScreenshotOnly(options) && display.width == 0 && display.height == 0) {
         // Simulate at the size the last frame is drawn at, so screen-space motion lands right.
         display.width = 540;

@@ -37,6 +37,9 @@ struct Options {
     std::string frameTimesPath;  ///< writes each frame's CPU time here at the end
     bool watch = false;       ///< reload the level whenever a file under the asset folder changes
     std::string inspect;      ///< opens the inspector (F4) on this object path (window only)
+    /// Keeps linked shader programs here between runs; empty: the platform's cache folder,
+    /// "none": none kept.
+    std::string shaderCache;
 };
 
 /// The shipped asset folder (beside the binary's source tree, or MH_ASSETS).

@@ -3,6 +3,7 @@
 #include "core/Engine.h"
 #include "game/FinishPlace.h"
 #include "game/GameController.h"
+#include "game/TurnController.h"
 #include "game/Reward.h"
 #include "platform/PointerInput.h"
 #include "player/PlayerController.h"
@@ -13,9 +14,14 @@ namespace app {
 // Found every frame: through the engine's scratch list, so looking allocates nothing.
 GameController* FindGameController() { return eng::FindObjectOfType<GameController>(); }
 
-PlayerController* FindPlayer() { return eng::FindObjectOfType<PlayerController>(); }
+PlayerController* FindPlayer() { return TurnController::CurrentPlayer(); }
 
 std::string HeldPiece() {
+    // The player whose turn it is first: in a level of several ragdolls the others hang too.
+    if (PlayerController* pc = FindPlayer()) {
+        eng::Transform* root = pc->transform().parent();
+        if (pc->activeMagnet && root && root->parent()) return root->parent()->gameObject().name();
+    }
     for (PlayerController* pc : eng::FindObjectsOfType<PlayerController>()) {
         // Stuck, the ragdoll root rides as a child of the piece; at the finish it stays free.
         eng::Transform* root = pc->transform().parent();
@@ -69,13 +75,21 @@ void AttemptWatch::AfterFrame(float dt) {
 }
 
 void AttemptWatch::FollowPlayer(GAME_STATE s) {
-    if (!player_)
+    if (players_.empty())
+        for (PlayerController* pc : eng::FindObjectsOfType<PlayerController>()) players_.push_back({pc, false});
+    // Every ragdoll's hops count: in a level that keeps turns they take them in turn.
+    for (Followed& f : players_) {
+        PlayerController* pc = f.player.get();
+        if (!pc) continue;
+        const bool holding = static_cast<bool>(pc->activeMagnet);
+        if (f.holding && !holding && s == GAME_STATE::LEVEL_PLAYING) ++hops_;
+        f.holding = holding;
+    }
+    // The one that fails is the one whose turn it is (the only one, without turns).
+    if (!report_.failed)
         if (PlayerController* pc = FindPlayer()) player_ = pc;
     PlayerController* pc = player_.get();
     if (!pc) return;
-    const bool holding = static_cast<bool>(pc->activeMagnet);
-    if (holding_ && !holding && s == GAME_STATE::LEVEL_PLAYING) ++hops_;
-    holding_ = holding;
     if (report_.failed && !report_.hasFailedAt) {
         // The body stays where it died: a hazard or the catcher switches the ragdoll off there,
         // and a time-out freezes it.

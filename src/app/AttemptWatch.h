@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "app/FramingWatch.h"
 #include "app/Session.h"
@@ -48,13 +49,18 @@ private:
     // Kept, not looked up: a dead ragdoll is switched off, and only active objects are found.
     // Once it is switched off or gone, the player was killed.
     eng::Ref<PlayerController> player_;
-    bool holding_ = false;
+    struct Followed {
+        eng::Ref<PlayerController> player;
+        bool holding = false;
+    };
+    std::vector<Followed> players_;
     int hops_ = 0;
 };
 
 /// The game controller of the loaded scene, or null.
 GameController* FindGameController();
-/// The player of the loaded scene, or null.
+/// The player of the loaded scene (in a level that keeps turns, the one whose turn it is), or
+/// null.
 PlayerController* FindPlayer();
 /// The piece the player's magnet holds on to now, by name; empty in flight or at the finish.
 std::string HeldPiece();

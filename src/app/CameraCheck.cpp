@@ -7,6 +7,7 @@
 #include "camera/CameraController.h"
 #include "core/Log.h"
 #include "game/GameController.h"
+#include "game/TurnController.h"
 #include "player/PlayerController.h"
 
 namespace app {
@@ -78,8 +79,16 @@ std::vector<std::string> CameraProblems(const std::string& assetRoot, size_t* le
             problems.push_back(where + ": " + p);
             continue;
         }
-        while (attempt.frame() < kTapFrame + kAfterTap) attempt.Frame();
-        if (const int64_t out = attempt.watch().framing().outOfViewFrames; out > 0)
+        // Counted while the tapped ragdoll keeps the turn: once it passes, the camera travels
+        // across to the other ragdoll, which is a move, not a lost follow.
+        const PlayerController* tapped = TurnController::CurrentPlayer();
+        int64_t out = attempt.watch().framing().outOfViewFrames;
+        while (attempt.frame() < kTapFrame + kAfterTap) {
+            attempt.Frame();
+            if (TurnController::CurrentPlayer() != tapped) break;
+            out = attempt.watch().framing().outOfViewFrames;
+        }
+        if (out > 0)
             problems.push_back(fmt::format(
                 "{}: the ragdoll's head leaves the view in {} of the first {} frames at {}x{}: "
                 "the camera does not follow it",

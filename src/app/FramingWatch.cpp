@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "game/GameController.h"
+#include "game/TurnController.h"
 #include "hud/HudBand.h"
 #include "platform/PointerInput.h"
 #include "player/PlayerController.h"
@@ -44,8 +45,13 @@ void FramingWatch::AfterFrame(GameController& gc, FramingReport& report) {
     const bool play = s == GAME_STATE::LEVEL_START || s == GAME_STATE::LEVEL_PLAYING ||
                       s == GAME_STATE::LEVEL_BONUS || s == GAME_STATE::LEVEL_COMPLETE;
 
-    // The ragdoll rides under the piece it holds: its head is found from the player.
-    const PlayerController* player = eng::FindObjectOfType<PlayerController>();
+    // The ragdoll rides under the piece it holds: its head is found from the player (with
+    // turns kept, the one whose turn it is).
+    PlayerController* player = TurnController::CurrentPlayer();
+    if (player != headOf_.get()) {
+        head_.reset();
+        headOf_ = player;
+    }
     if (!head_ && player && player->transform().parent())
         head_ = player->transform().parent()->Find("Head");
     eng::Transform* head = head_.get();
@@ -55,11 +61,14 @@ void FramingWatch::AfterFrame(GameController& gc, FramingReport& report) {
         if (!framing::WhollyInArea(*camera, pixels, boxes_, area)) ++report.outOfViewFrames;
     }
 
-    // Hops: the picture before the tap against the piece held on to next.
-    const bool holds = player && player->activeMagnet;
+    // Hops: the picture before the tap against the piece held on to next. A hop is the
+    // launching player's until it holds on again (the turn may pass in the frame it lands).
+    const PlayerController* hopper = inFlight_ && flyer_ ? flyer_.get() : player;
+    const bool holds = hopper && hopper->activeMagnet;
     const bool tapped = eng::input::PointerInput::Get().buttonDown();
     if (hangingBefore_ && tapped && !holds && s == GAME_STATE::LEVEL_PLAYING) {
         inFlight_ = true;
+        flyer_ = player;
         clearAtLaunch_ = clearBefore_;
     }
     if (inFlight_ && (s == GAME_STATE::LEVEL_FAIL || s == GAME_STATE::LEVEL_FAILED_PANEL)) inFlight_ = false;
@@ -68,7 +77,7 @@ void FramingWatch::AfterFrame(GameController& gc, FramingReport& report) {
         const bool finished = s != GAME_STATE::LEVEL_PLAYING;
         const eng::Transform* landed =
             finished ? (course_.empty() ? nullptr : course_.back())
-                     : (player->currStickable ? &player->currStickable->transform() : nullptr);
+                     : (hopper->currStickable ? &hopper->currStickable->transform() : nullptr);
         auto it = std::find(course_.begin(), course_.end(), landed);
         if (it != course_.end()) {
             ++report.hops;

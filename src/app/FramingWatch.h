@@ -16,6 +16,7 @@
 #include "camera/ScreenFraming.h"
 
 class GameController;
+class PlayerController;
 
 namespace app {
 
@@ -41,6 +42,8 @@ class FramingWatch {
     eng::GameObject* level_ = nullptr;  // the level the course below belongs to
     std::vector<eng::Transform*> course_;
     eng::Ref<eng::Transform> head_;
+    eng::Ref<PlayerController> headOf_;  // whose head head_ is
+    eng::Ref<PlayerController> flyer_;   // who launched the hop in flight
     std::vector<bool> clearBefore_;  // per course piece: wholly in view last frame
     bool hangingBefore_ = false;
     bool inFlight_ = false;            // launched, not yet held again

@@ -8,6 +8,7 @@
 #include "content/Reflect.h"
 #include "camera/ScreenFraming.h"
 #include "game/GameController.h"
+#include "game/TurnController.h"
 #include "hud/HudBand.h"
 #include "player/PlayerController.h"
 #include "player/Stickable.h"
@@ -75,8 +76,20 @@ void CameraFraming::LateUpdate(float dt) {
         level_ = gc->currLevelGO.get();
         course_ = level_ ? util::CoursePieces(*level_) : std::vector<eng::Transform*>{};
         head_.reset();
+        levelCams_.clear();
+        // A level's own cameras are framed like the main ones.
+        if (level_) {
+            std::vector<eng::vcam::VirtualCamera*> found;
+            level_->GetComponentsInChildren(found);
+            for (eng::vcam::VirtualCamera* vc : found) levelCams_.emplace_back(vc);
+        }
     }
-    PlayerController* player = eng::FindObjectOfType<PlayerController>();
+    // With turns kept, the ragdoll whose turn it is.
+    PlayerController* player = TurnController::CurrentPlayer();
+    if (player != headOf_.get()) {
+        head_.reset();
+        headOf_ = player;
+    }
     // The ragdoll rides under the piece it holds: its head is found from the player.
     if (!head_ && player && player->transform().parent())
         head_ = player->transform().parent()->Find("Head");
@@ -96,7 +109,7 @@ void CameraFraming::LateUpdate(float dt) {
     if (before && player && (player->activeMagnet || s == GAME_STATE::LEVEL_START)) {
         const Stickable* held = player->currStickable.get();
         eng::Transform* current = held ? &held->transform() : (course_.empty() ? nullptr : course_[0]);
-        if (eng::Transform* next = util::NextOnCourse(course_, current);
+        if (eng::Transform* next = util::NextOnCourse(course_, current, TurnController::TurnTakers());
             next && framing::WorldBounds(next->gameObject(), box.min, box.max, framing::RagdollLayers())) {
             box.priority = kNextPiece;
             box.hard = false;
@@ -138,16 +151,17 @@ void CameraFraming::LateUpdate(float dt) {
         HudBand::CoveredFraction(HudBand::Edge::Top, screen.height), margin);
     // A prompt along the bottom ("TAP TO PLAY") is kept clear while it shows.
     area.bottom = std::max(area.bottom, HudBand::CoveredFraction(HudBand::Edge::Bottom, screen.height, true) + 0.5f * margin);
-    for (auto& cam : cams->cams) {
-        eng::vcam::VirtualCamera* vc = cam.get();
-        if (!vc) continue;
+    auto frame = [&](eng::vcam::VirtualCamera* vc) {
+        if (!vc) return;
         if (auto* body = vc->GetComponent<eng::vcam::FollowBody>()) {
             body->framing.reserve(kBoxes);
             body->framing = boxes_;
             body->safeArea = area;
             body->goalShift = eng::Vec3(lookPast_, 0.0f, 0.0f);
         }
-    }
+    };
+    for (auto& cam : cams->cams) frame(cam.get());
+    for (auto& cam : levelCams_) frame(cam.get());
 }
 
 void RegisterCameraFramingTypes() {

@@ -14,6 +14,11 @@
 #include "camera/ScreenFraming.h"
 #include "vcam/Framing.h"
 
+class PlayerController;
+namespace eng::vcam {
+class VirtualCamera;
+}
+
 class CameraFraming : public eng::Component {
   public:
     /// Part of the screen kept clear on every side, a fraction of its width or height.
@@ -47,5 +52,7 @@ class CameraFraming : public eng::Component {
     eng::Ref<eng::GameObject> level_;
     std::vector<eng::Transform*> course_;
     eng::Ref<eng::Transform> head_;
+    eng::Ref<PlayerController> headOf_;  // whose head head_ is
+    std::vector<eng::Ref<eng::vcam::VirtualCamera>> levelCams_;  // the level's own
     std::vector<eng::vcam::FramingBox> boxes_;
 };

@@ -30,3 +30,15 @@ void CameraGroupController::RemoveMember(eng::Transform* member) {
     ramp->group = group;
     ramp->toBeDeleted = member;
 }
+
+void CameraGroupController::AddMemberObject(eng::GameObject* member) {
+    if (member) AddMember(&member->transform());
+}
+
+void CameraGroupController::AddMembersObject(eng::GameObject* parent) {
+    if (parent) AddMembers(&parent->transform());
+}
+
+void CameraGroupController::RemoveMemberObject(eng::GameObject* member) {
+    if (member) RemoveMember(&member->transform());
+}

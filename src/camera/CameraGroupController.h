@@ -21,6 +21,12 @@ class CameraGroupController : public eng::Component {
     /// destroys its object.
     void RemoveMember(eng::Transform* member);
 
+    // The same three for scene events, which name objects: a level opens its view on a piece's
+    // first stick, for instance. A missing object does nothing.
+    void AddMemberObject(eng::GameObject* member);
+    void AddMembersObject(eng::GameObject* parent);
+    void RemoveMemberObject(eng::GameObject* member);
+
     void OnCreate() override;
 
   private:

@@ -19,8 +19,12 @@ void RegisterCameraTypes() {
         .Field("player", &FollowCamera::player)
         .Field("smoothness", &FollowCamera::smoothness)
         .Field("offset", &FollowCamera::offset);
-    // Its operations take transforms, which scene events cannot pass: they are called from code.
-    Reflect<CameraGroupController>().Field("group", &CameraGroupController::group);
+    // Scene events pass objects: the three operations are offered under their own names.
+    Reflect<CameraGroupController>()
+        .Field("group", &CameraGroupController::group)
+        .Method("AddMember", &CameraGroupController::AddMemberObject)
+        .Method("AddMembers", &CameraGroupController::AddMembersObject)
+        .Method("RemoveMember", &CameraGroupController::RemoveMemberObject);
     Reflect<AddAfterDelay>()
         .Field("group", &AddAfterDelay::group)
         .Field("toBeAdded", &AddAfterDelay::toBeAdded)

@@ -1,5 +1,7 @@
 #include "collectibles/CollectiblePickup.h"
 
+#include <vector>
+
 #include "audio/AudioSource.h"
 #include "collectibles/Collectible.h"
 #include "collectibles/EffectController.h"
@@ -12,13 +14,16 @@ using util::Need;
 
 namespace {
 
-/// A part of the ragdoll: below the root that holds the player's body.
+/// A part of a ragdoll: below a root that holds a player's body (a level may have several).
 bool IsRagdollPart(const eng::Collider& c) {
-    PlayerController* player = eng::FindObjectOfType<PlayerController>();
-    const eng::Transform* root = player ? player->transform().parent() : nullptr;
-    if (!root) return false;
-    for (const eng::Transform* t = &c.transform(); t; t = t->parent())
-        if (t == root) return true;
+    static std::vector<PlayerController*> players;  // kept: a pick-up allocates nothing
+    eng::Engine::Current().FindObjectsOfType(players);
+    for (PlayerController* player : players) {
+        const eng::Transform* root = player->transform().parent();
+        if (!root) continue;
+        for (const eng::Transform* t = &c.transform(); t; t = t->parent())
+            if (t == root) return true;
+    }
     return false;
 }
 

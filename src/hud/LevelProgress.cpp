@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "game/GameController.h"
+#include "game/TurnController.h"
 #include "hud/LevelBar.h"
 #include "hud/SubgoalCircle.h"
 #include "player/PlayerController.h"
@@ -62,7 +63,7 @@ void LevelProgress::OnFirstEnable() {
                   eng::layers::NameToLayer("Finish"));
     if (finish) course_.emplace_back(finish);
     points_.reserve(course_.size());
-    player_ = eng::FindObjectOfType<PlayerController>();
+    for (PlayerController* pc : eng::FindObjectsOfType<PlayerController>()) players_.emplace_back(pc);
 }
 
 void LevelProgress::PlaceMarks() {
@@ -87,11 +88,16 @@ float LevelProgress::Measure() {
         kept = 1.0f;
         return 1.0f;
     }
-    PlayerController* player = player_.get();
-    if (!player || course_.size() < 2) return 0.0f;
-    if (Stickable* piece = player->currStickable.get())
-        for (size_t i = static_cast<size_t>(reached_); i < course_.size(); ++i)
-            if (course_[i].get() == &piece->transform()) reached_ = static_cast<int>(i);
+    if (players_.empty() || course_.size() < 2) return 0.0f;
+    for (const auto& ref : players_)
+        if (PlayerController* pc = ref.get())
+            if (Stickable* piece = pc->currStickable.get())
+                for (size_t i = static_cast<size_t>(reached_); i < course_.size(); ++i)
+                    if (course_[i].get() == &piece->transform()) reached_ = static_cast<int>(i);
+    PlayerController* player = players_.front().get();
+    if (const TurnController* turns = TurnController::Find(); turns && turns->current())
+        player = turns->current();
+    if (!player) return 0.0f;
     points_.clear();
     for (const auto& t : course_)
         if (eng::Transform* p = t.get()) points_.push_back(p->position());

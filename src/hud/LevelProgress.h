@@ -8,7 +8,8 @@
 // start piece first), then the first object on the layer "Finish". Its path is the polyline
 // through their positions. The ragdoll has come as far as the last piece it stuck to, plus how
 // far its body is along the straight line from that piece to the next one; the finish counts
-// as the whole course.
+// as the whole course. In a level of several ragdolls taking turns, the furthest piece any of
+// them has stuck to counts, and the body measured is the one whose turn it is.
 #pragma once
 
 #include <vector>
@@ -49,7 +50,7 @@ class LevelProgress : public eng::Component {
 
     std::vector<eng::Ref<eng::Transform>> course_;  // the pieces in order, the finish last
     std::vector<eng::Vec3> points_;
-    eng::Ref<PlayerController> player_;
+    std::vector<eng::Ref<PlayerController>> players_;
     eng::Ref<GameController> gameController_;
     int reached_ = 0;  // index in course_ of the furthest piece stuck to
 };

@@ -3,6 +3,7 @@
 #include "camera/CameraController.h"
 #include "game/GameController.h"
 #include "game/GameFeedback.h"
+#include "game/TurnController.h"
 #include "player/PlayerController.h"
 
 void FallWatch::LateUpdate(float) {
@@ -19,7 +20,7 @@ void FallWatch::LateUpdate(float) {
     if (y >= line || !sinking) return;
     GameController* gc = GameController::instance();
     if (!gc || gc->gameState != GAME_STATE::LEVEL_PLAYING) return;
-    const PlayerController* player = eng::FindObjectOfType<PlayerController>();
+    const PlayerController* player = TurnController::CurrentPlayer();
     if (player && player->activeMagnet) return;
     fallen = true;
     // A still point where the target crossed: the cameras ease into it with their own damping.

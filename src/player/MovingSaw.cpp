@@ -4,9 +4,10 @@
 
 void MovingSaw::OnFirstEnable() {
     eng::TweenSequence seq = eng::tween::Sequence();
-    seq.AppendInterval(2.0f);
+    seq.AppendInterval(restTime);
     seq.Append(
-        eng::tween::LocalMoveY(transform(), -kSlide, 3.0f).SetRelative().SetEase(eng::Ease::Linear));
-    seq.AppendInterval(2.0f);
+        eng::tween::LocalMoveY(transform(), -distance, slideTime).SetRelative().SetEase(eng::Ease::Linear));
+    seq.AppendInterval(restTime);
     if (loop) seq.SetLoops(-1, eng::LoopType::Yoyo);
+    if (delay > 0.0f) seq.SetDelay(delay);
 }

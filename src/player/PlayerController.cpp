@@ -9,6 +9,7 @@
 #include "collectibles/EffectController.h"
 #include "game/GameController.h"
 #include "game/GameFeedback.h"
+#include "game/TurnController.h"
 #include "input/InputController.h"
 #include "motion/Animator.h"
 #include "physics/Collider.h"
@@ -172,6 +173,9 @@ void PlayerController::PhysicsStep(float dt) {
     const Vec3 centre = m.position() - kSearchBack * m.forward();
     const uint32_t mask = layer >= 0 ? (1u << layer) : 0u;
     if (timerActive) WatchForFall();
+    // Room for a crowded spot (pieces, saws and the other ragdoll within reach) made once, not
+    // grown in the middle of play.
+    if (found_.capacity() < 64) found_.reserve(64);
     if (eng::physics::OverlapSphere(centre, kSearchRadius, found_, mask) == 0) return;
     Transform* nearest = FindNearestObj(m, found_);
     found_.clear();  // no collider pointers kept past the step
@@ -252,6 +256,8 @@ void PlayerController::MoveBodyTo(const Vec3& position, const Quat& rotation) {
 void PlayerController::OnPointerDown(eng::Vec2 position) {
     (void)position;
     if (!activeMagnet || gameController->gameState != GAME_STATE::LEVEL_PLAYING) return;
+    // With turns kept, a tap belongs to the player whose turn it is.
+    if (const TurnController* turns = TurnController::Find(); turns && !turns->IsTurnOf(this)) return;
     // Caught a moment ago and still on its way to the connector, the body would leave askew
     // from wherever it is (rapid taps in flight sent it straight back to the piece it came
     // from): the alignment is finished at once, and the launch goes the way the piece sends it.
@@ -331,6 +337,7 @@ void PlayerController::Stick(const eng::Collision& collision, Transform& magnet)
     s.SwitchLayer();
     s.React();
     timerActive = false;
+    s.Stuck();
     if (GameFeedback* feedback = gameController->GetComponent<GameFeedback>()) feedback->Stuck();
 }
 

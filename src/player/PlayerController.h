@@ -68,8 +68,9 @@ class PlayerController : public eng::Component {
     /// start, less a margin no pull can climb back. Set when first enabled.
     float courseFloor = -std::numeric_limits<float>::infinity();
 
-    /// Launches the player when it holds on to a piece and the level is being played.
-    /// `position` (pixels) is not used.
+    /// Launches the player when it holds on to a piece, the level is being played and, in a
+    /// level that keeps turns (a TurnController), it is this player's turn. `position`
+    /// (pixels) is not used.
     void OnPointerDown(eng::Vec2 position);
     /// One alignment step towards targetConnector, by the elapsed alignment time.
     void Align();

@@ -67,14 +67,21 @@ void RegisterPlayerTypes() {
         .Method("Kill", &PlayerController::Kill);
 
     // originalLayer is taken from the piece's own layer when it is first enabled.
-    Reflect<Stickable>().Method("SwitchLayer", &Stickable::SwitchLayer);
+    Reflect<Stickable>()
+        .Field("onFirstStick", &Stickable::onFirstStick)
+        .Method("SwitchLayer", &Stickable::SwitchLayer);
     Reflect<StaticStickable>().Inherit<Stickable>();
     Reflect<Rotator>()
         .Inherit<Stickable>()
         .Field("duration", &Rotator::duration)
         .Field("rotation", &Rotator::rotation);
     Reflect<Rotator180>().Inherit<Rotator>();
-    Reflect<MovingSaw>().Field("loop", &MovingSaw::loop);
+    Reflect<MovingSaw>()
+        .Field("loop", &MovingSaw::loop)
+        .Field("distance", &MovingSaw::distance)
+        .Field("slideTime", &MovingSaw::slideTime)
+        .Field("restTime", &MovingSaw::restTime)
+        .Field("delay", &MovingSaw::delay);
     Reflect<Obstacle>();
     Reflect<ObjectCatcher>().Field("splashHeight", &ObjectCatcher::splashHeight);
     Reflect<FallWatch>().Field("stopAbove", &FallWatch::stopAbove).Field("fallen", &FallWatch::fallen);

@@ -16,3 +16,9 @@ eng::Routine Stickable::SwitchLayerRoutine() {
     co_await eng::Wait(0.5f);
     gameObject().SetLayer(originalLayer);
 }
+
+void Stickable::Stuck() {
+    if (stuck_) return;
+    stuck_ = true;
+    onFirstStick.Invoke();
+}

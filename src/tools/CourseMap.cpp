@@ -7,6 +7,7 @@
 #include <ostream>
 
 #include <fmt/format.h>
+#include <nlohmann/json.hpp>
 
 #include "app/AttemptWatch.h"
 #include "app/HeadlessAttempt.h"
@@ -18,6 +19,7 @@
 #include "collectibles/Gem.h"
 #include "collectibles/Multiplier.h"
 #include "core/Engine.h"
+#include "core/Files.h"
 #include "core/Log.h"
 #include "game/GameController.h"
 #include "physics/Collider.h"
@@ -404,7 +406,7 @@ Box2 CourseBox(float& nearestZ) {
     for (MovingSaw* saw : eng::FindObjectsOfType<MovingSaw>()) {
         const eng::Transform& t = saw->transform();
         Box2 b = ObjectBox(t);
-        Vec3 slide(0.0f, -MovingSaw::kSlide, 0.0f);
+        Vec3 slide(0.0f, -saw->distance, 0.0f);
         if (const eng::Transform* p = t.parent())
             slide = Vec3(p->localToWorldMatrix() * eng::Vec4(slide, 0.0f));
         box.Add(b);
@@ -493,6 +495,34 @@ bool RenderMap(const MapData& data, const MapOptions& options, MapFrame& frame,
     return true;
 }
 
+namespace {
+
+nlohmann::ordered_json Point(const eng::Vec3& p) { return {p.x, p.y, p.z}; }
+
+nlohmann::ordered_json HoldJson(const PathHold& h) {
+    return {{"head", Point(h.head)}, {"frame", h.frame}, {"piece", h.piece}, {"finish", h.finish}};
+}
+
+/// The replay's path as data, for tools that place coins along it.
+bool WritePath(const PathTrace& trace, const std::string& file, std::string& why) {
+    nlohmann::ordered_json j;
+    j["level"] = trace.levelNumber;
+    j["index"] = trace.levelIndex;
+    j["replay"] = trace.replay;
+    j["completed"] = trace.completed;
+    nlohmann::ordered_json head = nlohmann::ordered_json::array();
+    for (const eng::Vec3& p : trace.head) head.push_back(Point(p));
+    j["head"] = std::move(head);
+    if (trace.start) j["start"] = HoldJson(*trace.start);
+    nlohmann::ordered_json hops = nlohmann::ordered_json::array();
+    for (const PathHold& h : trace.hops) hops.push_back(HoldJson(h));
+    j["hops"] = std::move(hops);
+    if (trace.bonusLanding) j["bonusLanding"] = Point(*trace.bonusLanding);
+    return eng::files::WriteFileAtomic(file, j.dump() + "\n", &why);
+}
+
+}  // namespace
+
 int Map(const MapOptions& options, std::ostream& out, std::ostream& progress) {
     using Clock = std::chrono::steady_clock;
     const Clock::time_point started = Clock::now();
@@ -561,6 +591,14 @@ int Map(const MapOptions& options, std::ostream& out, std::ostream& progress) {
                                options.level);
             return 1;
         }
+    }
+    if (!options.path.empty()) {
+        std::string why;
+        if (!WritePath(trace, options.path, why)) {
+            out << "map: --path: " << why << "\n";
+            return 1;
+        }
+        progress << "map: path: " << options.path << "\n";
     }
     int failed = 0;
     for (const TrialEnd& e : data.measured.ends) failed += e.failed ? 1 : 0;

@@ -25,6 +25,7 @@ struct MapOptions {
     int width = 0, height = 0;  ///< pixels; 0: from the course's shape (720 wide by default)
     int jobs = 0;               ///< trials at once (0: one per core)
     std::string assetRoot;      ///< empty: the shipped assets
+    std::string path;           ///< also write the replay's path here as JSON (empty: no)
 };
 
 /// The smallest and largest picture side accepted, pixels.

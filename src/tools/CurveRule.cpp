@@ -29,8 +29,14 @@ CurveVerdict CheckCurve(const std::vector<double>& rates, const CurveRule& rule)
         if (std::find(rule.allowedDips.begin(), rule.allowedDips.end(), level) == rule.allowedDips.end())
             v.problems.push_back(where + ": not a dip the level list means");
     }
-    if (static_cast<int>(v.dips.size()) > rule.maxDips)
-        v.problems.push_back(fmt::format("{} dips, more than the {} allowed", v.dips.size(), rule.maxDips));
+    // The dips are in order: a run of too many is too many consecutive dips within one window.
+    const size_t most = static_cast<size_t>(std::max(0, rule.maxDipsPerWindow));
+    for (size_t i = 0; i + most < v.dips.size(); ++i) {
+        const int first = v.dips[i], last = v.dips[i + most];
+        if (last - first >= rule.dipWindow) continue;
+        v.problems.push_back(fmt::format("{} dips within {} levels in a row (levels {} to {}), more than the {} allowed",
+                                         most + 1, rule.dipWindow, first, last, most));
+    }
     v.ok = v.problems.empty();
     return v;
 }

@@ -1,6 +1,6 @@
 // The rule a level list's difficulty curve keeps: the clear rate falls from the first level to
-// the last, with at most two small dips (a level easier than the one before it), each at a
-// level where it is meant (and said so in the level list's docs).
+// the last, with at most one small dip (a level easier than the one before it) in any run of
+// ten levels in a row, each at a level where it is meant (and said so in the level list's docs).
 #pragma once
 
 #include <string>
@@ -9,7 +9,10 @@
 namespace tools {
 
 struct CurveRule {
-    int maxDips = 2;
+    /// Any `dipWindow` levels in a row hold at most `maxDipsPerWindow` dips: a long list may
+    /// take a breather now and then, never two close together.
+    int dipWindow = 10;
+    int maxDipsPerWindow = 1;
     /// The largest rise of the clear rate from one level to the next that counts as small.
     double maxDip = 0.10;
     /// Shown level numbers (from 1) where a dip is meant.

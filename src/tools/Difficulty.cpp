@@ -109,7 +109,7 @@ LevelDifficulty MeasureLevel(const DifficultyOptions& options, int index, int& l
             progress << fmt::format("  level {}: {}/{} runs\n", index + 1, finished, trials.size())
                      << std::flush;
         });
-    std::vector<double> taps, times;
+    std::vector<double> taps, times, playTimes;
     for (size_t i = 0; i < results.size(); ++i) {
         const TrialResult& r = results[i];
         ++d.trials;
@@ -128,9 +128,13 @@ LevelDifficulty MeasureLevel(const DifficultyOptions& options, int index, int& l
                                         [&](int64_t f) { return f <= end; });
         taps.push_back(static_cast<double>(used));
         times.push_back(static_cast<double>(r.report.time));
+        // What the player spends on the course: the wait before the first tap is not play.
+        const double firstTap = trials[i].taps.empty() ? 0.0 : static_cast<double>(trials[i].taps.front()) * dt;
+        playTimes.push_back(std::max(0.0, static_cast<double>(r.report.time) - firstTap));
     }
     d.medianTaps = Median(taps);
     d.medianTime = Median(times);
+    d.medianPlayTime = Median(playTimes);
     return d;
 }
 
@@ -143,6 +147,7 @@ nlohmann::ordered_json ToJson(const LevelDifficulty& d) {
     j["clearRate"] = std::round(d.clearRate() * 10000.0) / 10000.0;
     j["medianTaps"] = d.medianTaps;
     j["medianTime"] = std::round(d.medianTime * 1000.0) / 1000.0;
+    j["medianPlayTime"] = std::round(d.medianPlayTime * 1000.0) / 1000.0;
     j["replay"] = d.replay;
     return j;
 }
@@ -169,6 +174,7 @@ bool FromJson(const std::string& text, LevelDifficulty& d, int& levelCount) {
         d.cleared = j.at("cleared").get<int>();
         d.medianTaps = j.at("medianTaps").get<double>();
         d.medianTime = j.at("medianTime").get<double>();
+        d.medianPlayTime = j.value("medianPlayTime", 0.0);
         d.replay = j.at("replay").get<bool>();
         levelCount = j.at("levelCount").get<int>();
         if (auto ends = j.find("ends"); ends != j.end())
@@ -328,12 +334,12 @@ int Difficulty(const DifficultyOptions& options, std::ostream& out, std::ostream
         out << j.dump() << "\n";
     } else {
         out << fmt::format("difficulty, {} runs per level, seed {}\n", options.trials, options.seed);
-        out << "level  entry  clear rate  median taps  median time  patterns\n";
+        out << "level  entry  clear rate  median taps  median time  from 1st tap  patterns\n";
         for (const LevelDifficulty& d : levels) {
             const bool any = d.cleared > 0;
-            out << fmt::format("{:>5}  {:>5}  {:>9.0f}%  {:>11}  {:>11}  {}\n", d.index + 1, d.index,
+            out << fmt::format("{:>5}  {:>5}  {:>9.0f}%  {:>11}  {:>11}  {:>12}  {}\n", d.index + 1, d.index,
                                d.clearRate() * 100.0, Cell(d.medianTaps, "{:.1f}", any),
-                               Cell(d.medianTime, "{:.2f} s", any),
+                               Cell(d.medianTime, "{:.2f} s", any), Cell(d.medianPlayTime, "{:.2f} s", any),
                                d.replay ? "replay and random" : "random");
         }
         if (wholeList && !verdict.dips.empty()) {

@@ -41,6 +41,7 @@ struct LevelDifficulty {
     int cleared = 0;
     bool replay = false;  ///< the level has a replay to perturb
     double medianTaps = 0.0, medianTime = 0.0;  ///< of the clears (0 without any)
+    double medianPlayTime = 0.0;  ///< of the clears: seconds from the first tap to the finish
     std::vector<TrialEnd> ends;  ///< every trial's end, in order (when asked for)
     double clearRate() const { return trials > 0 ? static_cast<double>(cleared) / trials : 0.0; }
 };

@@ -86,20 +86,64 @@ public:
 
     bool Run(std::vector<int64_t>& taps) {
         Trial first;
-        first.maxFrames = 600;
+        // Long enough for every ragdoll on the course to take its start piece.
+        first.until = Trial::Until::LevelEnd;
+        first.maxFrames = 240;
         std::vector<TrialResult> r = runner_.Run({first}, deadline_);
         Node root;
+        // Every ragdoll's start piece is held (a level of several takes turns from the first).
         for (const TrialEvent& e : r.front().events)
             if (e.kind == TrialEvent::Kind::Stick) {
-                root.holdFrame = e.frame;
-                root.piece = e.piece;
-                break;
+                if (root.piece.empty()) {
+                    root.holdFrame = e.frame;
+                    root.piece = e.piece;
+                }
+                if (!e.piece.empty()) root.visited.insert(e.piece);
             }
-        if (!root.piece.empty()) root.visited.insert(root.piece);
         return Expand(root, 0, taps);
     }
 
     bool timedOut() const { return Clock::now() >= deadline_; }
+
+    /// The windows of the hop after `taps`, from where the last of them lands (or the start);
+    /// false when the taps end in the finish or a failure, or never land.
+    bool WindowsAfter(const std::vector<int64_t>& taps, std::ostream& out) {
+        Node node;
+        node.taps = taps;
+        Trial t;
+        t.taps = taps;
+        t.until = taps.empty() ? Trial::Until::LevelEnd : Trial::Until::Outcome;
+        t.maxFrames = (taps.empty() ? 0 : taps.back()) + static_cast<int64_t>(3.0 / runner_.frameDelta());
+        std::vector<TrialResult> r = runner_.Run({t}, deadline_);
+        if (r.empty() || !r.front().ran) return false;
+        for (const TrialEvent& e : r.front().events) {
+            if (e.kind != TrialEvent::Kind::Stick) return false;
+            if (!taps.empty() && e.frame <= taps.back()) continue;
+            node.holdFrame = e.frame;
+            node.piece = e.piece;
+            break;
+        }
+        if (node.piece.empty()) return false;
+        std::vector<int64_t> moments;
+        std::vector<Outcome> outcomes;
+        std::vector<Window> windows = Windows(node, moments, outcomes);
+        out << fmt::format("hold {} at {:.3f} s\n", node.piece, Seconds(node.holdFrame));
+        for (const Window& w : windows) {
+            const char* kind = "unknown";
+            switch (w.outcome.kind) {
+                case Outcome::Kind::Finish: kind = "finish"; break;
+                case Outcome::Kind::Fail: kind = "fail"; break;
+                case Outcome::Kind::Same: kind = "same"; break;
+                case Outcome::Kind::Piece: kind = "piece"; break;
+                case Outcome::Kind::Unknown: break;
+            }
+            out << fmt::format("window {:.3f} {:.3f} {} {} {}\n", Seconds(moments[w.first]),
+                               Seconds(moments[w.last]), kind,
+                               w.outcome.piece.empty() ? "-" : w.outcome.piece,
+                               outcomes[Pick(w)].coins);
+        }
+        return true;
+    }
 
 private:
     double Elapsed() const { return std::chrono::duration<double>(Clock::now() - started_).count(); }
@@ -110,6 +154,12 @@ private:
         auto it = l.pieces.find(piece);
         if (!l.hasFinish || it == l.pieces.end()) return std::numeric_limits<double>::infinity();
         return static_cast<double>(glm::length(it->second - l.finish));
+    }
+
+    /// Where a piece stands in the course's order (past the end when it is not on it).
+    size_t CourseIndex(const std::string& piece) const {
+        const auto& c = runner_.layout().course;
+        return static_cast<size_t>(std::find(c.begin(), c.end(), piece) - c.begin());
     }
 
     /// The tap moment of a window: its middle, but no further than half a second from its
@@ -199,6 +249,17 @@ private:
         // Nearest to the finish first; then, among windows wide enough to be safe, the one that
         // picked up more coins (they lift a bonus finale), then the widest; two windows at
         // most per piece.
+        if (options_.inOrder) {
+            // The course in order: the lowest piece not yet held, in its earliest safe window.
+            const size_t safe = static_cast<size_t>(0.3 / (2.0 * runner_.frameDelta()));
+            std::stable_sort(onward.begin(), onward.end(), [&](const Window& a, const Window& b) {
+                const size_t ia = CourseIndex(a.outcome.piece), ib = CourseIndex(b.outcome.piece);
+                if (ia != ib) return ia < ib;
+                const bool safeA = a.samples() >= safe, safeB = b.samples() >= safe;
+                if (safeA != safeB) return safeA;
+                return a.first < b.first;
+            });
+        } else
         std::stable_sort(onward.begin(), onward.end(), [&](const Window& a, const Window& b) {
             double da = DistanceToFinish(a.outcome.piece), db = DistanceToFinish(b.outcome.piece);
             if (da != db) return da < db;
@@ -278,6 +339,15 @@ int Solve(const SolveOptions& options, std::ostream& out, std::ostream& progress
              << std::flush;
 
     Search search(runner, options, started, progress);
+    if (options.windowsOnly) {
+        std::vector<int64_t> after;
+        for (double t : options.after) after.push_back(static_cast<int64_t>(t / runner.frameDelta() + 0.5));
+        if (!search.WindowsAfter(after, out)) {
+            out << "solve: the taps given do not leave the ragdoll holding on a piece\n";
+            return 1;
+        }
+        return 0;
+    }
     std::vector<int64_t> taps;
     const bool found = search.Run(taps);
     const double elapsed = std::chrono::duration<double>(Clock::now() - started).count();

@@ -21,6 +21,14 @@ struct SolveOptions {
     std::string assetRoot;       ///< empty: the shipped assets
     double maxWait = 6.0;        ///< longest wait on a piece before a tap, in seconds
     std::string self;            ///< this binary, to play the written replay back
+    /// Only the windows of the hop after these taps (seconds since "Main" came up): printed,
+    /// one line each, and no replay written. For tools that tune a level hop by hop.
+    bool windowsOnly = false;
+    /// Take the course's pieces in order: from each hold, the first piece of the course not yet
+    /// held, in its earliest window wide enough to be safe, rather than the landing nearest to
+    /// the finish (which may skip pieces after a long wait).
+    bool inOrder = false;
+    std::vector<double> after;
 };
 
 struct SolveResult {

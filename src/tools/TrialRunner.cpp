@@ -20,6 +20,7 @@
 #include "physics/Collider.h"
 #include "player/PlayerController.h"
 #include "player/Stickable.h"
+#include "util/Course.h"
 #include "render/Screen.h"
 #include "tools/PlayBack.h"
 
@@ -103,6 +104,9 @@ TrialRunner::TrialRunner(int levelIndex, uint32_t seed, int jobs, const std::str
         layout_.levelCount = static_cast<int>(gc->levelData.size());
     for (Stickable* piece : eng::FindObjectsOfType<Stickable>())
         layout_.pieces[piece->gameObject().Path()] = piece->transform().position();
+    if (GameController* gc = app::FindGameController(); gc && gc->currLevelGO)
+        for (eng::Transform* t : util::CoursePieces(*gc->currLevelGO))
+            if (t->gameObject().GetComponent<Stickable>()) layout_.course.push_back(t->gameObject().Path());
     layout_.hasBonus = !eng::FindObjectsOfType<BonusLauncher>().empty();
     const int finishLayer = eng::layers::NameToLayer("Finish");
     for (eng::Collider* c : eng::FindObjectsOfType<eng::Collider>()) {
@@ -122,13 +126,16 @@ std::string TrialRunner::PlayInChild(const Trial& trial) {
     const eng::render::ScreenSize screen = eng::render::Screen();
     attempt_->Play(app::TapFrameScript(trial.taps, screen.width, screen.height));
     const int64_t lastTap = trial.taps.empty() ? -1 : trial.taps.back();
-    bool holding = false, finished = false, failed = false;
+    bool finished = false, failed = false;
+    // Every ragdoll's holds: in a level that keeps turns each hop is the turn's player's.
+    std::vector<std::pair<eng::Ref<PlayerController>, bool>> players;
     std::vector<TrialEvent> events;
     int64_t f = 0;
     for (; f < trial.maxFrames; ++f) {
         attempt_->Frame();
         GameController* gc = app::FindGameController();
-        PlayerController* pc = app::FindPlayer();
+        if (players.empty())
+            for (PlayerController* pc : eng::FindObjectsOfType<PlayerController>()) players.push_back({pc, false});
         const GAME_STATE state = gc ? gc->gameState : GAME_STATE::LEVEL_START;
         bool outcome = false;
         if (!finished && Finished(state)) {
@@ -139,13 +146,16 @@ std::string TrialRunner::PlayInChild(const Trial& trial) {
             failed = outcome = true;
             events.push_back({TrialEvent::Kind::Fail, f, ""});
         }
-        const bool nowHolding = pc && pc->activeMagnet && !finished && !failed;
-        if (nowHolding && !holding) {
-            Stickable* piece = pc->currStickable.get();
-            events.push_back({TrialEvent::Kind::Stick, f, piece ? piece->gameObject().Path() : ""});
-            outcome = true;
+        for (auto& [ref, holding] : players) {
+            PlayerController* pc = ref.get();
+            const bool nowHolding = pc && pc->activeMagnet && !finished && !failed;
+            if (nowHolding && !holding) {
+                Stickable* piece = pc->currStickable.get();
+                events.push_back({TrialEvent::Kind::Stick, f, piece ? piece->gameObject().Path() : ""});
+                outcome = true;
+            }
+            holding = nowHolding;
         }
-        holding = nowHolding;
         bool stop = false;
         switch (trial.until) {
             case Trial::Until::Outcome: stop = (outcome && f > lastTap) || finished || failed; break;

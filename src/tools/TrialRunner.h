@@ -52,6 +52,8 @@ struct LevelLayout {
     eng::Vec3 finish{0.0f};
     int levelCount = 0;  ///< entries in the level list
     bool hasBonus = false;  ///< the level ends in a bonus finale
+    /// The course's pieces in play order (their paths), the finish left out.
+    std::vector<std::string> course;
 };
 
 class TrialRunner {

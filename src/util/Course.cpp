@@ -41,10 +41,13 @@ std::vector<eng::Transform*> CoursePieces(eng::GameObject& level) {
 }
 
 eng::Transform* NextOnCourse(const std::vector<eng::Transform*>& course,
-                             const eng::Transform* current) {
+                             const eng::Transform* current, int stride) {
+    const size_t step = static_cast<size_t>(std::max(1, stride));
     auto it = std::find(course.begin(), course.end(), current);
-    if (it == course.end()) return course.size() > 1 ? course[1] : nullptr;
-    return it + 1 == course.end() ? nullptr : *(it + 1);
+    if (it == course.end()) return course.size() > step ? course[step] : nullptr;
+    const size_t at = static_cast<size_t>(it - course.begin());
+    if (at + 1 == course.size()) return nullptr;
+    return course[std::min(at + step, course.size() - 1)];
 }
 
 }  // namespace util

@@ -14,8 +14,10 @@ namespace util {
 std::vector<eng::Transform*> CoursePieces(eng::GameObject& level);
 
 /// The piece after `current` on the course; the second piece (the first hop's target) when
-/// `current` is null or not on the course; null after the last one.
+/// `current` is null or not on the course; null after the last one. With several ragdolls
+/// taking turns (`stride` of them) the course lists their pieces turn by turn: a player's next
+/// piece is `stride` places on, the finish when that is past the end.
 eng::Transform* NextOnCourse(const std::vector<eng::Transform*>& course,
-                             const eng::Transform* current);
+                             const eng::Transform* current, int stride = 1);
 
 }  // namespace util

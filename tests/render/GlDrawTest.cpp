@@ -1,9 +1,13 @@
 // Frames drawn on the offscreen driver, checked pixel by pixel where the answer is certain.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <vector>
 
+#include "core/DebugDraw.h"
 #include "core/TestWorld.h"
+#include "motion/ParticleSystem.h"
 #include "render/Camera.h"
 #include "render/Display.h"
 #include "render/Draw2D.h"
@@ -12,6 +16,7 @@
 #include "render/MeshFilter.h"
 #include "render/MeshRenderer.h"
 #include "render/Renderer.h"
+#include "render/StaticBatch.h"
 #include "support/AllocCounter.h"
 #include "support/TempDir.h"
 
@@ -258,6 +263,151 @@ TEST_P(GlDrawTest, ASteadySceneDrawsWithoutAllocating) {
     world.Step(5);
     EXPECT_EQ(count.allocations(), 0u);
     EXPECT_GE(LastFrameStats().drawCalls, 6);
+}
+
+// A debug drawer: a line and a solid sphere while the overlay is on.
+class Marks : public Component {
+  public:
+    void OnDebugDraw(DebugDraw& d) override {
+        d.Line(Vec3(0), Vec3(0, 2, 0), Color(1, 0, 0, 1));
+        d.SolidSphere(Vec3(1, 1, 0), 0.2f, Color(0, 1, 0, 1));
+        d.SolidSphere(Vec3(-1, 1, 0), 0.2f, Color(0, 0, 1, 1));
+    }
+};
+
+// Offers its instances to the static batch it stands in, as prop drawers do.
+class Offering : public Component {
+  public:
+    std::shared_ptr<Mesh> mesh;
+    std::vector<std::shared_ptr<Material>> materials;
+    std::vector<Mat4> matrices;
+    bool batched = false;
+    void Update(float) override {
+        StaticBatch* batch = gameObject().GetComponentInParent<StaticBatch>();
+        batched =
+            batch && batch->Offer(*this, mesh, materials, matrices.data(), matrices.size(), true);
+        if (!batched)
+            for (size_t i = 0; i < materials.size(); ++i)
+                DrawMeshInstanced(*mesh, static_cast<int>(i), *materials[i], matrices.data(),
+                                  matrices.size());
+    }
+};
+
+// Headless runs that gather their frames report the calls a device would make: the counts the
+// draw-call budget of the shipped levels is held to.
+TEST_P(GlDrawTest, CountedCallsAreTheCallsTheDeviceMakes) {
+    MakeCamera(Vec3(0, 4, -9), Vec3(0, 0, 0));
+    GameObject& sun = world.Create("Sun");
+    sun.transform().SetRotation(math::Euler(50, 20, 0));
+    sun.AddComponent<Light>();
+    for (int i = 0; i < 4; ++i) MakeCube(Vec3(i - 2, 0, 0), Color(0.2f * i, 0.5f, 0.1f, 1), false);
+    MakeCube(Vec3(0, 1, 0), Color(1, 1, 1, 0.5f), false).sharedMaterials[0]->transparent = true;
+    MakeCube(Vec3(0, 0, -40), Color(1, 0, 0, 1), false);  // behind the camera, casting
+    // Parts of one mesh in alike and in unlike materials.
+    auto parts = std::make_shared<Mesh>();
+    for (int i = 0; i < 3; ++i)
+        parts->AppendSubMesh(*Mesh::Cube(), math::TRS(Vec3(0, i, 3), Quat(1, 0, 0, 0), Vec3(0.5f)));
+    auto unlit = std::make_shared<Material>();
+    unlit->unlit = true;
+    MeshRenderer& multi = MakeCube(Vec3(0), Color(1), false);
+    multi.GetComponent<MeshFilter>()->sharedMesh = parts;
+    multi.sharedMaterials = {multi.sharedMaterials[0], std::make_shared<Material>(), unlit};
+    // Still scenery, renderers and offered instances.
+    GameObject& still = world.Create("Still");
+    still.AddComponent<StaticBatch>();
+    for (int i = 0; i < 3; ++i)
+        MakeCube(Vec3(i * 2 - 2, -1, 4), Color(0, 0, 0.3f * i, 1), false)
+            .transform()
+            .SetParent(&still.transform());
+    auto* offer = world.Create("Props", &still.transform()).AddComponent<Offering>();
+    offer->mesh = parts;
+    offer->materials = {std::make_shared<Material>(), std::make_shared<Material>()};
+    for (int i = 0; i < 20; ++i)
+        offer->matrices.push_back(math::TRS(Vec3(i - 10, -2, 6), Quat(1, 0, 0, 0), Vec3(0.3f)));
+    // Two particle systems, world texts and the HUD's triangles, debug lines and spheres.
+    for (float x : {-2.0f, 2.0f}) {
+        GameObject& go = world.Create("Sparks");
+        go.transform().SetPosition(Vec3(x, 2, 0));
+        auto* ps = go.AddComponent<ParticleSystem>();
+        ps->playOnCreate = false;
+        ps->startSpeedMin = ps->startSpeedMax = 0.0f;
+        ps->startLifetimeMin = ps->startLifetimeMax = 100.0f;
+        ps->Emit(10);
+    }
+    AddOverlayPass([] {
+        Vertex2D v[3] = {
+            {{0, 0}, {0, 0}, Color(1)}, {{9, 0}, {1, 0}, Color(1)}, {{0, 9}, {0, 1}, Color(1)}};
+        Vertex3D w[3] = {{{0, 0, 0}, {0, 0}, Color(1)},
+                         {{1, 0, 0}, {1, 0}, Color(1)},
+                         {{0, 1, 0}, {0, 1}, Color(1)}};
+        uint32_t idx[3] = {0, 1, 2};
+        Submit2D(v, 3, idx, 3, kWhiteTexture);
+        Submit2D(v, 3, idx, 3, 7);  // another texture: a call of its own
+        Submit3D(w, 3, idx, 3, kWhiteTexture, true);
+    });
+    world.Create("Marks").AddComponent<Marks>();
+    SetDebugOverlay(true);
+
+    std::vector<std::pair<int, int>> drawn, counted;
+    for (int i = 0; i < 3; ++i) {
+        world.Step();
+        drawn.emplace_back(LastFrameStats().drawCalls, LastFrameStats().shadowDrawCalls);
+    }
+    EXPECT_TRUE(offer->batched);
+    DisplayConfig headless;
+    headless.mode = DisplayMode::Headless;
+    headless.width = 64;
+    headless.height = 96;
+    ASSERT_TRUE(renderer->Open(headless));
+    renderer->gatherWithoutDevice = true;
+    for (int i = 0; i < 3; ++i) {
+        world.Step();
+        counted.emplace_back(LastFrameStats().drawCalls, LastFrameStats().shadowDrawCalls);
+    }
+    EXPECT_EQ(counted, drawn);
+    EXPECT_GE(drawn.back().first, 12);
+    EXPECT_GE(drawn.back().second, 4);
+    SetDebugOverlay(false);
+}
+
+// Merged into a static batch, still objects look as they did on their own: their colours in
+// the vertices, their shadows in the map.
+TEST_P(GlDrawTest, AStaticBatchLooksLikeItsObjectsDrawnOnTheirOwn) {
+    MakeCamera(Vec3(0, 5, -7), Vec3(0, 0, 0));
+    // The sun mirrors the view in the cubes' tops, so their highlights show.
+    GameObject& sun = world.Create("Sun");
+    sun.transform().SetRotation(math::Euler(35, 180, 0));
+    sun.AddComponent<Light>()->shadowStrength = 1.0f;
+    GameObject& still = world.Create("Still");
+    GameObject& floor = world.Create("Floor", &still.transform());
+    floor.AddComponent<MeshFilter>()->sharedMesh = Mesh::Shared(PrimitiveType::Plane);
+    floor.AddComponent<MeshRenderer>()->sharedMaterials = {std::make_shared<Material>()};
+    const Color colours[] = {Color(1, 0, 0, 1), Color(0, 1, 0, 1), Color(0.2f, 0.3f, 1, 1)};
+    for (int i = 0; i < 3; ++i) {
+        MeshRenderer& c = MakeCube(Vec3(i * 1.5f - 1.5f, 0.6f, 0), colours[i], false);
+        c.transform().SetParent(&still.transform());
+        c.transform().SetLocalScale(Vec3(1, 1.2f, 0.8f));
+        c.transform().SetRotation(math::Euler(0, 25.0f * i, 0));
+        c.sharedMaterials[0]->emissionColor = Color(0.1f * i, 0, 0, 1);
+        c.sharedMaterials[0]->smoothness = 0.45f * i;
+    }
+    world.Step();
+    const int alone = LastFrameStats().drawCalls;
+    std::vector<uint8_t> before, after;
+    int w = 0, h = 0;
+    ASSERT_TRUE(renderer->ReadFrame(before, w, h));
+    auto* batch = still.AddComponent<StaticBatch>();
+    world.Step();
+    ASSERT_TRUE(renderer->ReadFrame(after, w, h));
+    EXPECT_EQ(batch->renderers(), 4u);
+    EXPECT_EQ(LastFrameStats().drawCalls, alone - 1);  // floor and cubes: one call, not two
+    int off = 0, worst = 0;
+    for (size_t i = 0; i < before.size(); ++i) {
+        const int d = std::abs(int(before[i]) - int(after[i]));
+        off += d > 2;
+        worst = std::max(worst, d);
+    }
+    EXPECT_LE(off, 8) << "worst channel difference " << worst;
 }
 
 INSTANTIATE_TEST_SUITE_P(Contexts, GlDrawTest, ::testing::Values(false, true),

@@ -2,6 +2,7 @@
 // textures.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <stdexcept>
 
 #include "core/DebugDraw.h"
@@ -15,6 +16,7 @@
 #include "render/MeshRenderer.h"
 #include "render/Renderer.h"
 #include "render/detail/TextureStore.h"
+#include "support/AllocCounter.h"
 
 namespace eng::render {
 namespace {
@@ -49,21 +51,45 @@ TEST_F(RendererCpu, WithoutADeviceDestroyedMeshesAreNotKeptForIt) {
     EXPECT_TRUE(render::TakeDestroyedMeshIds().empty());
 }
 
-TEST_F(RendererCpu, SameMeshAndMaterialShareOneBatchInCreationOrder) {
+// Colours travel with each instance: materials that differ only there share a draw call.
+TEST_F(RendererCpu, SameMeshAndShadingShareOneBatchInCreationOrderWithTheirOwnColours) {
+    red->color = Color(1, 0, 0, 1);
+    red->smoothness = 0.8f;
+    blue->color = Color(0, 0, 1, 1);
+    blue->emissionColor = Color(0, 0, 1, 1);
+    auto flat = std::make_shared<Material>();
+    flat->unlit = true;
+    auto striped = std::make_shared<Material>();
+    striped->mainTextureScale = Vec2(4, 1);
     Object("A", cube, {red}, Vec3(1, 0, 0));
     Object("B", cube, {blue}, Vec3(2, 0, 0));
     Object("C", cube, {red}, Vec3(3, 0, 0));
+    Object("Flat", cube, {flat}, Vec3(0, 1, 0));
+    Object("Striped", cube, {striped}, Vec3(0, -1, 0));
     Object("Hidden", cube, {red}).gameObject().SetActive(false);
     Object("Off", cube, {red}).SetEnabled(false);
     renderer.BuildFrame();
     const auto& f = renderer.frameData();
-    ASSERT_EQ(f.opaque.size(), 2u);
-    EXPECT_EQ(f.opaque[0].material, red.get());
-    ASSERT_EQ(f.opaque[0].count, 2u);
-    EXPECT_EQ(f.matrices[f.opaque[0].firstMatrix][3].x, 1.0f);
-    EXPECT_EQ(f.matrices[f.opaque[0].firstMatrix + 1][3].x, 3.0f);
-    EXPECT_EQ(f.opaque[1].material, blue.get());
-    EXPECT_EQ(f.opaque[1].count, 1u);
+    ASSERT_EQ(f.opaque.size(), 3u);  // the unlit and the scaled texture need calls of their own
+    const auto& lit = f.opaque[0];
+    EXPECT_EQ(lit.material, red.get());
+    ASSERT_EQ(lit.count, 3u);
+    EXPECT_EQ(lit.style, detail::kStylePerInstance);
+    ASSERT_GE(f.styles.size(), lit.firstMatrix + lit.count);
+    const float xs[] = {1, 2, 3};
+    const Vec3 colours[] = {Vec3(1, 0, 0), Vec3(0, 0, 1), Vec3(1, 0, 0)};
+    for (uint32_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(f.matrices[lit.firstMatrix + i][3].x, xs[i]);
+        EXPECT_EQ(Vec3(f.styles[lit.firstMatrix + i].color), colours[i]);
+    }
+    EXPECT_FLOAT_EQ(f.styles[lit.firstMatrix].surface.w, 0.8f);             // smoothness
+    EXPECT_EQ(Vec3(f.styles[lit.firstMatrix + 1].surface), Vec3(0, 0, 1));  // emission
+    EXPECT_EQ(f.opaque[1].material, flat.get());
+    EXPECT_EQ(f.opaque[2].material, striped.get());
+    // Colours are linear, as the shader takes them: mid grey is darker than half.
+    red->color = Color(0.5f, 0.5f, 0.5f, 1);
+    renderer.BuildFrame();
+    EXPECT_NEAR(f.styles[f.opaque[0].firstMatrix].color.r, 0.2176f, 1e-4f);
 }
 
 TEST_F(RendererCpu, ObjectsOutsideTheViewAreCulledButNearOnesStillCastShadows) {
@@ -79,38 +105,40 @@ TEST_F(RendererCpu, ObjectsOutsideTheViewAreCulledButNearOnesStillCastShadows) {
     Object("Edge", cube, {red}, Vec3(6.8f, 0, 10));  // pokes into the view (half width 6.5)
     renderer.BuildFrame();
     const auto& f = renderer.frameData();
-    // One batch: the two in the view drawn by both passes, then the caster behind for the
-    // shadow map alone.
+    // The main pass draws the two in the view; the shadow map those and the caster behind.
     ASSERT_EQ(f.opaque.size(), 1u);
-    EXPECT_TRUE(f.opaque[0].visible);
-    EXPECT_EQ(f.opaque[0].count, 3u);
-    EXPECT_EQ(f.opaque[0].shown, 2u);
+    ASSERT_EQ(f.opaque[0].count, 2u);
     EXPECT_EQ(f.matrices[f.opaque[0].firstMatrix][3].z, 10.0f);
     EXPECT_EQ(f.matrices[f.opaque[0].firstMatrix + 1][3].x, 6.8f);
-    EXPECT_EQ(f.matrices[f.opaque[0].firstMatrix + 2][3].z, -20.0f);
-    // Without the sun's shadows nothing outside the view is kept.
+    ASSERT_EQ(f.shadow.size(), 1u);
+    ASSERT_EQ(f.shadow[0].count, 3u);
+    EXPECT_EQ(f.shadow[0].indexCount, cube->indices.size());
+    EXPECT_EQ(f.matrices[f.shadow[0].firstMatrix][3].z, 10.0f);
+    EXPECT_EQ(f.matrices[f.shadow[0].firstMatrix + 1][3].z, -20.0f);
+    EXPECT_EQ(f.matrices[f.shadow[0].firstMatrix + 2][3].x, 6.8f);
+    // Without the sun's shadows nothing outside the view is kept, and no shadow is drawn.
     sun.GetComponent<Light>()->shadows = false;
     renderer.BuildFrame();
     ASSERT_EQ(renderer.frameData().opaque.size(), 1u);
     EXPECT_EQ(renderer.frameData().opaque[0].count, 2u);
-    EXPECT_EQ(renderer.frameData().opaque[0].shown, 2u);
+    EXPECT_TRUE(renderer.frameData().shadow.empty());
 }
 
-// Casters outside the view alone make a batch the main pass skips.
-TEST_F(RendererCpu, ABatchOfCastersOutsideTheViewIsForTheShadowMapOnly) {
+// Casters outside the view alone are drawn into the shadow map and nowhere else.
+TEST_F(RendererCpu, CastersOutsideTheViewAreForTheShadowMapOnly) {
     GameObject& sun = world.Create("Sun");
     sun.transform().SetRotation(math::Euler(50, 0, 0));
     sun.AddComponent<Light>();
     Object("Behind", cube, {blue}, Vec3(0, 0, -20));
     renderer.BuildFrame();
     const auto& f = renderer.frameData();
-    ASSERT_EQ(f.opaque.size(), 1u);
-    EXPECT_FALSE(f.opaque[0].visible);
-    EXPECT_EQ(f.opaque[0].count, 1u);
-    EXPECT_EQ(f.opaque[0].shown, 0u);
+    EXPECT_TRUE(f.opaque.empty());
+    ASSERT_EQ(f.shadow.size(), 1u);
+    EXPECT_EQ(f.shadow[0].count, 1u);
 }
 
 TEST_F(RendererCpu, SubMeshesTakeTheirSlotAndMissingSlotsAreNotDrawn) {
+    blue->unlit = true;  // shades apart from red: the two parts cannot be drawn as one
     auto twoParts = std::make_shared<Mesh>();
     twoParts->AppendSubMesh(*cube);
     twoParts->AppendSubMesh(*cube);
@@ -124,6 +152,121 @@ TEST_F(RendererCpu, SubMeshesTakeTheirSlotAndMissingSlotsAreNotDrawn) {
     EXPECT_EQ(f.opaque[1].subMesh, 1);
     EXPECT_EQ(f.opaque[1].material, blue.get());
     EXPECT_EQ(f.opaque[1].count, 1u);
+}
+
+// Sub-meshes whose materials shade alike are drawn in one call, of a merged copy of the mesh
+// with their colours in its vertices (shared by every renderer that looks the same); a mesh
+// casts in one call per run of opaque parts.
+TEST_F(RendererCpu, SubMeshesThatShadeAlikeAreDrawnAsOnePart) {
+    GameObject& sun = world.Create("Sun");
+    sun.transform().SetRotation(math::Euler(50, 0, 0));
+    sun.AddComponent<Light>();
+    red->color = Color(1, 0, 0, 1);
+    blue->color = Color(0, 0, 1, 1);
+    auto flat = std::make_shared<Material>();
+    flat->unlit = true;
+    auto glass = std::make_shared<Material>();
+    glass->transparent = true;
+    auto parts = std::make_shared<Mesh>();
+    for (int i = 0; i < 4; ++i)
+        parts->AppendSubMesh(*cube, math::TRS(Vec3(2 * i, 0, 0), Quat(1, 0, 0, 0), Vec3(1)));
+    const uint32_t part = static_cast<uint32_t>(cube->indices.size());
+    struct Case {
+        const char* name;
+        std::vector<std::shared_ptr<Material>> slots;
+        std::vector<uint32_t> drawn;    // index count of each opaque batch, in order
+        std::vector<uint32_t> shadows;  // index count of each shadow run
+        size_t transparent;
+    };
+    const Case cases[] = {
+        {"colours apart", {red, blue, red, blue}, {4 * part}, {4 * part}, 0},
+        {"one material", {red, red, red, red}, {4 * part}, {4 * part}, 0},
+        {"unlit apart", {red, flat, blue, flat}, {2 * part, 2 * part}, {4 * part}, 0},
+        {"glass apart", {red, glass, blue, red}, {3 * part}, {3 * part}, 1},
+        {"all shade apart", {red, flat, glass, nullptr}, {part, part}, {2 * part}, 1},
+        {"fewer slots", {red}, {part}, {part}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MeshRenderer& r = Object(c.name, parts, c.slots, Vec3(0, 0, 10));
+        renderer.BuildFrame();
+        const auto& f = renderer.frameData();
+        std::vector<uint32_t> drawn, shadows;
+        for (const auto& b : f.opaque) drawn.push_back(b.mesh->GetSubMesh(b.subMesh).indexCount);
+        for (const auto& b : f.shadow) shadows.push_back(b.indexCount);
+        EXPECT_EQ(drawn, c.drawn);
+        EXPECT_EQ(shadows, c.shadows);
+        EXPECT_EQ(f.transparent.size(), c.transparent);
+        DestroyImmediate(r.gameObject());
+    }
+
+    // The colours baked in: white instances over tinted vertices, red then blue.
+    Object("A", parts, {red, blue, red, red}, Vec3(0, 0, 10));
+    Object("B", parts, {red, blue, red, red}, Vec3(0, 1, 10));
+    renderer.BuildFrame();
+    const auto& f = renderer.frameData();
+    ASSERT_EQ(f.opaque.size(), 1u);
+    EXPECT_EQ(f.opaque[0].count, 2u);  // one copy for both
+    const Mesh* merged = f.opaque[0].mesh;
+    EXPECT_NE(merged, parts.get());
+    EXPECT_EQ(f.styles[f.opaque[0].firstMatrix].color, Vec4(1.0f));
+    ASSERT_EQ(merged->tints.size(), merged->vertices.size());
+    const auto& tintAt = [&](int sub) {
+        // The vertices of a slot's cube sit around x = twice its slot number.
+        for (size_t v = 0; v < merged->vertices.size(); ++v)
+            if (std::abs(merged->vertices[v].position.x - 2.0f * sub) < 0.6f)
+                return merged->tints[v].color;
+        return Vec4(-1.0f);
+    };
+    EXPECT_EQ(tintAt(0), Vec4(1, 0, 0, 1));
+    EXPECT_EQ(tintAt(1), Vec4(0, 0, 1, 1));
+    // A new colour is baked in anew...
+    blue->color = Color(0, 1, 0, 1);
+    renderer.BuildFrame();
+    ASSERT_EQ(f.opaque.size(), 1u);
+    merged = f.opaque[0].mesh;
+    EXPECT_EQ(tintAt(1), Vec4(0, 1, 0, 1));
+    // ...but colours that keep changing go with each instance instead: no more copies made.
+    for (int i = 0; i < 4; ++i) {
+        blue->color = Color(0, 0, 0.25f * i, 1);
+        renderer.BuildFrame();
+    }
+    ASSERT_EQ(f.opaque.size(), 2u);  // red's part and blue's
+    const Mesh* steady = f.opaque[1].mesh;
+    for (float b : {0.3f, 0.6f}) {
+        blue->color = Color(0, 0, b, 1);
+        renderer.BuildFrame();
+        ASSERT_EQ(f.opaque.size(), 2u);
+        EXPECT_EQ(f.opaque[1].mesh, steady);
+        EXPECT_EQ(f.opaque[1].count, 2u);
+        EXPECT_NEAR(f.styles[f.opaque[1].firstMatrix].color.b, std::pow(b, 2.2f), 1e-5f);
+    }
+}
+
+// Colours that change every frame (a flash, a fade) go with the instances: once the merged
+// copies have settled, such frames make nothing.
+TEST_F(RendererCpu, FramesOfChangingColoursAllocateNothing) {
+    auto parts = std::make_shared<Mesh>();
+    parts->AppendSubMesh(*cube);
+    parts->AppendSubMesh(*cube, math::TRS(Vec3(0, 1, 0), Quat(1, 0, 0, 0), Vec3(0.5f)));
+    Object("Single", cube, {red}, Vec3(-1, 0, 0));
+    Object("Parts", parts, {red, blue}, Vec3(1, 0, 0));
+    auto paint = [&](int i) {
+        red->color = Color(0.1f * (i % 10), 0, 0, 1);
+        blue->emissionColor = Color(0, 0, 0.1f * (i % 10), 1);
+    };
+    for (int i = 0; i < 8; ++i) {
+        paint(i);
+        renderer.BuildFrame();
+    }
+    mh::AllocCounter count;
+    for (int i = 0; i < 10; ++i) {
+        paint(i + 3);
+        renderer.BuildFrame();
+    }
+    EXPECT_EQ(count.allocations(), 0u);
+    EXPECT_NEAR(renderer.frameData().styles[renderer.frameData().opaque[0].firstMatrix].color.r,
+                std::pow(0.2f, 2.2f), 1e-5f);  // the last colour, (i + 3) % 10 = 2
 }
 
 TEST_F(RendererCpu, TransparentSurfacesAreSortedBackToFrontAndCastNoShadow) {
@@ -146,6 +289,7 @@ TEST_F(RendererCpu, TransparentSurfacesAreSortedBackToFrontAndCastNoShadow) {
 }
 
 TEST_F(RendererCpu, InstancedDrawsAreOneBatchEachAndClearedAfterTheFrame) {
+    red->color = Color(1, 0, 0, 1);
     std::vector<Mat4> m(10000, Mat4(1.0f));
     DrawMeshInstanced(*cube, 0, *red, m.data(), m.size(), false);
     DrawMeshInstanced(*cube, 5, *red, m.data(), m.size());  // no such part: ignored
@@ -153,6 +297,11 @@ TEST_F(RendererCpu, InstancedDrawsAreOneBatchEachAndClearedAfterTheFrame) {
     ASSERT_EQ(renderer.frameData().opaque.size(), 1u);
     EXPECT_EQ(renderer.frameData().opaque[0].count, 10000u);
     EXPECT_FALSE(renderer.frameData().opaque[0].castShadows);
+    // All its instances take one style: the material's.
+    const uint32_t style = renderer.frameData().opaque[0].style;
+    ASSERT_LT(style, renderer.frameData().styles.size());
+    EXPECT_EQ(renderer.frameData().styles[style].color, Vec4(1, 0, 0, 1));
+    EXPECT_LT(renderer.frameData().styles.size(), 100u);
     world.Step();
     renderer.BuildFrame();
     EXPECT_TRUE(renderer.frameData().opaque.empty());

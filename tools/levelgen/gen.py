@@ -45,11 +45,53 @@ def surface_point(colour, angle):
     return (0.75 * c, 0.75 * s)
 
 
+# The Stickable component of each kind of piece, by which a level overrides its fields.
+STICKABLE = {'static': 'StaticStickable', 'rotator': 'Rotator', 'half': 'Rotator180'}
+SLIDE = 5.62  # how far a slider's carriage travels (MovingSaw's slide)
+SLIDER_REST, SLIDER_TIME = 1.0, 2.5  # a slider's rest and travel, seconds: a 9 s round trip
+
+
+def call(target, component, method, arg=None, object_arg=False):
+    """An event call; `target` (and `arg` when `object_arg`) is a path inside the level, without
+    the level's own name, which is put in front when the level is written."""
+    c = {"target": target, "component": component, "method": method}
+    if arg is not None:
+        c["arg"] = arg
+    if object_arg:
+        c["objectArg"] = True
+    return c
+
+
+def level_call(c, level_name):
+    o = dict(c, target=f"{level_name}/{c['target']}")
+    if o.pop("objectArg", False):
+        o["arg"] = f"{level_name}/{o['arg']}"
+    return o
+
+
 class Piece:
     def __init__(self, name, kind, pos, angle, **kw):
         self.name, self.kind, self.pos, self.angle = name, kind, pos, angle
         self.colour = 'red' if kind.startswith('red') else 'blue'
-        self.kw = kw  # duration, rotation (rotators), turn (half), rot (initial z rotation)
+        # duration, rotation (rotators), turn (half), rot (initial z rotation), arm (long arm),
+        # slide (the slider's travel direction, degrees: 90 up), on_stick (event calls)
+        self.kw = kw
+        self.on_stick = []
+        self.path = None  # below the course, set when the level is built
+
+    def base_kind(self):
+        return self.kind.split('_', 1)[1]
+
+    def slide_vec(self):
+        if 'slide' not in self.kw:
+            return (0.0, 0.0)
+        a = math.radians(self.kw['slide'])
+        return (SLIDE * math.cos(a), SLIDE * math.sin(a))
+
+    def launch_pos(self):
+        """Where the piece stands when the player leaves it: a slider at the far end."""
+        v = self.slide_vec()
+        return (self.pos[0] + v[0], self.pos[1] + v[1])
 
     def conn(self):
         if 'arm' in self.kw:
@@ -57,11 +99,15 @@ class Piece:
             return (self.kw['arm'] * a[0], self.kw['arm'] * a[1])
         return surface_point(self.colour, self.angle)
 
-    def json(self):
+    def json(self, level_name=None):
         px, py = self.conn()
+        rot = self.kw.get('rot', 0)
+        slider = 'slide' in self.kw
+        pos = [0, 0, 0] if slider else [r4(self.pos[0]), r4(self.pos[1]), 0]
+        if slider:
+            rot = r4(rot - (self.kw['slide'] - 90 + 180))  # the carriage is turned with the track
         o = {"prefab": f"prefabs/pieces/{self.kind}.prefab.json", "name": self.name,
-             "transform": {"position": [r4(self.pos[0]), r4(self.pos[1]), 0],
-                           "rotation": [0, 0, self.kw.get('rot', 0)]},
+             "transform": {"position": pos, "rotation": [0, 0, rot]},
              "overrides": {"Connectors/Point0": {"transform": {"position": [r4(px), r4(py), 0],
                                                                 "rotation": [0, 0, self.angle]}}}}
         comp = None
@@ -69,6 +115,10 @@ class Piece:
             comp = {"Rotator": {"duration": self.kw.get('duration', 3.0), "rotation": self.kw.get('rotation', -90)}}
         elif self.kind.endswith('half'):
             comp = {"Rotator180": {"rotation": self.kw.get('turn', 180), "duration": self.kw.get('duration', 0.6)}}
+        if self.on_stick:
+            comp = comp or {}
+            calls = [level_call(c, level_name) for c in self.on_stick]
+            comp.setdefault(STICKABLE[self.base_kind()], {})["onFirstStick"] = calls
         if comp:
             o["overrides"][""] = {"components": comp}
         # the hub's pointer shows where the connector is
@@ -92,6 +142,17 @@ class Piece:
                  "components": [{"type": "MeshFilter", "sharedMesh": "Cube"},
                                 {"type": "MeshRenderer", "sharedMaterials": [pad]}]}]
         return o
+
+    def slider_json(self, level_name):
+        """A slider: a track turned along the slide, and a carriage riding it with the piece."""
+        return {"name": f"Slide{self.name}", "transform": {"position": [r4(self.pos[0]), r4(self.pos[1]), 0],
+                                                          "rotation": [0, 0, r4(self.kw['slide'] - 90 + 180)]},
+                "children": [{"prefab": "prefabs/pieces/slide_track.prefab.json", "name": "Track"},
+                             {"name": "Carriage", "components": [
+                                 dict({"type": "MovingSaw", "loop": True, "slideTime": self.kw.get('slide_time', SLIDER_TIME),
+                                       "restTime": self.kw.get('slide_rest', SLIDER_REST)},
+                                      **({"delay": self.kw['slide_delay']} if self.kw.get('slide_delay') else {}))],
+                              "children": [self.json(level_name)]}]}
 
     def rest(self, inset=0.0):
         """Body pose when hanging here at the level's start (before any turning)."""
@@ -129,6 +190,12 @@ class Level:
         self.seed = number * 7919
         self.catcher_x = None
         self.start_inset = 0.05
+        self.signs = []       # floating texts at milestones
+        self.camera = None    # a camera of the level's own: tower or group
+        self.gesture = None   # a touch prompt at the start
+        self.partner = None   # the first piece of a second ragdoll, which takes turns
+        self.balloons = []    # (x, y, z, colour) drawn by one prop drawer per colour
+        self.markers = []     # empty objects a camera group frames
 
     def piece(self, *a, **kw):
         p = Piece(*a, **kw)
@@ -149,6 +216,18 @@ class Level:
 
     def set_finish(self, pos):
         self.finish = pos
+
+    def sign(self, name, pos, text, at=None):
+        """A floating text at `pos`; when `at` (a piece) is first stuck to, it pops and chimes."""
+        self.signs.append(dict(name=name, pos=pos, text=text))
+        if at is not None:
+            at.on_stick += [call(name, "Animator", "SetTrigger", "pop"), call(name, "SoundCue", "Play")]
+
+    def teach(self, name, pos, text, piece, before=None):
+        """A pulsing text beside a piece seen for the first time; it goes still once the player
+        holds the piece."""
+        self.texts.append(dict(name=name, pos=pos, text=text))
+        piece.on_stick.append(call(name, "TextController", "StopPulse"))
 
     def set_bonus(self, pos, side='right', coins_per_step=3, overrides=None):
         self.bonus = dict(pos=pos, side=side, cps=coins_per_step, ov=overrides or {})
@@ -212,16 +291,20 @@ class Level:
         step = (top - bottom) / 15.0
         kids = []
         mid = (bottom + top) / 2
-        kids.append(quad("Backdrop", [0, r4(mid), 1.4], [90, r4(top - bottom + 32), 1],
+        # The wall is 90 wide about x = 0; a course that travels further sideways (over the top)
+        # has it about its own middle, or its far end looks past the wall's edge.
+        xs = [p.pos[0] for p in self.pieces] + [self.finish[0]]
+        cx = r4((min(xs) + max(xs)) / 2) if max(abs(x) for x in xs) > 30 else 0
+        kids.append(quad("Backdrop", [cx, r4(mid), 1.4], [90, r4(top - bottom + 32), 1],
                          f"materials/{cs}_wall.material.json"))
         for i in range(16):
-            kids.append(quad(f"Band{i}", [0, r4(bottom + step * i), 1.38], [90, r4(step + 0.01), 1],
+            kids.append(quad(f"Band{i}", [cx, r4(bottom + step * i), 1.38], [90, r4(step + 0.01), 1],
                              f"materials/{cs}_band{i}.material.json"))
         by = self.backdrop_y
         if by is None:
             by = (low - 0.03 - ty) / f
         kids.append({"prefab": f"prefabs/backdrops/{cs}.prefab.json", "name": f"Backdrop{cs.capitalize()}",
-                     "transform": {"position": [0, r4(by), 0]}})
+                     "transform": {"position": [cx, r4(by), 0]}})
         y = (low - ty) / f - 1.0
         i = 0
         while y < top - 8:
@@ -234,15 +317,32 @@ class Level:
                                          "castShadows": False}]})
             y += rnd.uniform(3.4, 4.8)
             i += 1
-        o = {"name": "Scenery", "children": kids}
+        by_colour = {}
+        for (x, y, z, colour) in self.balloons:
+            by_colour.setdefault(colour, []).append((x, y, z))
+        for colour, spots in by_colour.items():
+            kids.append({"name": f"Balloons{colour.capitalize()}",
+                         "components": [{"type": "PropDrawer", "prefab": "prefabs/props/balloon.prefab.json",
+                                         "meshFilter": "prefabs/props/balloon.prefab.json",
+                                         "meshMaterial": f"materials/props/balloon_{colour}.material.json"}],
+                         "children": [{"name": f"Balloon{i}", "transform": {
+                             "position": [r4((x - tx) / f), r4((y - ty) / f), z],
+                             "rotation": [0, 0, r4(rnd.uniform(-8, 8))]}}
+                                      for i, (x, y, z) in enumerate(spots)]})
+        # Nothing of the scenery moves: it is drawn as a few merged meshes.
+        batch = [{"type": "StaticBatch"}]
+        o = {"name": "Scenery", "components": batch, "children": kids}
         if st:
-            o = {"name": "Scenery", "transform": st, "children": kids}
+            o = {"name": "Scenery", "transform": st, "components": batch, "children": kids}
         return o
 
     def course(self):
         kids = []
         for i, p in enumerate(self.pieces):
-            kids.append(p.json())
+            if 'slide' in p.kw:
+                kids.append(p.slider_json(self.name))
+                continue
+            kids.append(p.json(self.name))
             kids.append(stem(f"Stem{i + 1}", p.pos[0], p.pos[1]))
         for j, s in enumerate(self.saws):
             x, y = s['pos']
@@ -324,8 +424,71 @@ class Level:
             if 'text' in t:
                 o["overrides"] = {"": {"components": {"Text3D": {"text": t['text']}}}}
             kids.append(o)
+        for t in self.signs:
+            kids.append({"prefab": "prefabs/ui/floating_text.prefab.json", "name": t['name'],
+                         "transform": {"position": [r4(v) for v in t['pos']]},
+                         "overrides": {"": {"components": {"Text3D": {"text": t['text']}}}}})
+        for name, pos in self.markers:
+            kids.append({"name": name, "transform": {"position": [r4(pos[0]), r4(pos[1]), 0]}})
+        if self.partner is not None:
+            kids.extend(self.partner_json())
+        if self.camera:
+            kids.extend(self.camera_json())
+        if self.gesture:
+            kids.append({"prefab": "prefabs/tutorial/touch_prompt.prefab.json", "name": "TouchPrompt",
+                         "overrides": {"Prompt/Text": {"components": {"Text": {"text": self.gesture}}}}})
         root["children"] = kids
         return {"root": root}
+
+    def head_at_start(self, piece=None):
+        bx, by, br = (piece or self.pieces[0]).rest(inset=self.start_inset)
+        return (bx - 0.62 * math.sin(math.radians(br)), by + 0.62 * math.cos(math.radians(br)))
+
+    def partner_json(self):
+        """A second ragdoll on its own start piece; the two take turns, the first one first."""
+        bx, by, br = self.partner.rest(inset=self.start_inset)
+        return [{"prefab": "prefabs/player/ragdoll.prefab.json", "name": "Ragdoll2",
+                 "transform": {"position": [r4(bx), r4(by), 0], "rotation": [0, 0, r4(br)]},
+                 "overrides": {"Body/Mesh": {"components": {"MeshRenderer": {
+                     "sharedMaterials": ["materials/shirt_partner.material.json"]}}}}},
+                {"name": "Turns", "components": [{"type": "TurnController", "players": [
+                    f"{self.name}/Ragdoll/Body", f"{self.name}/Ragdoll2/Body"]}]}]
+
+    def camera_json(self):
+        """The level's own camera, above the main one: a tower camera that climbs straight up
+        with the ragdoll, or a group camera that frames the ragdoll and what the level adds."""
+        c = self.camera
+        hx, hy = self.head_at_start()
+        head = f"{self.name}/Ragdoll/Head"
+        if c['kind'] == 'tower':
+            x = c['x']
+            # How far above the head the camera looks: a climb's next piece is above it.
+            z = c.get('z', -14)
+            return [{"name": "TowerCamera", "transform": {"position": [r4(x), r4(hy + c.get('above', 2.5)), z]},
+                     "components": [{"type": "VirtualCamera", "priority": 20, "fieldOfView": 50, "fitAspect": 0.5625},
+                                    {"type": "FollowCamera", "player": head, "smoothness": c.get('smoothness', 0.06)},
+                                    {"type": "CameraAxisLock", "m_XPosition": r4(x), "m_ZPosition": z,
+                                     "lockX": True, "lockZ": True},
+                                    {"type": "ImpulseListener"}]}]
+        members = [{"target": head, "weight": 1, "radius": c.get('radius', 2.0)}]
+        if self.partner is not None:
+            # Two climbers in turns: the view holds both, the one waiting too.
+            members.append({"target": f"{self.name}/Ragdoll2/Head", "weight": 1, "radius": c.get('radius', 2.0)})
+        return [{"name": "ViewGroup", "transform": {"position": [r4(hx), r4(hy), 0]},
+                 "components": [{"type": "TargetGroup", "members": members},
+                                {"type": "CameraGroupController"}]},
+                {"name": "GroupCamera", "transform": {"position": [r4(hx), r4(hy + 2.5), -14]},
+                 "components": [{"type": "VirtualCamera", "priority": 20, "fieldOfView": 50, "fitAspect": 0.5625,
+                                 "follow": f"{self.name}/ViewGroup"},
+                                {"type": "FollowBody", "followOffset": [0, 2.5, -14], "damping": [0.6, 0.8, 0.9],
+                                 "frameGroup": True},
+                                {"type": "ImpulseListener"}]}]
+
+    def view(self, marker, piece_in, piece_out):
+        """The group camera takes `marker` in (fading in) when `piece_in` is first stuck to and
+        lets it go (fading out) at `piece_out`."""
+        piece_in.on_stick.append(call("ViewGroup", "CameraGroupController", "AddMember", marker, True))
+        piece_out.on_stick.append(call("ViewGroup", "CameraGroupController", "RemoveMember", marker, True))
 
     def write(self, assets, file_number=None):
         n = file_number or self.number
@@ -380,6 +543,20 @@ def add(a, b):
     return (a[0] + b[0], a[1] + b[1])
 
 
+def slider_leave(arrive, settle, rest=None, travel=None):
+    """When a player who lands on a slider at `arrive` can leave it from the far end. The
+    carriage (MovingSaw with loop) rests, travels, rests twice as long at the far end, comes
+    back and rests twice as long at the near end: far-end rests begin at rest + travel and come
+    round every 4 rest + 2 travel seconds."""
+    rest = SLIDER_REST if rest is None else rest
+    travel = SLIDER_TIME if travel is None else travel
+    cycle, first = 4 * rest + 2 * travel, rest + travel
+    t = arrive + settle
+    k = max(0, math.ceil((t - first - 2 * rest) / cycle))
+    far = first + k * cycle
+    return max(t, far) + 0.3
+
+
 class Chain:
     """Lays a course hop by hop: each piece is placed relative to where the body leaves the
     previous one (at the launch angle given). Rotators get their starting angle from a rough
@@ -422,7 +599,7 @@ class Chain:
             if p.kind.endswith('half'):
                 # a half-turn piece turns its connector to `turn` (absolute)
                 launch = p.angle + p.kw.get('turn', 180)
-        return body_at(p.pos, p.colour, p.angle, launch - p.angle, p.kw.get('arm')), launch
+        return body_at(p.launch_pos(), p.colour, p.angle, launch - p.angle, p.kw.get('arm')), launch
 
     def hop(self, name, kind, off, angle=None, launch=None, lead=0.3, **kw):
         """off: (dx, dy) from the body at the previous piece's launch; `launch` is the angle
@@ -436,6 +613,17 @@ class Chain:
             angle, t_tap = self._phase(kind, launch, arrive, lead, kw)
         else:
             t_tap = arrive + self.SETTLE + 0.2
+        if 'slide' in kw:
+            rest = kw.get('slide_rest', SLIDER_REST)
+            travel = kw.get('slide_time', SLIDER_TIME)
+            if kw.get('phased'):
+                # The carriage waits at the near end for the player and sets off `lead` after
+                # the player has settled; the player leaves from the far end.
+                go = arrive + self.SETTLE + lead
+                kw['slide_delay'] = r4(max(0.0, go - rest))
+                t_tap = max(go, rest) + travel + 0.3
+            else:
+                t_tap = slider_leave(arrive, self.SETTLE, rest, travel)
         self.t = t_tap
         self.last = self.L.piece(name, kind, pos, angle, **kw)
         self.last.launch = launch

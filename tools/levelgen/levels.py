@@ -270,6 +270,403 @@ def everything(sp=1.0, lead=0.3):
     return L
 
 
+
+def chain(L, first_tap=1.0):
+    """A chain whose timeline follows what `solve` does on the newer, longer courses: a hop's
+    flight takes about 0.17 s to the stick, and the tap off a static piece comes about 1.07 s
+    after it (when the window that opens during the alignment is half a second old)."""
+    c = Chain(L, first_tap)
+    c.FLIGHT, c.SETTLE = 0.17, 0.87
+    return c
+
+
+def steps(c, plan, la):
+    """Lays a run of pieces from the last one, hop by hop, the colours taking turns. Each step is
+    (kind, up, ...): 's' static, 'h' half-turn (arriving `d` degrees off `up`), 'r' rotator
+    (seconds per quarter turn, direction), 'a' long-armed rotator (and the arm), 'sl' a static
+    piece on a slider (travelling `dir` degrees); `up` is where the piece sends the body on. A
+    dict at the end may give 'off' (from the body leaving the last piece), 'scale' (of the
+    standard offset), 'name', 'lead'. Returns the last launch angle."""
+    L = c.L
+    for st in plan:
+        opts = st[-1] if isinstance(st[-1], dict) else {}
+        st = st[:-1] if opts else st
+        kind, up = st[0], st[1]
+        colour = 'blue' if c.last.colour == 'red' else 'red'
+        name = opts.get('name', f"{colour.capitalize()}{len(L.pieces) + 1}")
+        off = opts.get('off', std_off(la, opts.get('scale', 1.0)))
+        lead = opts.get('lead', 0.3)
+        if kind == 's':
+            c.hop(name, f'{colour}_static', off, up)
+        elif kind == 'sl':
+            c.hop(name, f'{colour}_static', off, up, lead=lead, slide=st[2], phased=True)
+        elif kind == 'h':
+            d = st[2] if len(st) > 2 else 60
+            c.hop(name, f'{colour}_half', off, up + d, turn=-d, duration=opts.get('duration', 0.6))
+        elif kind == 'r':
+            c.hop(name, f'{colour}_rotator', off, launch=up, lead=lead, duration=st[2], rotation=st[3])
+        elif kind == 'a':
+            c.hop(name, f'{colour}_rotator', off, launch=up, lead=lead, duration=st[2], rotation=st[3],
+                  arm=st[4])
+        else:
+            raise ValueError(kind)
+        la = up
+    return la
+
+
+# The newer levels' saws make a round trip in 7.2 s (0.8 s rests, 2 s slides): a saw across a
+# hop's middle blocks it twice a trip, briefly, instead of resting on it.
+SAW_QUICK = dict(slideTime=2.0, restTime=0.8)
+
+
+def saw_cross(L, c, f=0.5, mount=0, shift=0.0):
+    """A quick saw across the middle of the hop to the piece placed last (see saw_across)."""
+    saw_across(L, c, f, mount, shift)
+    L.saws[-1]['kw'].update(SAW_QUICK)
+
+
+def piece(L, name):
+    return next(p for p in L.pieces if p.name == name)
+
+
+def sign_beside(L, name, p, text, dx=0.0, dy=1.9):
+    """A milestone text just above piece `p`, towards the camera; it pops when `p` is reached.
+    It stands over the middle of the hop from `p` on, where the camera looks: over the piece
+    itself a wide text runs off the side of a phone."""
+    i = L.pieces.index(p)
+    nxt = L.pieces[i + 1] if i + 1 < len(L.pieces) else p
+    L.sign(name, ((p.pos[0] + nxt.pos[0]) / 2 + dx, p.pos[1] + dy, -0.8), text, at=p)
+
+
+def tower_walls(L, x0, y0, y1, half=3.3):
+    """Two stone walls either side of a climb, behind the pieces."""
+    h = y1 - y0
+    for side, x in (('Left', x0 - half), ('Right', x0 + half)):
+        L.extra_course.append({"name": f"Wall{side}", "transform": {
+            "position": [r4(x), r4(y0 + h / 2), 1.0], "scale": [0.7, r4(h), 1.2]},
+            "components": [{"type": "MeshFilter", "sharedMesh": "Cube"},
+                           {"type": "MeshRenderer", "sharedMaterials": ["materials/tower_stone.material.json"]}]})
+
+
+# the tower: a straight climb up a shaft; the camera rises with the ragdoll, locked to the
+# shaft's middle.
+def tower(sp=1.0):
+    L = Level(0, 'dusk')
+    c = chain(L)
+    c.start('Blue1', 'blue_static', (1.3, 0), 110)
+    steps(c, [('s', 70), ('h', 110, -60), ('s', 70), ('r', 110, 2.5 / sp, -90), ('s', 70), ('h', 110, -60),
+              ('r', 70, 2.5 / sp, 90), ('s', 110), ('s', 70), ('r', 110, 2.5 / sp, -90), ('h', 70), ('s', 110),
+              ('r', 70, 2.2 / sp, 90), ('s', 110), ('s', 70)], 110)
+    end(c)
+    tower_walls(L, 0.0, -2.0, L.finish[1] + 3)
+    # Back far enough that the ragdoll swinging out on a rotator stays in a phone's narrow view,
+    # and looking well above the head, where the climb goes (a landscape view is short).
+    L.camera = dict(kind='tower', x=0.0, z=-17, above=4.5)
+    return L
+
+
+# milestones: a long course that wanders up and across; signs along the way pop as they are
+# reached.
+def milestones(sp=1.0):
+    L = Level(0, 'meadow')
+    c = chain(L)
+    c.start('Red1', 'red_half', (-2.0, 0), 120, turn=-70)
+    la = steps(c, [('s', 130), ('s', 40), ('h', 140), ('r', 50, 3.0 / sp, 90), ('s', 130),
+                   ('s', 60), ('h', 120, -50), ('r', 60, 2.5 / sp, -90), ('s', 120), ('h', 50),
+                   ('s', 140), ('r', 60, 2.5 / sp, 90), ('s', 120), ('s', 70), ('h', 120, -50), ('s', 60),
+                   ('r', 120, 2.5 / sp, -90), ('s', 50), ('s', 130), ('s', 70), ('s', 110), ('s', 70)], 50)
+    end(c)
+    n = len(L.pieces)
+    sign_beside(L, 'SignQuarter', L.pieces[n // 4], 'ONE QUARTER')
+    sign_beside(L, 'SignHalf', L.pieces[n // 2], 'HALFWAY!')
+    sign_beside(L, 'SignAlmost', L.pieces[(3 * n) // 4], 'ALMOST THERE!')
+    return L
+
+
+# sliders: pieces that ride up and down their tracks; hop on, ride it up, hop off at the top.
+def sliders(sp=1.0):
+    L = Level(0, 'lagoon')
+    c = chain(L)
+    c.start('Blue1', 'blue_rotator', (1.5, 0), launch=120, duration=3.0 / sp, rotation=90)
+    steps(c, [('sl', 60, 90), ('s', 120), ('h', 60), ('r', 120, 2.5 / sp, -90), ('sl', 70, 90),
+              ('s', 120), ('s', 60), ('h', 130, -60), ('r', 60, 2.5 / sp, 90), ('sl', 120, 90), ('s', 60),
+              ('s', 110)], 120)
+    end(c)
+    first = piece(L, 'Red2')
+    L.teach('RideText', (first.pos[0] + 1.9, first.pos[1] + 1.0, -0.8), 'RIDE IT UP!', first)
+    return L
+
+
+# dodge the minus gate: the finale flings the ragdoll past a "-100" gate that only low throws
+# meet; the coins on the way lift the throw over it, to an x2 gate higher up.
+def minus_gate(sp=1.0):
+    L = Level(0, 'sunset')
+    c = chain(L)
+    c.start('Blue1', 'blue_half', (1.5, 0), 20, turn=100)
+    steps(c, [('s', 60), ('s', 120), ('r', 60, 3.0 / sp, -90), ('h', 120), ('s', 60), ('s', 120),
+              ('r', 60, 3.0 / sp, 90), ('s', 120), ('h', 60), ('s', 120), ('s', 60), ('r', 120, 2.8 / sp, -90),
+              ('s', 60), ('h', 120), ('s', 60), ('s', 110)], 120)
+    end(c)
+    fx, fy = L.finish
+    L.set_bonus((fx - 2.0, fy - 0.6), 'left', coins_per_step=3)
+    finale_gates(L, 'left', 'MIN_100', 'MUL_2')
+    return L
+
+
+def finale_gates(L, side, minus, times):
+    """A minus gate where the low throws of a finale pass (to the x2 to x4 steps) and a
+    multiplying gate over it where the high ones pass (x6 and up): a throw lifted by the coins
+    of the way flies over the minus gate, one short of them flies into it."""
+    fx, fy = L.finish
+    d = -1.0 if side == 'left' else 1.0
+    L.gate((fx + d * 3.5, fy + 1.6), minus, negative=True)
+    L.gate((fx + d * 4.0, fy + 4.0), times)
+
+
+def turns(L, plan_a, plan_b, la_a, la_b, b_chain, a_chain, saws_at=(), saw_x=0.0):
+    """Lays two ragdolls' courses turn by turn (the course lists them so)."""
+    for k in range(max(len(plan_a), len(plan_b))):
+        if k < len(plan_a):
+            la_a = steps(a_chain, [plan_a[k]], la_a)
+        if k < len(plan_b):
+            la_b = steps(b_chain, [plan_b[k]], la_b)
+        if k in saws_at:
+            L.saw((saw_x, L.pieces[-1].pos[1] + 2.5), mount=0, **SAW_QUICK)
+
+
+# two climbers side by side: each tap moves the one whose turn it is.
+def tandem(sp=1.0):
+    L = Level(0, 'meadow')
+    a = chain(L)
+    a.start('Red1', 'red_static', (-2.6, 0), 70)
+    b = chain(L, 1.5)
+    L.partner = b.last = L.piece('Blue1b', 'blue_static', (2.6, 0), 110)
+    plan_a = [('s', 110), ('s', 70), ('h', 110), ('r', 70, 3.0 / sp, 90), ('s', 110), ('s', 70), ('h', 110),
+              ('r', 70, 2.5 / sp, 90), ('s', 110), ('s', 60)]
+    plan_b = [('s', 70), ('s', 110), ('r', 70, 3.0 / sp, -90), ('s', 110), ('h', 70), ('s', 110),
+              ('r', 70, 2.5 / sp, -90), ('s', 110), ('s', 70), ('s', 110)]
+    turns(L, plan_a, plan_b, 70, 110, b, a)
+    end(a)
+    L.camera = dict(kind='group', radius=2.0)
+    return L
+
+
+# sliding and turning pieces between saws.
+def slides_and_saws(sp=1.0):
+    L = Level(0, 'dusk')
+    c = chain(L)
+    c.start('Red1', 'red_rotator', (-1.5, 0), launch=60, duration=3.0 / sp, rotation=90)
+    steps(c, [('s', 120), ('sl', 60, 90)], 60)
+    saw_cross(L, c, 0.5, mount=90)
+    steps(c, [('r', 120, 2.5 / sp, -90), ('s', 60)], 60)
+    saw_cross(L, c, 0.5)
+    steps(c, [('h', 120), ('s', 60), ('sl', 120, 90), ('s', 60)], 60)
+    saw_cross(L, c, 0.5)
+    steps(c, [('r', 120, 2.5 / sp, 90), ('s', 60), ('h', 120), ('s', 60)], 60)
+    saw_cross(L, c, 0.5, mount=90)
+    steps(c, [('s', 120), ('r', 60, 2.2 / sp, -90), ('s', 120), ('s', 60)], 60)
+    end(c)
+    return L
+
+
+# swings over gaps: long arms carry the ragdoll across wide gaps; the view opens to show the
+# far side before each swing.
+def swings_over_gaps(sp=1.0):
+    L = Level(0, 'lagoon')
+    c = chain(L)
+    c.start('Blue1', 'blue_rotator', (1.5, 0), launch=120, duration=3.0 / sp, rotation=-90, arm=1.6)
+    steps(c, [('s', 60), ('a', 120, 3.0 / sp, 90, 1.8), ('s', 60), ('h', 120), ('a', 60, 3.0 / sp, -90, 2.0),
+              ('s', 120), ('s', 60), ('a', 120, 2.5 / sp, 90, 1.8), ('s', 60), ('h', 120), ('s', 60),
+              ('a', 120, 2.5 / sp, -90, 2.0), ('s', 60), ('r', 120, 2.5 / sp, 90), ('s', 60),
+              ('a', 120, 2.5 / sp, 90, 1.8), ('s', 60), ('s', 110)], 120)
+    end(c)
+    L.camera = dict(kind='group', radius=2.0)
+    arms = [p for p in L.pieces[1:] if 'arm' in p.kw]
+    for k, arm in enumerate(arms):
+        i = L.pieces.index(arm)
+        before, after = L.pieces[i - 1], L.pieces[i + 1]
+        L.markers.append((f"FarSide{k + 1}", after.pos))
+        L.view(f"FarSide{k + 1}", before, after)
+    return L
+
+
+# a gem gamble: gems hang beside the saws; the taps that take them pass nearer the blades.
+def gem_gamble(sp=1.0):
+    L = Level(0, 'sunset')
+    c = chain(L)
+    c.start('Red1', 'red_static', (-1.5, 0), 60)
+    steps(c, [('r', 120, 3.0 / sp, -90), ('s', 60), ('h', 120)], 60)
+    saw_cross(L, c, 0.5)
+    steps(c, [('s', 60), ('r', 120, 2.5 / sp, 90), ('s', 60), ('s', 120)], 120)
+    saw_cross(L, c, 0.5, mount=90)
+    steps(c, [('h', 60), ('s', 120), ('r', 60, 2.5 / sp, -90), ('s', 120)], 120)
+    saw_cross(L, c, 0.5)
+    steps(c, [('s', 60), ('h', 120), ('r', 60, 2.5 / sp, 90), ('s', 120)], 120)
+    saw_cross(L, c, 0.5, mount=90)
+    steps(c, [('s', 60), ('r', 120, 2.2 / sp, -90), ('s', 60), ('s', 120)], 120)
+    saw_cross(L, c, 0.5)
+    steps(c, [('h', 60), ('s', 120), ('r', 60, 2.2 / sp, 90), ('s', 120)], 120)
+    end(c)
+    L.gem_saws = True
+    return L
+
+
+# wait for it: slow giants, rotators that take their time; the prompt says to wait.
+def wait_for_it(sp=1.0):
+    L = Level(0, 'meadow')
+    c = chain(L)
+    c.start('Red1', 'red_rotator', (-1.0, 0), launch=60, lead=1.2, duration=4.5 / sp, rotation=90)
+    slow = {'lead': 1.2}
+    steps(c, [('s', 120), ('r', 60, 4.5 / sp, -90, slow), ('s', 120), ('h', 60),
+              ('r', 120, 4.0 / sp, 90, slow), ('s', 60), ('s', 120), ('r', 60, 4.0 / sp, -90, slow),
+              ('h', 120), ('s', 60), ('r', 120, 3.5 / sp, 90, slow), ('s', 60), ('s', 120),
+              ('r', 60, 3.5 / sp, -90, slow), ('s', 120), ('h', 60), ('r', 120, 3.5 / sp, 90, slow),
+              ('s', 60), ('s', 120), ('s', 70)], 60)
+    end(c)
+    L.gesture = "WAIT FOR THE ARROW, THEN TAP"
+    return L
+
+
+# fixed saws: blades that stay where they are, right beside the way; fly past them.
+def fixed_saws(sp=1.0):
+    L = Level(0, 'dusk')
+    c = chain(L)
+    c.start('Blue1', 'blue_static', (1.5, 0), 120)
+    plan = [('s', 60), ('h', 120), ('r', 60, 3.0 / sp, 90, {'lead': 0.8}), ('s', 120), ('s', 60), ('h', 120),
+            ('r', 60, 2.5 / sp, -90, {'lead': 0.8}), ('s', 120), ('s', 60), ('r', 120, 2.5 / sp, 90, {'lead': 0.8}),
+            ('h', 60), ('s', 120), ('s', 60), ('r', 120, 2.5 / sp, -90, {'lead': 0.8}), ('s', 60), ('h', 120),
+            ('s', 60), ('r', 120, 2.2 / sp, 90, {'lead': 0.8}), ('s', 60), ('s', 120), ('s', 70)]
+    la = 120
+    for k, st in enumerate(plan):
+        b, _ = c.launch_body()
+        la = steps(c, [st], la)
+        if k % 3 == 1:
+            t = L.pieces[-1].pos
+            mid = ((b[0] + t[0]) / 2, (b[1] + t[1]) / 2)
+            side = 1.0 if t[0] < b[0] else -1.0
+            L.saw((mid[0] + side * 1.4, mid[1] + 1.0), fixed=True)
+    end(c)
+    # Over the first saw's hop, not the blade itself, which stands out to one side.
+    first = L.saws[0]['pos']
+    mid = (L.pieces[1].pos[0] + L.pieces[2].pos[0]) / 2
+    L.teach('SawText', (mid, first[1] + 1.3, -0.8), 'MIND THE SAW!', L.pieces[3])
+    return L
+
+
+# a balloon festival: a long climb to a finale where a high throw flies past the "-200" gate
+# into an x3 gate; balloons everywhere.
+def balloon_festival(sp=1.0):
+    L = Level(0, 'lagoon')
+    c = chain(L)
+    c.start('Red1', 'red_half', (-1.5, 0), -30, turn=100)
+    lead = {'lead': 0.8}
+    steps(c, [('s', 120), ('r', 60, 3.0 / sp, 90, lead), ('s', 120), ('h', 60), ('s', 120),
+              ('r', 60, 2.5 / sp, -90, lead), ('s', 120), ('sl', 60, 90), ('r', 120, 2.5 / sp, 90, lead), ('s', 60),
+              ('h', 120), ('s', 60), ('r', 120, 2.5 / sp, -90, lead), ('s', 60), ('s', 120), ('h', 60),
+              ('r', 120, 2.2 / sp, 90, lead), ('s', 60), ('s', 120), ('s', 70)], 70)
+    end(c)
+    fx, fy = L.finish
+    L.set_bonus((fx + 2.0, fy - 0.6), 'right', coins_per_step=3)
+    finale_gates(L, 'right', 'MIN_200', 'MUL_3')
+    festival_balloons(L, 2601, 32)
+    return L
+
+
+def festival_balloons(L, seed, count):
+    rnd = random.Random(seed)
+    colours = ['red', 'yellow', 'teal', 'violet']
+    fy = L.finish[1]
+    for k in range(count):
+        y = rnd.uniform(L.lowest() + 2, fy + 6)
+        x = rnd.choice([-1, 1]) * rnd.uniform(3.2, 6.0)
+        L.balloons.append((x, y, round(rnd.uniform(1.12, 1.3), 3), colours[k % 4]))
+
+
+# two climbers over saws: the turns again, with blades between the towers.
+def tandem_saws(sp=1.0):
+    L = Level(0, 'sunset')
+    a = chain(L)
+    a.start('Blue1', 'blue_static', (2.6, 0), 110)
+    b = chain(L, 1.5)
+    L.partner = b.last = L.piece('Red1b', 'red_static', (-2.6, 0), 70)
+    lead = {'lead': 0.6}
+    plan_a = [('s', 70), ('r', 110, 3.0 / sp, -90, lead), ('s', 70), ('h', 110), ('s', 70),
+              ('r', 110, 2.5 / sp, 90, lead), ('s', 70), ('h', 110), ('s', 70), ('r', 110, 2.5 / sp, -90, lead),
+              ('s', 70), ('s', 120)]
+    plan_b = [('s', 110), ('s', 70), ('h', 110), ('r', 70, 3.0 / sp, 90, lead), ('s', 110), ('s', 70), ('h', 110),
+              ('r', 70, 2.5 / sp, -90, lead), ('s', 110), ('s', 70), ('h', 110), ('s', 70)]
+    turns(L, plan_a, plan_b, 110, 70, b, a, saws_at=(2, 5, 8))
+    end(a)
+    L.camera = dict(kind='group', radius=2.0)
+    return L
+
+
+# over the top: up one side, across the summit and down the other.
+def over_the_top(sp=1.0):
+    L = Level(0, 'meadow')
+    c = chain(L)
+    c.start('Blue1', 'blue_static', (1.5, 0), 110)
+    lead = {'lead': 0.8}
+    steps(c, [('s', 70), ('s', 110), ('r', 70, 3.0 / sp, 90, lead), ('h', 110), ('s', 70), ('s', 110),
+              ('r', 70, 2.5 / sp, -90, lead), ('s', 110), ('h', 60), ('s', 30), ('s', 15), ('r', 10, 2.5 / sp, 90, lead),
+              ('h', 15), ('s', 10), ('s', 15), ('r', 10, 2.5 / sp, -90, lead), ('s', 15), ('h', 30), ('s', 50),
+              ('r', 70, 2.2 / sp, 90, lead), ('s', 110), ('s', 70), ('s', 110), ('s', 70)], 110)
+    end(c)
+    return L
+
+
+# sliders over gaps: carriages carry the ragdoll across; the view opens to show where.
+def slides_over_gaps(sp=1.0):
+    L = Level(0, 'lagoon')
+    c = chain(L)
+    c.start('Red1', 'red_static', (-2.0, 0), 60)
+    lead = {'lead': 0.6}
+    steps(c, [('sl', 120, 0), ('s', 60), ('r', 120, 2.5 / sp, -90, lead), ('sl', 60, 180), ('s', 120), ('h', 60),
+              ('a', 120, 2.5 / sp, 90, 1.8), ('s', 60), ('sl', 120, 90), ('s', 60), ('r', 120, 2.2 / sp, -90, lead),
+              ('s', 60), ('h', 120), ('a', 60, 2.5 / sp, 90, 2.0), ('s', 120), ('s', 60), ('r', 120, 2.2 / sp, 90, lead),
+              ('s', 60), ('s', 120), ('s', 70)], 60)
+    end(c)
+    L.camera = dict(kind='group', radius=2.0)
+    movers = [p for p in L.pieces[1:] if 'slide' in p.kw or 'arm' in p.kw]
+    for k, m in enumerate(movers):
+        i = L.pieces.index(m)
+        if i + 1 >= len(L.pieces):
+            break
+        after = L.pieces[i + 1]
+        L.markers.append((f"FarSide{k + 1}", after.pos))
+        L.view(f"FarSide{k + 1}", L.pieces[i - 1], after)
+    return L
+
+
+# the grand tour: all of it, signs at each stage, to a finale past a minus gate.
+def grand_tour(sp=1.0):
+    L = Level(0, 'dusk')
+    c = chain(L)
+    c.start('Blue1', 'blue_half', (1.5, 0), 200, turn=-80)
+    lead = {'lead': 0.6}
+    steps(c, [('s', 60), ('r', 120, 3.0 / sp, 90, lead), ('s', 60), ('h', 120)], 120)
+    saw_cross(L, c, 0.5)
+    steps(c, [('sl', 60, 90), ('s', 120), ('a', 60, 2.5 / sp, -90, 1.8), ('s', 120), ('h', 60)], 120)
+    saw_cross(L, c, 0.5, mount=90)
+    steps(c, [('r', 120, 2.5 / sp, 90, lead), ('s', 60), ('s', 120), ('sl', 60, 90), ('r', 120, 2.2 / sp, -90, lead),
+              ('s', 60), ('h', 120), ('s', 60)], 60)
+    saw_cross(L, c, 0.5)
+    steps(c, [('a', 120, 2.2 / sp, 90, 1.8), ('s', 60), ('r', 120, 2.2 / sp, -90, lead), ('s', 60), ('s', 120),
+              ('h', 60), ('s', 120), ('s', 60), ('s', 110)], 60)
+    end(c)
+    n = len(L.pieces)
+    sign_beside(L, 'SignQuarter', L.pieces[n // 4], 'STAGE 2')
+    sign_beside(L, 'SignHalf', L.pieces[n // 2], 'HALFWAY!')
+    sign_beside(L, 'SignAlmost', L.pieces[(3 * n) // 4], 'LAST STAGE!')
+    fx, fy = L.finish
+    L.set_bonus((fx - 2.0, fy - 0.6), 'left', coins_per_step=3)
+    finale_gates(L, 'left', 'MIN_100', 'MUL_3')
+    festival_balloons(L, 3001, 24)
+    return L
+
+
 ALL = [first_hop, zigzag, half_turns, slow_rotator, two_rotators, turns_and_rotators, moving_saws,
        saws_and_rotators, race, long_swings, gems, bonus_finale, gated_finale, everything,
-       swings_over_saws]
+       swings_over_saws, tandem, swings_over_gaps, minus_gate, tower, balloon_festival,
+       wait_for_it, slides_and_saws, milestones, sliders, over_the_top, fixed_saws, gem_gamble,
+       grand_tour, tandem_saws, slides_over_gaps]

@@ -14,7 +14,20 @@
 
 namespace eng::render::detail {
 
-/// Instances of one mesh part with one material; matrices [firstMatrix, firstMatrix + count).
+/// What an instance adds to its batch's material: the colours that would otherwise make every
+/// material a batch of its own (linear, as the shader takes them).
+struct InstanceStyle {
+    Vec4 color{1.0f};        ///< rgb and alpha
+    Vec4 surface{0.0f};      ///< emission rgb, smoothness
+};
+
+/// `DrawBatch::style` for batches whose instances each have their own style.
+inline constexpr uint32_t kStylePerInstance = UINT32_MAX;
+
+/// Instances of one mesh part drawn in the main pass: matrices [firstMatrix, firstMatrix +
+/// count), and their styles at the same places or, for instances that all look alike (an
+/// explicit instanced draw), the one at `style`. `material` gives the texture, its UV transform
+/// and the unlit flag, which every instance of the batch shares.
 struct DrawBatch {
     const Mesh* mesh = nullptr;
     int subMesh = 0;
@@ -24,10 +37,17 @@ struct DrawBatch {
     bool castShadows = true;
     bool receiveShadows = true;
     float sortDistance = 0.0f;  ///< transparent batches: distance to the camera
-    bool visible = true;        ///< false: outside the view, drawn into the shadow map only
-    /// The main pass draws the first `shown` instances (all by default); the shadow pass draws
-    /// all `count`, the rest being casters outside the view.
-    uint32_t shown = UINT32_MAX;
+    uint32_t style = kStylePerInstance;
+};
+
+/// Instances of a run of indices drawn into the shadow map (the parts of a mesh that cast,
+/// whatever their materials, in one call).
+struct ShadowBatch {
+    const Mesh* mesh = nullptr;
+    uint32_t indexStart = 0;
+    uint32_t indexCount = 0;
+    uint32_t firstMatrix = 0;
+    uint32_t count = 0;
 };
 
 struct ParticleInstance {
@@ -87,10 +107,12 @@ struct FrameData {
     RenderSettings settings;
     RenderQuality quality;
     std::vector<Mat4> matrices;
+    std::vector<InstanceStyle> styles;  ///< of the main pass's batches (see DrawBatch)
     std::vector<DrawBatch> opaque;
     std::vector<DrawBatch> transparent;  ///< back to front
-    std::vector<ParticleInstance> particles;
-    std::vector<ParticleBatch> particleBatches;  ///< back to front
+    std::vector<ShadowBatch> shadow;     ///< casters inside the view and outside it
+    std::vector<ParticleInstance> particles;     ///< system after system, back to front
+    std::vector<ParticleBatch> particleBatches;  ///< back to front, one per system
     std::vector<LineVertex> lines;               ///< pairs, debug overlay
     std::vector<SolidSphere> spheres;            ///< debug overlay
     std::vector<Vertex3D> verts3D;
@@ -101,6 +123,15 @@ struct FrameData {
     std::vector<Batch2D> batches2D;
 
     void Clear();
+    /// Whether the shadow map is drawn this frame.
+    bool DrawsShadows() const {
+        return camera.valid && light.valid && light.shadows &&
+               settings.shadowDistance > camera.nearClip && quality.maxShadowResolution > 0;
+    }
 };
+
+/// The draw calls the GL device makes for `frame` (main pass, shadow map), counted without
+/// one: what a headless run that gathers its frames reports. Mirrors GlDevice's passes.
+void CountDrawCalls(const FrameData& frame, int& main, int& shadow);
 
 }  // namespace eng::render::detail

@@ -15,15 +15,18 @@
 
 namespace eng::render::detail {
 
+class ProgramCache;
+
 class GlDevice {
   public:
-    GlDevice() = default;
+    GlDevice();
     ~GlDevice();
     GlDevice(const GlDevice&) = delete;
     GlDevice& operator=(const GlDevice&) = delete;
 
-    /// `samples`: the most multisampling frames may ask for (RenderQuality::samples).
-    bool Init(bool gles, int samples, std::string& error);
+    /// `samples`: the most multisampling frames may ask for (RenderQuality::samples);
+    /// `programCache`: the folder that keeps linked programs between runs ("" for none).
+    bool Init(bool gles, int samples, const std::string& programCache, std::string& error);
     /// Draws the frame into the device's own framebuffer: the scene at the frame's quality
     /// (scaled down, it is then stretched to the screen), the 2D passes at the screen's size.
     void Draw(const FrameData& frame, const TextureStore& textures, ScreenSize screen,
@@ -44,6 +47,7 @@ class GlDevice {
     };
     struct GpuMesh {
         uint32_t vao = 0, vbo = 0, ebo = 0;
+        uint32_t tints = 0;  // per-vertex tints, when the mesh has them
         uint64_t version = 0;
     };
     struct GpuTexture {
@@ -58,8 +62,14 @@ class GlDevice {
     void DestroyTargets();
     GpuMesh& MeshFor(const Mesh& mesh);
     void SyncTextures(const TextureStore& store);
+    void ReleaseTexture(GpuTexture& g);
     uint32_t TextureFor(TextureId id, const TextureStore& store) const;
-    void BindInstances(uint32_t firstMatrix);
+    /// The texture with its mip levels, made now if it has none (materials sample them).
+    uint32_t MipmappedTexture(TextureId id, const TextureStore& store);
+    void MakeMips(GpuTexture& g, const TextureData& pixels);
+    static bool Filtered(TextureId id, const TextureStore& store);
+    /// Instance attributes from `firstMatrix`; styles from there too, or all from `style`.
+    void BindInstances(uint32_t firstMatrix, uint32_t style);
     void ShadowPass(const FrameData& frame, FrameStats& stats, Mat4& lightViewProj,
                     float& texelWorld);
     void ScenePass(const FrameData& frame, const TextureStore& store, const Mat4& lightViewProj,
@@ -71,12 +81,16 @@ class GlDevice {
 
     bool gles_ = false;
     std::string description_;
+    std::unique_ptr<ProgramCache> programs_;
     int maxSamples_ = 4;
     int samples_ = 0;  ///< of the current targets
     Program lit_, shadow_, sky_, particle_, line_, sprite_;
     std::unordered_map<uint64_t, GpuMesh> meshes_;
     std::vector<GpuTexture> textures_;
-    uint32_t instanceBuffer_ = 0;
+    std::unordered_map<uint32_t, int> textureUsers_;  // GL texture: entries drawing with it
+    std::vector<uint8_t> mipScratch_[2];
+    uint32_t instanceBuffer_ = 0;  // this frame's instance matrices
+    uint32_t styleBuffer_ = 0;     // and their colours (InstanceStyle)
     uint32_t emptyVao_ = 0;
     uint32_t particleVao_ = 0, particleQuad_ = 0, particleBuffer_ = 0;
     uint32_t lineVao_ = 0, lineBuffer_ = 0;

@@ -241,3 +241,20 @@ TEST(SceneAids, RotateSeekerSpinsAboutWorldUpAtItsSpeed) {
     w.Step(60);
     EXPECT_LT(math::Angle(go.transform().rotation(), math::Euler(0, -70, 0) * tilt), 0.05f);
 }
+
+TEST(SceneAids, CursorLockHideGivesTheCursorBackWhenSwitchedOffAndTakesItAgain) {
+    TestWorld w;
+    GameObject& go = w.Create("Lock");
+    go.AddComponent<CursorLockHide>();
+    w.Step();
+    ASSERT_FALSE(input::cursorVisible());
+    go.SetActive(false);
+    EXPECT_TRUE(input::cursorVisible());
+    EXPECT_EQ(input::cursorLockState(), input::CursorLockMode::None);
+    w.Step();
+    EXPECT_EQ(input::cursorLockState(), input::CursorLockMode::None) << "switched off, it locks nothing";
+    go.SetActive(true);
+    w.Step();
+    EXPECT_FALSE(input::cursorVisible());
+    EXPECT_EQ(input::cursorLockState(), input::CursorLockMode::Locked);
+}

@@ -6,6 +6,7 @@
 #include <set>
 
 #include "aids/JiggleBone.h"
+#include "aids/PropDrawer.h"
 #include "aids/PropDrawerMulti.h"
 #include "app/Application.h"
 #include "app/GameTypes.h"
@@ -20,6 +21,7 @@
 #include "physics/Rigidbody.h"
 #include "render/MeshRenderer.h"
 #include "render/Renderer.h"
+#include "render/StaticBatch.h"
 
 using namespace eng;
 
@@ -55,7 +57,7 @@ class ShippedAids : public testing::Test {
 
 }  // namespace
 
-TEST_F(ShippedAids, EveryLevelHasAFewHundredPropsInOneCallPerMaterialBehindTheCourse) {
+TEST_F(ShippedAids, EveryLevelHasAFewHundredPropsDrawnWithItsStillSceneryBehindTheCourse) {
     const std::vector<std::string> levels = LevelList(*db);
     ASSERT_GE(levels.size(), 10u);
     for (const std::string& path : levels) {
@@ -69,7 +71,7 @@ TEST_F(ShippedAids, EveryLevelHasAFewHundredPropsInOneCallPerMaterialBehindTheCo
         std::vector<PropDrawerMulti*> drawers;
         level.GetComponentsInChildren(drawers, true);
         ASSERT_FALSE(drawers.empty());
-        size_t props = 0, calls = 0;
+        size_t props = 0;
         std::set<const Mesh*> meshes;
         float nearestZ = 1e9f;
         for (PropDrawerMulti* d : drawers) {
@@ -79,7 +81,6 @@ TEST_F(ShippedAids, EveryLevelHasAFewHundredPropsInOneCallPerMaterialBehindTheCo
             ASSERT_NE(mesh, nullptr);
             EXPECT_EQ(static_cast<size_t>(mesh->subMeshCount()), d->meshMaterials.size());
             meshes.insert(mesh);
-            calls += d->meshMaterials.size();
             EXPECT_FALSE(AnyBelow<Collider>(d->gameObject()));
             EXPECT_FALSE(AnyBelow<Rigidbody>(d->gameObject()));
             EXPECT_FALSE(AnyBelow<MeshRenderer>(d->gameObject()));  // bare markers
@@ -94,14 +95,25 @@ TEST_F(ShippedAids, EveryLevelHasAFewHundredPropsInOneCallPerMaterialBehindTheCo
         // 0, its stems reaching 0.9) casts its shadow further back, never onto it.
         EXPECT_GT(nearestZ, 1.0f);
 
+        // They stand in the level's scenery, which never moves: its static batch draws each
+        // kind in one call (its materials' colours merged into the mesh), the hills, the sky
+        // bands and the clouds in one more. A festival's balloons, one drawer a colour, are
+        // offered to it the same way.
+        const StaticBatch* batch = drawers.front()->gameObject().GetComponentInParent<StaticBatch>();
+        std::vector<PropDrawer*> balloons;
+        level.GetComponentsInChildren(balloons, true);
+        const size_t offering = drawers.size() + balloons.size();
+        ASSERT_NE(batch, nullptr);
         w.Step();
-        size_t drawn = 0;
-        for (const auto& b : render::Renderer::Get().frameData().opaque)
-            if (meshes.count(b.mesh)) {
-                ++drawn;
-                EXPECT_GE(b.count, 20u);
-            }
-        EXPECT_EQ(drawn, calls);
+        size_t batchCalls = 0;
+        for (const auto& b : render::Renderer::Get().frameData().opaque) {
+            EXPECT_EQ(meshes.count(b.mesh), 0u);  // not the prop meshes themselves
+            if (b.mesh->name == "static batch") ++batchCalls;
+        }
+        EXPECT_EQ(batchCalls, 1 + offering);
+        EXPECT_EQ(batch->offers(), offering);
+        EXPECT_GE(batch->renderers(), 20u);
+        EXPECT_EQ(batch->mergedMeshes(), 1 + offering);
         DestroyImmediate(level);
     }
 }

@@ -118,9 +118,10 @@ TEST_P(EveryLevel, NoCoinOverlapsAHazardOrItsPath) {
         const float reach = shape->radius * std::fabs(t.lossyScale().x);
         // A sliding saw sweeps a segment along its local Y; a fixed one stays put.
         Vec3 from = t.position(), to = from;
-        if (hazard->GetComponent<MovingSaw>())
-            to = t.parent() ? t.parent()->TransformPoint(t.localPosition() - Vec3(0, 5.62f, 0))
-                            : from - Vec3(0, 5.62f, 0);
+        if (auto* saw = hazard->GetComponent<MovingSaw>()) {
+            const Vec3 slide(0, saw->distance, 0);
+            to = t.parent() ? t.parent()->TransformPoint(t.localPosition() - slide) : from - slide;
+        }
         for (Coin* coin : coins) {
             const Vec3 p = coin->transform().position();
             const Vec3 seg = to - from;

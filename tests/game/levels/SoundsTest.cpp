@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/Application.h"
+#include "game/TurnController.h"
 #include "audio/AudioClip.h"
 #include "audio/ClipLoader.h"
 #include "audio/AudioSystem.h"
@@ -208,11 +209,15 @@ TEST_P(EveryLevelSound, ADropIsHeardOnceAndTheOpeningNever) {
     input::PointerInput::Get().Play(taps, true);
     run.Frames(static_cast<int>(firstDown) - 1);
     EXPECT_TRUE(TimesOf("sounds/fall.json").empty()) << "a fall heard before the first tap";
-    auto players = FindObjectsOfType<PlayerController>();
-    ASSERT_FALSE(players.empty());
-    PlayerController& pc = *players.front();
     run.Frames(static_cast<int>(lastDown - firstDown));
-    for (int i = 0; i < 300 && !(pc.activeMagnet && !pc.aligning); ++i) run.Frames(1);
+    // With two ragdolls taking turns, the tap moves the one whose turn it is.
+    auto holding = [] {
+        const PlayerController* p = TurnController::CurrentPlayer();
+        return p && p->activeMagnet && !p->aligning;
+    };
+    for (int i = 0; i < 300 && !holding(); ++i) run.Frames(1);
+    ASSERT_NE(TurnController::CurrentPlayer(), nullptr);
+    PlayerController& pc = *TurnController::CurrentPlayer();
     ASSERT_TRUE(pc.activeMagnet && !pc.aligning) << "hanging where the last hop but one starts";
     ASSERT_EQ(run.controller()->gameState, GAME_STATE::LEVEL_PLAYING);
     EXPECT_TRUE(TimesOf("sounds/fall.json").empty()) << "a fall heard on a clean way up";

@@ -4,11 +4,13 @@
 // frame of the finish (the durable save and the analytics record of the level). Counted
 // through operator new and through Bullet's allocator, which is the physics module's own. A
 // frame in which the game makes new objects by design (a gem's burst and its flying points are
-// fresh copies, destroyed after their time) is no steady frame; those are counted, and rare.
+// fresh copies, destroyed after their time; a camera group's ramp is a component added for its
+// fade) is no steady frame; those are counted, and rare.
 #include <gtest/gtest.h>
 
 #include "AllocCounter.h"
 #include "physics/BulletMemory.h"
+#include "player/PlayerController.h"
 #include "platform/PointerInput.h"
 #include "platform/PrefsService.h"
 #include "support/ShippedLevel.h"
@@ -28,14 +30,33 @@ TEST_P(SteadyFrames, AllocateNothingOnceWarm) {
     // A save that already holds a coin total, as every save after the first finish does: the
     // finish then stores into keys that are there.
     if (!eng::prefs::HasKey("coins")) eng::prefs::SetInt("coins", 0);
-    run.Frames(120);  // warm-up: pools, Bullet's arrays and the event buffers reach their size
+    // Warm-up: pools, Bullet's arrays and the event buffers reach their size: two seconds, and
+    // with two ragdolls taking turns until each has made two hops (the second ragdoll's bodies
+    // meet the course, and each other, later than the first's).
+    const std::vector<PlayerController*> players = eng::FindObjectsOfType<PlayerController>();
+    std::vector<int> landings(players.size(), 0);
+    std::vector<bool> held(players.size(), true);
+    auto warm = [&] {
+        bool all = true;
+        for (size_t i = 0; i < players.size(); ++i) {
+            const bool holds = players[i]->activeMagnet.get() != nullptr;
+            if (holds && !held[i]) ++landings[i];
+            held[i] = holds;
+            all = all && landings[i] >= 2;
+        }
+        return all;
+    };
+    for (int i = 0; i < 120 || (players.size() > 1 && i < 1200 && !warm()); ++i) {
+        run.Frames(1);
+        warm();
+    }
     mh::AllocCounter news;
     const uint64_t bullet = BulletHeap();
     int frames = 0, taps = 0, spawns = 0;
     while (frames < 7200 && (gc->gameState == GAME_STATE::LEVEL_START ||
                              gc->gameState == GAME_STATE::LEVEL_PLAYING)) {
         const uint64_t before = news.allocations() + (BulletHeap() - bullet);
-        const int64_t made = run.engine().time().objectsMade;
+        const int64_t made = run.engine().time().objectsMade, attached = run.engine().time().componentsMade;
         run.Frames(1);
         ++frames;
         if (eng::input::PointerInput::Get().buttonDown()) ++taps;
@@ -43,7 +64,8 @@ TEST_P(SteadyFrames, AllocateNothingOnceWarm) {
         // either, and ends the measured frames.
         const bool finished =
             gc->gameState != GAME_STATE::LEVEL_START && gc->gameState != GAME_STATE::LEVEL_PLAYING;
-        if (run.engine().time().objectsMade != made && !finished) {
+        if ((run.engine().time().objectsMade != made || run.engine().time().componentsMade != attached) &&
+            !finished) {
             ++spawns;
             continue;
         }

@@ -199,9 +199,14 @@ struct CourseWatch {
         Transform* course = gc.currLevelGO->transform().Find("Course");
         if (!course) throw std::runtime_error("no Course");
         Collect(*course);
+        Measure();
+    }
+    /// Each piece's place along the course as it stands now (a slider carries its piece on).
+    void Measure() {
         std::vector<float> lengths{0.0f};
         for (size_t i = 1; i < pieces.size(); ++i)
             lengths.push_back(lengths.back() + glm::distance(pieces[i]->position(), pieces[i - 1]->position()));
+        fractions.clear();
         for (float l : lengths) fractions.push_back(l / lengths.back());
     }
     void Collect(Transform& t) {
@@ -260,15 +265,20 @@ TEST(TapRules, NoMarkIsCompletedForAPlaceTheRagdollHasNotHeld) {
         CourseWatch course(*run.controller());
         LevelProgress& bar = *FindObjectOfType<LevelProgress>();
         bool finished = false;
+        float held = 0.0f;
         for (int f = 0; f < 7200 && !finished; ++f) {
             run.Frames(1);
             GameController& gc = *run.controller();
             finished = gc.LevelFinished();
             if (finished) break;
-            course.AfterFrame(Player());
+            // With two ragdolls taking turns the course is theirs together: a mark is for a
+            // place either has held.
+            course.Measure();
+            for (PlayerController* pc : FindObjectsOfType<PlayerController>()) course.AfterFrame(*pc);
+            // The furthest place held so far: a slider may carry a held piece back down.
+            held = std::max(held, course.fractions[static_cast<size_t>(course.furthest)]);
             for (int i = 0; i < bar.subgoalsPassed; ++i)
-                ASSERT_GE(course.fractions[static_cast<size_t>(course.furthest)] + 1e-4f,
-                          bar.subgoalFractions[static_cast<size_t>(i)])
+                ASSERT_GE(held + 1e-4f, bar.subgoalFractions[static_cast<size_t>(i)])
                     << "mark " << i << " at frame " << f;
         }
         EXPECT_TRUE(finished);

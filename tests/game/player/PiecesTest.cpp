@@ -252,3 +252,45 @@ TEST(ObjectCatcher, SwitchesOffWhatFallsInExceptBaseAndSphere) {
     for (size_t i = 0; i < fallers.size(); ++i)
         EXPECT_EQ(fallers[i]->activeSelf(), cases[i].staysOn) << cases[i].tag;
 }
+
+TEST(MovingSaw, ASliderMayTravelQuickerWithShorterRests) {
+    TestWorld w{EngineConfig{}, kStep};
+    GameObject& carriage = w.Create("Carriage");
+    auto* slide = carriage.AddComponent<MovingSaw>();
+    slide->loop = true;
+    slide->slideTime = 2.5f;
+    slide->restTime = 1.0f;
+    // Rest 1 s, out in 2.5 s, 2 s at the far end, back in 2.5 s, 2 s at the near end: 9 s.
+    struct Sample {
+        float at, y;
+    } samples[] = {{1.0f, 0.0f}, {2.25f, -2.81f}, {3.5f, -5.62f}, {5.4f, -5.62f},
+                   {6.75f, -2.81f}, {8.0f, 0.0f}, {9.9f, 0.0f}, {11.25f, -2.81f}};
+    float now = 0.0f;
+    for (const Sample& s : samples) {
+        w.Advance(s.at - now);
+        now = s.at;
+        // At rest exactly; on the move within a step's travel.
+        const float tol = (s.y == 0.0f || s.y == -5.62f) ? 0.04f : 0.12f;
+        EXPECT_NEAR(carriage.transform().localPosition().y, s.y, tol) << "at " << s.at;
+    }
+}
+
+TEST(MovingSaw, ADelayHoldsTheWholeRoundTripBackOnce) {
+    TestWorld w{EngineConfig{}, kStep};
+    GameObject& carriage = w.Create("Carriage");
+    auto* slide = carriage.AddComponent<MovingSaw>();
+    slide->loop = true;
+    slide->slideTime = 2.5f;
+    slide->restTime = 1.0f;
+    slide->delay = 4.0f;
+    // As above, 4 s later; the delay is not taken again on the way back.
+    struct Sample {
+        float at, y;
+    } samples[] = {{4.9f, 0.0f}, {7.5f, -5.62f}, {9.4f, -5.62f}, {12.0f, 0.0f}, {13.9f, 0.0f}, {16.5f, -5.62f}};
+    float now = 0.0f;
+    for (const Sample& s : samples) {
+        w.Advance(s.at - now);
+        now = s.at;
+        EXPECT_NEAR(carriage.transform().localPosition().y, s.y, 0.04f) << "at " << s.at;
+    }
+}
