@@ -11,6 +11,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             std::fprintf(stderr, "no fuzz target named '%s'\n", MH_FUZZ_TARGET);
             std::abort();
         }
+        // For scripts/fuzz: how many inputs a playing target played, beside libFuzzer's stats.
+        std::atexit([] {
+            if (fuzz::PlayedInputs() > 0)
+                std::fprintf(stderr, "stat::played_inputs: %lld\n",
+                             static_cast<long long>(fuzz::PlayedInputs()));
+        });
         return t;
     }();
     return target->run(data, size);

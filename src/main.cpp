@@ -4,12 +4,15 @@
 #include <CLI/CLI.hpp>
 #include <fmt/format.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <iostream>
+#include <limits>
 
 #include "app/Application.h"
 #include "app/CameraCheck.h"
 #include "app/GameTypes.h"
+#include "app/OutOfMemory.h"
 #include "app/Session.h"
 #include "app/Soak.h"
 #include "content/Content.h"
@@ -35,9 +38,15 @@ std::string SelfPath(const char* argv0) {
 namespace {
 /// Larger than any real screen, so pixel arithmetic on the size stays far from overflow.
 constexpr int kMaxScreenSide = 32768;
+/// Runs at once for the level tools: more than any machine has cores.
+constexpr int kMaxJobs = 4096;
+/// Counts and level numbers the command line takes (they are 32-bit in the game).
+constexpr int kMaxCount = std::numeric_limits<int32_t>::max();
 }  // namespace
 
-int main(int argc, char** argv) {
+namespace {
+
+int Main(int argc, char** argv) {
     CLI::App cli{"Magnet Hop: swing a magnet ragdoll from piece to piece to the finish."};
     app::Options options;
     cli.add_flag("--headless", options.headless,
@@ -45,7 +54,8 @@ int main(int argc, char** argv) {
     cli.add_flag("--offscreen", options.offscreen, "Render without a display (for screenshots)");
     cli.add_flag("--fullscreen", options.fullscreen, "Open a full-screen window");
     cli.add_flag("--gles", options.gles, "Render on an OpenGL ES 3.0 context");
-    cli.add_option("--frames", options.frames, "Stop after this many frames");
+    cli.add_option("--frames", options.frames, "Stop after this many frames")
+        ->check(CLI::Range(int64_t(0), std::numeric_limits<int64_t>::max()));
     cli.add_option("--seed", options.seed, "Random seed");
     cli.add_option("--scene", options.scene, "Scene to open first")->capture_default_str();
     cli.add_option("--prefs", options.prefsPath,
@@ -66,7 +76,7 @@ int main(int argc, char** argv) {
         ->check(CLI::Range(1, kMaxScreenSide));
 
     cli.add_option("--level", options.level, "Set the level counter (levels completed) at start")
-        ->check(CLI::NonNegativeNumber);
+        ->check(CLI::Range(0, kMaxCount));
     std::string taps;
     cli.add_option("--taps", taps, "Tap at these times (seconds from the start of Main), e.g. 0.5,1.8");
     cli.add_option("--replay", options.replayPath, "Play a recorded run (level, seed and input)");
@@ -77,7 +87,8 @@ int main(int argc, char** argv) {
                    "Play every *.replay.json of a folder, by name, in one process");
     cli.add_option("--repeat", options.repeat,
                    "Play the attempt (or every replay of --replay-all) this many times in one "
-                   "process, reloading through the game");
+                   "process, reloading through the game")
+        ->check(CLI::Range(1, kMaxCount));
     std::string report;
     cli.add_option("--report", report, "Print a summary of the level attempt at the end (json)")
         ->check(CLI::IsMember({"json"}));
@@ -103,14 +114,18 @@ int main(int argc, char** argv) {
 #if MH_LEVEL_TOOLS
     tools::SolveOptions solveOptions;
     CLI::App* solve = cli.add_subcommand("solve", "Search tap times that complete a level; write a replay");
-    solve->add_option("--level", solveOptions.level, "Level list entry, from 0")->required();
+    solve->add_option("--level", solveOptions.level, "Level list entry, from 0")
+        ->required()
+        ->check(CLI::Range(0, kMaxCount));
     solve->add_option("--out", solveOptions.out, "Replay file to write (default: levelNN.replay.json)");
     solve->add_option("--budget", solveOptions.budget, "Give up after this many seconds")
         ->capture_default_str();
-    solve->add_option("--jobs", solveOptions.jobs, "Runs at once (default: one per core)");
+    solve->add_option("--jobs", solveOptions.jobs, "Runs at once (default: one per core)")
+        ->check(CLI::Range(1, kMaxJobs));
     solve->add_option("--seed", solveOptions.seed, "Random seed")->capture_default_str();
     solve->add_option("--max-wait", solveOptions.maxWait, "Longest wait on a piece, in seconds")
-        ->capture_default_str();
+        ->capture_default_str()
+        ->check(CLI::Range(0.1, 600.0));
     solve->add_option("--assets", solveOptions.assetRoot, "Asset folder (default: the shipped assets)");
     solve->add_flag("--in-order", solveOptions.inOrder,
                     "Take the course's pieces in order, each in its earliest safe window");
@@ -122,21 +137,30 @@ int main(int argc, char** argv) {
     tools::DifficultyOptions difficultyOptions;
     CLI::App* difficulty =
         cli.add_subcommand("difficulty", "Measure each level's clear rate with many tap patterns");
-    difficulty->add_option("--level", difficultyOptions.level, "One level list entry, from 0 (default: all)");
+    difficulty
+        ->add_option("--level", difficultyOptions.level,
+                     "One level list entry, from 0 (default: all)")
+        ->check(CLI::Range(0, kMaxCount));
     difficulty->add_option("--trials", difficultyOptions.trials, "Tap patterns per level")
-        ->capture_default_str();
+        ->capture_default_str()
+        ->check(CLI::Range(1, 1000000));
     difficulty->add_option("--seed", difficultyOptions.seed, "Seed of the tap patterns")
         ->capture_default_str();
     difficulty->add_flag("--json", difficultyOptions.json, "Print one JSON object instead of a table");
     difficulty->add_flag("--check-curve", difficultyOptions.checkCurve,
                          "Exit 1 unless the clear rate falls from the first level to the last");
-    difficulty->add_option("--dips", difficultyOptions.curve.allowedDips,
-                           "Level numbers (from 1) meant to be easier than the one before")
-        ->delimiter(',');
-    difficulty->add_option("--max-dip", difficultyOptions.curve.maxDip,
-                           "Largest rise of the clear rate that counts as a small dip (0 to 1)")
-        ->capture_default_str();
-    difficulty->add_option("--jobs", difficultyOptions.jobs, "Runs at once (default: one per core)");
+    difficulty
+        ->add_option("--dips", difficultyOptions.curve.allowedDips,
+                     "Level numbers (from 1) meant to be easier than the one before")
+        ->delimiter(',')
+        ->check(CLI::Range(1, kMaxCount));
+    difficulty
+        ->add_option("--max-dip", difficultyOptions.curve.maxDip,
+                     "Largest rise of the clear rate that counts as a small dip (0 to 1)")
+        ->capture_default_str()
+        ->check(CLI::Range(0.0, 1.0));
+    difficulty->add_option("--jobs", difficultyOptions.jobs, "Runs at once (default: one per core)")
+        ->check(CLI::Range(1, kMaxJobs));
     difficulty->add_option("--assets", difficultyOptions.assetRoot, "Asset folder (default: the shipped assets)");
     difficulty->add_option("--plot", difficultyOptions.plot,
                            "Also draw the clear rate and median time of every level as a chart (.png or .svg)");
@@ -169,6 +193,10 @@ int main(int argc, char** argv) {
     framing->add_option("--assets", framingOptions.assetRoot, "Asset folder (default: the shipped assets)");
 #endif
 
+    // A misused command line ends with one line naming the option and what is wrong with it.
+    cli.failure_message([](const CLI::App*, const CLI::Error& e) {
+        return std::string("magnethop: ") + e.what() + " (see magnethop --help)\n";
+    });
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -202,10 +230,28 @@ int main(int argc, char** argv) {
         return cameras.empty() ? 0 : 1;
     }
     if (!app::ParseTapTimes(taps, options.taps)) {
-        std::cerr << "--taps: expected seconds separated by commas, e.g. 0.5,1.8\n";
+        std::cerr << "magnethop: --taps: expected seconds from 0 to 86400 separated by commas, "
+                     "e.g. 0.5,1.8\n";
         return 2;
     }
     options.reportJson = report == "json";
     if (!options.screenshot.empty() && !options.headless) options.offscreen = true;
     return app::Run(options);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    app::InstallOutOfMemoryHandling();
+    try {
+        return Main(argc, argv);
+    } catch (const std::bad_alloc&) {
+        app::WriteOutOfMemoryLine();
+    } catch (const std::exception& e) {
+        // Nothing should get here; if it does, it still ends with one line and exit code 1.
+        std::fputs("magnethop: ", stderr);
+        std::fputs(e.what(), stderr);
+        std::fputs("\n", stderr);
+    }
+    return 1;
 }

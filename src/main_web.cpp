@@ -27,6 +27,7 @@
 #include "core/Engine.h"
 #include "core/Log.h"
 #include "game/GameController.h"
+#include "game/Reward.h"
 #include "physics/Rigidbody.h"
 #include "platform/BrowserPage.h"
 #include "platform/Haptics.h"
@@ -182,7 +183,7 @@ EMSCRIPTEN_KEEPALIVE const char* mh_status() {
     if (GameController* gc = FindFirst<GameController>()) {
         j["state"] = GameStateName(gc->gameState);
         j["levelNumber"] = gc->currLevelIndex + 1;
-        j["coins"] = gc->coins + gc->currLevelCoins;
+        j["coins"] = game::SaturatingAdd(gc->coins, gc->currLevelCoins);
     }
     if (PlayerController* player = FindFirst<PlayerController>()) {
         const eng::Vec3 p = player->transform().position();

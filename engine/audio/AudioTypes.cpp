@@ -34,11 +34,13 @@ void RegisterClipKind(const char* name, const char* folder, const char* suffix) 
             if (endsWith(".json")) {
                 std::string text = load.db.ReadText(load.path);
                 const std::string source = load.read.file();
+                // Checked now (a broken recipe fails its load) and counted at the size it
+                // renders to, whether that happens now or when it is first heard.
+                const size_t bytes = CheckRecipe(text, source);
+                load.db.ChargeAudio(static_cast<int64_t>(bytes), load.read, "the sound");
                 if (RenderRecipesAtLoad()) {
                     clip = SynthesizeRecipe(text, source);
                 } else {
-                    // Checked now (a broken recipe fails its load), rendered when first heard.
-                    CheckRecipe(text, source);
                     asset->value = AudioClip(source, [text = std::move(text), source] {
                         return std::move(*SynthesizeRecipe(text, source));
                     });
@@ -49,6 +51,9 @@ void RegisterClipKind(const char* name, const char* folder, const char* suffix) 
                 const std::string bytes = load.db.ReadBytes(load.path, files::kSoundCap);
                 clip = endsWith(".wav") ? DecodeWav(bytes, load.read.file())
                                         : DecodeOgg(bytes, load.read.file());
+                // Each file is capped; the budget bounds them all together.
+                load.db.ChargeAudio(static_cast<int64_t>(clip->samples().size() * sizeof(int16_t)),
+                                    load.read, "the sound");
             } else {
                 throw ClipError(load.read.file() + ": not a sound file (expected .wav, .ogg or .json)");
             }

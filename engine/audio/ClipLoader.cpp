@@ -142,6 +142,7 @@ std::shared_ptr<AudioClip> DecodeOgg(std::string_view bytes, const std::string& 
         auto* src = static_cast<Source*>(data);
         if (size == 0) return 0;
         const size_t n = std::min(size * count, src->bytes.size() - src->at);
+        if (n == 0) return 0;  // an empty input has no data pointer to copy from
         std::memcpy(out, src->bytes.data() + src->at, n);
         src->at += n;
         return n / size;

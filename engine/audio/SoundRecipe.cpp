@@ -420,8 +420,11 @@ double EndOf(const Recipe& rec, const std::string& source) {
 void SetRenderRecipesAtLoad(bool atLoad) { gRenderAtLoad = atLoad; }
 bool RenderRecipesAtLoad() { return gRenderAtLoad; }
 
-void CheckRecipe(std::string_view jsonText, const std::string& source) {
-    EndOf(ReadRecipe(jsonText, source), source);
+size_t CheckRecipe(std::string_view jsonText, const std::string& source) {
+    const Recipe rec = ReadRecipe(jsonText, source);
+    const double end = EndOf(rec, source);
+    // The samples SynthesizeRecipe makes: mono, 16 bits.
+    return (size_t(std::lround(end * rec.sampleRate)) + 1) * sizeof(int16_t);
 }
 
 std::shared_ptr<AudioClip> SynthesizeRecipe(std::string_view jsonText, const std::string& source) {

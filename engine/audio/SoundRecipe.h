@@ -17,7 +17,8 @@ namespace eng::audio {
 /// same samples.
 std::shared_ptr<AudioClip> SynthesizeRecipe(std::string_view jsonText, const std::string& source);
 /// Reads and checks a recipe without rendering it (throws ClipError as SynthesizeRecipe would).
-void CheckRecipe(std::string_view jsonText, const std::string& source);
+/// Returns the bytes of samples rendering it would make.
+size_t CheckRecipe(std::string_view jsonText, const std::string& source);
 /// Whether clips loaded from recipes are rendered at load (a device that plays them) or on
 /// first use (headless, or a backend that only records what was played). Set by the audio
 /// system's installation from its backend.

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "content/ContentCounts.h"
 #include "core/Handle.h"
 
 namespace eng {
@@ -31,6 +32,8 @@ class Asset {
 class PrefabAsset : public Asset {
   public:
     Ref<GameObject> root;
+    /// What the template holds, nested copies included (what each copy of it costs).
+    ContentCounts counts;
 };
 
 /// An asset that is a plain reflected value (a material, a clip); fields name it as `const T*`.

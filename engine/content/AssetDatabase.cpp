@@ -111,6 +111,10 @@ std::string AssetDatabase::ReadBytes(std::string_view path, size_t cap) const {
     throw ContentError(fmt::format("asset '{}' refused: {}", path, why));
 }
 
+void AssetDatabase::UseDocument(std::string_view path, Json doc) {
+    documents_[NormalizeAssetPath(path)] = std::move(doc);
+}
+
 const Json& AssetDatabase::Document(std::string_view path) {
     std::string norm = NormalizeAssetPath(path);
     auto it = documents_.find(norm);
@@ -157,6 +161,23 @@ const Asset* AssetDatabase::LoadOrThrow(std::string_view path) {
         if (!std::filesystem::exists(file, ec))
             throw ContentError(fmt::format("no asset '{}'", norm));
         exists = true;
+        if (kind->name == "Prefab") {
+            // Refused before it is read: a chain of prefabs each holding the next would
+            // otherwise recurse as deep as the chain is long.
+            const int limit = Engine::Current().budgets().prefabDepth;
+            int nested = 0;
+            for (const std::string& loading : loadingStack_)
+                if (const AssetKind* k = FindAssetKind(loading); k && k->name == "Prefab") ++nested;
+            if (nested >= limit) {
+                // The outermost and the innermost files say where the chain runs.
+                const size_t n = loadingStack_.size();
+                std::string chain = loadingStack_.front() + " -> ";
+                if (n > 2) chain += fmt::format("({} more) -> ", n - 2);
+                if (n > 1) chain += loadingStack_.back() + " -> ";
+                throw ContentError(fmt::format("prefabs nest more than {} deep ({}{}); {}", limit,
+                                               chain, norm, BudgetLimit("prefabDepth", limit)));
+            }
+        }
         entry.loading = true;
         loadingStack_.push_back(norm);
         struct Unwind {
@@ -175,8 +196,10 @@ const Asset* AssetDatabase::LoadOrThrow(std::string_view path) {
         asset->kind_ = kind->name;
         pathOf_[asset.get()] = norm;
         pathOf_[asset->target()] = norm;
-        if (auto* prefab = dynamic_cast<PrefabAsset*>(asset.get()))
+        if (auto* prefab = dynamic_cast<PrefabAsset*>(asset.get())) {
             if (GameObject* root = prefab->root.get()) templatePaths_[root] = norm;
+            prefabObjects_ += prefab->counts.objects;
+        }
         entry.asset = std::move(asset);
         lastFailureRoot_ = outerRoot;
         return entry.asset.get();
@@ -187,6 +210,32 @@ const Asset* AssetDatabase::LoadOrThrow(std::string_view path) {
         entry.root = lastFailureRoot_;
         throw;
     }
+}
+
+namespace {
+std::string Mebibytes(int64_t bytes) {
+    return fmt::format("{:.1f} MiB", static_cast<double>(bytes) / (1024.0 * 1024.0));
+}
+
+void Charge(int64_t& total, int64_t bytes, int64_t limit, const char* budget, const char* kind,
+            ReadContext& read, std::string_view what) {
+    if (bytes > limit - total)
+        read.Fail(fmt::format(
+            "{} decodes to {}, which would bring the {} loaded to {}; they may "
+            "hold at most {} (budget {})",
+            what, Mebibytes(bytes), kind, Mebibytes(total + bytes), Mebibytes(limit), budget));
+    total += bytes;
+}
+}  // namespace
+
+void AssetDatabase::ChargeImage(int64_t bytes, ReadContext& read, std::string_view what) {
+    Charge(imageBytes_, bytes, Engine::Current().budgets().imageBytes, "imageBytes", "images", read,
+           what);
+}
+
+void AssetDatabase::ChargeAudio(int64_t bytes, ReadContext& read, std::string_view what) {
+    Charge(audioBytes_, bytes, Engine::Current().budgets().audioBytes, "audioBytes", "sounds", read,
+           what);
 }
 
 const std::string* AssetDatabase::TemplatePath(const GameObject& root) const {

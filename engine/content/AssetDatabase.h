@@ -80,6 +80,9 @@ class AssetDatabase : public Subsystem {
     /// As Load, but throws ContentError ("no asset 'x'", "asset 'x' failed: ...", cycles).
     const Asset* LoadOrThrow(std::string_view path);
 
+    /// Reads `doc` for path from now on instead of the file (a fuzzer's or a tool's content
+    /// that is not on disk); the file must still exist. Before anything loads from path.
+    void UseDocument(std::string_view path, Json doc);
     /// The parsed JSON document at path, cached (reloading a scene skips the parse).
     const Json& Document(std::string_view path);
     /// The raw text of a content file under the root (at most files::kContentCap bytes).
@@ -101,6 +104,22 @@ class AssetDatabase : public Subsystem {
 
     /// The roots of every prefab loaded so far (in the engine's template scene).
     std::vector<GameObject*> TemplateRoots() const;
+
+    /// Why project.json (tags, layer names) could not be read when content was installed, or
+    /// "" when it was read or there is none: a run cannot go on without its names.
+    const std::string& projectError() const { return projectError_; }
+    void SetProjectError(std::string error) { projectError_ = std::move(error); }
+
+    /// Objects in every prefab loaded so far (the budget objectsInPrefabs holds them).
+    int64_t prefabObjects() const { return prefabObjects_; }
+    /// Decoded bytes of every image and every sound loaded so far.
+    int64_t imageBytes() const { return imageBytes_; }
+    int64_t audioBytes() const { return audioBytes_; }
+    /// Counts the decoded size of an image (`bytes` of pixels) or a sound against its budget
+    /// (imageBytes, audioBytes) before it is kept; throws ContentError at read's place, naming
+    /// `what` and the budget, when it would pass it.
+    void ChargeImage(int64_t bytes, ReadContext& read, std::string_view what);
+    void ChargeAudio(int64_t bytes, ReadContext& read, std::string_view what);
 
     /// Whether prefabs named through a LazyPrefab wait for their first use (true) or load with
     /// the file that names them (false: a reload, which must find every broken file now).
@@ -142,6 +161,8 @@ class AssetDatabase : public Subsystem {
     std::unordered_map<const void*, std::string> pathOf_;
     std::unordered_map<const GameObject*, std::string> templatePaths_;
     std::vector<std::unique_ptr<Asset>> replaced_;
+    int64_t prefabObjects_ = 0, imageBytes_ = 0, audioBytes_ = 0;
+    std::string projectError_;
 };
 
 /// The asset database of the current engine, or null.

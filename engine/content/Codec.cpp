@@ -74,13 +74,16 @@ const Asset* LoadAssetAt(const Json& j, ReadContext& c) {
     }
 }
 
-GameObject& TemplateRootAt(const std::string& path, ReadContext& c) {
+const PrefabAsset& PrefabAt(const std::string& path, ReadContext& c) {
     const Asset* a = LoadAssetAt(Json(path), c);
     auto* prefab = dynamic_cast<const PrefabAsset*>(a);
     if (!prefab) c.Fail(fmt::format("asset '{}' is a {}, expected a prefab", path, a->kind()));
-    GameObject* root = prefab->root.get();
-    if (!root) c.Fail(fmt::format("prefab '{}' has been destroyed", path));
-    return *root;
+    if (!prefab->root.get()) c.Fail(fmt::format("prefab '{}' has been destroyed", path));
+    return *prefab;
+}
+
+GameObject& TemplateRootAt(const std::string& path, ReadContext& c) {
+    return *PrefabAt(path, c).root.get();
 }
 
 Json AssetPathJson(const void* assetOrValue, WriteContext& w) {

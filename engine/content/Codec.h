@@ -41,6 +41,8 @@ bool LooksLikeAssetPath(std::string_view s);
 /// Loads the asset a JSON string names; errors carry the current JSON path.
 const Asset* LoadAssetAt(const Json& j, ReadContext& c);
 GameObject& TemplateRootAt(const std::string& path, ReadContext& c);
+/// The prefab asset at path (loaded now if need be); fails at c's place otherwise.
+const PrefabAsset& PrefabAt(const std::string& path, ReadContext& c);
 Json AssetPathJson(const void* assetOrValue, WriteContext& w);
 std::string NoComponent(const GameObject& go, const std::string& type);
 Component* FindComponentNamed(const GameObject& go, std::string_view type);

@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <map>
 #include <ostream>
 #include <set>
@@ -24,7 +26,10 @@ void RemapReflected(Component& copy, const std::unordered_map<const Object*, Obj
 // project.json: {"tags": ["Player", ...], "layers": {"8": "StickableRed", ...}}
 void ReadProject(AssetDatabase& db) {
     const char* path = "project.json";
-    if (!db.Exists(path)) return;
+    // None at all is a project of built-in names; one that cannot be read is an error (its
+    // tags and layers would be missing, and every file using them would seem wrong instead).
+    std::error_code ec;
+    if (!std::filesystem::exists(std::filesystem::symlink_status(db.FileOf(path), ec))) return;
     const Json& doc = db.Document(path);
     ReadContext c(db.DisplayName(path), &db);
     if (!doc.is_object()) detail::Expected(c, "an object", doc);
@@ -65,6 +70,7 @@ void RegisterPrefabKind() {
         ObjectReader reader(e, load.read, &e.templateScene());
         auto prefab = std::make_unique<PrefabAsset>();
         prefab->root = &reader.ReadPrefab(*load.document);
+        prefab->counts = reader.counts();
         return prefab;
     };
     RegisterAssetKind(std::move(kind));
@@ -79,21 +85,26 @@ AssetDatabase& Install(Engine& engine, const std::string& assetRoot) {
     try {
         ReadProject(*db);
     } catch (const ContentError& e) {
+        db->SetProjectError(e.what());
         log::Error(e.what());
     }
     return *db;
 }
 
-std::vector<GameObject*> BuildSceneFile(AssetDatabase& db, const std::string& path, Scene* target) {
-    return BuildSceneDocument(db, db.Document(path), db.DisplayName(path), target);
+std::vector<GameObject*> BuildSceneFile(AssetDatabase& db, const std::string& path, Scene* target,
+                                        ContentCounts* counts) {
+    return BuildSceneDocument(db, db.Document(path), db.DisplayName(path), target, counts);
 }
 
 std::vector<GameObject*> BuildSceneDocument(AssetDatabase& db, const Json& doc,
-                                            const std::string& file, Scene* target) {
+                                            const std::string& file, Scene* target,
+                                            ContentCounts* counts) {
     ReadContext c(file, &db);
     ObjectReader reader(Engine::Current(), c, target);
     try {
-        return reader.ReadScene(doc);
+        std::vector<GameObject*> roots = reader.ReadScene(doc);
+        if (counts) *counts = reader.counts();
+        return roots;
     } catch (const ContentError&) {
         throw;
     } catch (...) {
@@ -126,6 +137,41 @@ std::map<std::string, SceneRule>& SceneRules() {
 
 void AddSceneRule(const std::string& name, SceneRule rule) {
     SceneRules()[name] = std::move(rule);
+}
+
+namespace {
+std::set<std::string>& RequiredScenes() {
+    static std::set<std::string> names;
+    return names;
+}
+
+/// Entries under folder ending with suffix that are not regular files (FIFOs, devices,
+/// folders, links): the content listing skips them, and the check must not.
+std::vector<std::string> Unreadable(const std::string& root, const std::string& folder,
+                                    const std::string& suffix) {
+    namespace fs = std::filesystem;
+    std::vector<std::string> out;
+    std::error_code ec;
+    const fs::path base = fs::path(root) / folder;
+    if (!fs::is_directory(base, ec)) return out;
+    for (auto it = fs::recursive_directory_iterator(base, ec);
+         !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.size() < suffix.size() ||
+            name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0)
+            continue;
+        const fs::file_status st = it->symlink_status(ec);
+        if (ec || st.type() == fs::file_type::regular) continue;
+        if (st.type() == fs::file_type::directory) it.disable_recursion_pending();
+        out.push_back(it->path().lexically_relative(root).generic_string());
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+}  // namespace
+
+void RequireScene(const std::string& name) {
+    RequiredScenes().insert(name);
 }
 
 int CheckAll(const std::string& assetRoot, std::ostream& report) {
@@ -168,11 +214,62 @@ int CheckAll(const std::string& assetRoot, std::ostream& report) {
         report << fmt::format("{}: no such asset folder\n", assetRoot);
         return 1;
     }
+    // What the game opens must be there, and what is there must be readable.
+    for (const std::string& name : RequiredScenes()) {
+        const std::string path = "scenes/" + name + ".scene.json";
+        if (!scenes::FindBuilder(name) && !std::filesystem::exists(std::filesystem::symlink_status(
+                                              std::filesystem::path(assetRoot) / path, ec)))
+            note(path, fmt::format("{}: missing: the game opens the scene '{}'",
+                                   db.DisplayName(path), name));
+    }
+    std::vector<std::pair<std::string, std::string>> listed{{"scenes/", ".scene.json"}};
+    for (const AssetKind* kind : AssetKinds()) listed.emplace_back(kind->folder, kind->suffix);
+    for (const auto& [folder, suffix] : listed)
+        for (const std::string& path : Unreadable(assetRoot, folder, suffix)) {
+            if (messages.count(path)) continue;
+            try {
+                (void)db.ReadText(path);
+                note(path, fmt::format("{}: not a regular file", db.DisplayName(path)));
+            } catch (const ContentError& ex) {
+                note(path, fmt::format("{}: {}", db.DisplayName(path), ex.what()));
+            }
+        }
+    // The most of each budget any one file uses, and which file.
+    struct Use {
+        Use(const char* name, int64_t most) : budget(name), limit(most) {}
+        const char* budget;
+        int64_t limit;
+        int64_t most = 0;
+        std::string where;
+        void See(int64_t n, const std::string& file) {
+            if (n > most) {
+                most = n;
+                where = file;
+            }
+        }
+    };
+    const Budgets& b = e.budgets();
+    Use perInstance{"objectsPerInstance", b.objectsPerInstance},
+        perFile{"objectsPerFile", b.objectsPerFile},
+        components{"componentsPerFile", b.componentsPerFile},
+        colliders{"collidersPerFile", b.collidersPerFile},
+        particles{"particlesPerFile", b.particlesPerFile}, depth{"prefabDepth", b.prefabDepth},
+        inPrefabs{"objectsInPrefabs", b.objectsInPrefabs}, images{"imageBytes", b.imageBytes},
+        sounds{"audioBytes", b.audioBytes};
+    auto seeFile = [&](const ContentCounts& n, const std::string& file) {
+        perFile.See(n.objects, file);
+        components.See(n.components, file);
+        colliders.See(n.colliders, file);
+        particles.See(n.particles, file);
+        depth.See(n.depth, file);
+    };
     for (const std::string& path : db.Files("scenes/", ".scene.json")) {
         ++files;
         db.TakeLastFailureRoot();
         try {
-            std::vector<GameObject*> roots = BuildSceneFile(db, path, &e.templateScene());
+            ContentCounts counts;
+            std::vector<GameObject*> roots = BuildSceneFile(db, path, &e.templateScene(), &counts);
+            seeFile(counts, db.DisplayName(path));
             for (const auto& [name, rule] : SceneRules())
                 for (const std::string& problem : rule(roots))
                     note(path, fmt::format("{}: {}", db.DisplayName(path), problem));
@@ -187,9 +284,17 @@ int CheckAll(const std::string& assetRoot, std::ostream& report) {
             if (FindAssetKind(path) != kind) continue;  // a more specific kind's file
             ++files;
             std::string error;
-            if (!db.Load(path, &error)) broken(path, db.FailureRoot(path), error);
+            const Asset* asset = db.Load(path, &error);
+            if (!asset) broken(path, db.FailureRoot(path), error);
+            if (auto* prefab = dynamic_cast<const PrefabAsset*>(asset)) {
+                seeFile(prefab->counts, db.DisplayName(path));
+                perInstance.See(prefab->counts.objects, db.DisplayName(path));
+            }
         }
     }
+    inPrefabs.See(db.prefabObjects(), "every prefab");
+    images.See(db.imageBytes(), "every image");
+    sounds.See(db.audioBytes(), "every sound");
     for (GameObject* root : db.TemplateRoots()) e.DestroyImmediate(*root);
     int failing = 0;
     for (const std::string& path : order) {
@@ -202,6 +307,12 @@ int CheckAll(const std::string& assetRoot, std::ostream& report) {
         for (size_t i = 0; i < by.size(); ++i) report << (i ? ", " : "") << by[i];
         report << '\n';
     }
+    if (failing == 0) report << "budgets (the most the content uses, and where):\n";
+    if (failing == 0)
+        for (const Use* u : {&perInstance, &perFile, &components, &colliders, &particles, &depth,
+                             &inPrefabs, &images, &sounds})
+            report << fmt::format("  {:<20} {:>13} of {:>13}  {}\n", u->budget, Thousands(u->most),
+                                  Thousands(u->limit), u->where);
     report << fmt::format("{} files checked, {} with errors\n", files, failing);
     return failing == 0 ? 0 : 1;
 }

@@ -29,10 +29,13 @@ bool LoadSceneFile(const std::string& name, std::string& reason);
 
 /// Builds the scene document at path into target (null: the loaded scene). Throws ContentError.
 /// OnCreate runs at the end of the enclosing batch (scene loads are one).
-std::vector<GameObject*> BuildSceneFile(AssetDatabase& db, const std::string& path, Scene* target);
+/// `counts`, when given, gets what the file built (its objects, components, ...).
+std::vector<GameObject*> BuildSceneFile(AssetDatabase& db, const std::string& path, Scene* target,
+                                        ContentCounts* counts = nullptr);
 /// The same for a parsed document; `file` names it in errors.
 std::vector<GameObject*> BuildSceneDocument(AssetDatabase& db, const Json& doc,
-                                            const std::string& file, Scene* target);
+                                            const std::string& file, Scene* target,
+                                            ContentCounts* counts = nullptr);
 
 /// A rule a built scene must keep beyond its file format (a game's own invariants): given the
 /// scene's root objects, one line per problem, each naming the object; none when it holds.
@@ -40,9 +43,14 @@ using SceneRule = std::function<std::vector<std::string>(const std::vector<GameO
 /// Adds (or replaces, by name) a rule that CheckAll applies to every scene it builds.
 void AddSceneRule(const std::string& name, SceneRule rule);
 
+/// Makes a scene the check requires: without a code builder of that name, scenes/<name>.scene.json
+/// must be a readable file (a game's first scene, its main scene). Idempotent.
+void RequireScene(const std::string& name);
+
 /// Loads every scene, prefab and data asset under assetRoot, applies the scene rules, and
 /// writes every error to report: a broken file once, followed by the files that fail only
-/// because they include it. 0 when everything loads, 1 otherwise. Types and kinds of the game
+/// because they include it; then how much of each budget the content uses at most, and
+/// where. 0 when everything loads, 1 otherwise. Types and kinds of the game
 /// must be registered before. Uses the current engine, or makes one for the check.
 int CheckAll(const std::string& assetRoot, std::ostream& report);
 

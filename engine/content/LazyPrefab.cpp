@@ -18,8 +18,11 @@ GameObject* LazyPrefab::get() const {
     const auto* prefab = dynamic_cast<const PrefabAsset*>(a);
     if (!prefab || !prefab->root) {
         failed_ = true;
-        log::Error(a && !prefab ? fmt::format("asset '{}' is a {}, expected a prefab", path_, a->kind())
-                                : error.empty() ? fmt::format("prefab '{}' is gone", path_) : error);
+        error_ = a && !prefab
+                     ? fmt::format("asset '{}' is a {}, expected a prefab", path_, a->kind())
+                 : error.empty() ? fmt::format("prefab '{}' is gone", path_)
+                                 : error;
+        log::Error(error_);
         return nullptr;
     }
     root_ = prefab->root.get();

@@ -25,6 +25,7 @@ class LazyPrefab {
         path_.clear();
         db_ = nullptr;
         failed_ = false;
+        error_.clear();
         root_ = root;
         return *this;
     }
@@ -34,6 +35,9 @@ class LazyPrefab {
     GameObject* get() const;
     /// The prefab's asset path ("" when none was named).
     const std::string& path() const { return path_; }
+    /// Why the prefab could not be loaded (the file, the JSON path and what is wrong); empty
+    /// while it has not failed.
+    const std::string& error() const { return error_; }
     explicit operator bool() const { return get() != nullptr; }
     /// The template root; throws MissingReference when there is none (see get).
     GameObject& operator*() const;
@@ -45,6 +49,7 @@ class LazyPrefab {
     AssetDatabase* db_ = nullptr;  // the database the naming file was read with (it outlives it)
     mutable Ref<GameObject> root_;
     mutable bool failed_ = false;
+    mutable std::string error_;
 };
 
 template <>

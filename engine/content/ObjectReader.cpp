@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "content/AssetDatabase.h"
 #include "content/Codec.h"
 #include "content/ContentError.h"
 #include "content/Reflection.h"
@@ -70,6 +71,7 @@ std::vector<GameObject*> ObjectReader::ReadScene(const Json& doc) {
             ReadObject(objects[i], nullptr, "");
         }
         c_.ResolveDeferred(byPath_);
+        FinishCounts();
     } catch (...) {
         DestroyBuilt();
         throw;
@@ -84,10 +86,16 @@ GameObject& ObjectReader::ReadPrefab(const Json& doc) {
         if (!doc.is_object()) detail::Expected(c_, "a prefab object {\"root\": {...}}", doc);
         CheckKeys(doc, {"root"}, c_, "a prefab");
         if (!doc.contains("root")) c_.Fail("a prefab needs 'root'");
-        PathStep s(c_, "root");
-        GameObject& root = ReadObject(doc["root"], nullptr, "");
+        prefab_ = true;
+        GameObject* root = nullptr;
+        {
+            PathStep s(c_, "root");
+            root = &ReadObject(doc["root"], nullptr, "");
+        }
         c_.ResolveDeferred(byPath_);
-        return root;
+        FinishCounts();
+        ++counts_.depth;  // this prefab is one level around the deepest it holds
+        return *root;
     } catch (...) {
         DestroyBuilt();
         throw;
@@ -99,6 +107,45 @@ void ObjectReader::DestroyBuilt() {
         if (GameObject* go = r.get()) e_.DestroyImmediate(*go);
     roots_.clear();
     byPath_.clear();
+}
+
+void ObjectReader::Charge(int64_t objects, int64_t components, const std::string& what) {
+    const Budgets& b = e_.budgets();
+    if (counts_.objects + objects > b.objectsPerFile)
+        c_.Fail(fmt::format("{} would bring the file to {} objects; a file may build {}", what,
+                            Thousands(counts_.objects + objects),
+                            BudgetLimit("objectsPerFile", b.objectsPerFile)));
+    if (counts_.components + components > b.componentsPerFile)
+        c_.Fail(fmt::format("{} would bring the file to {} components; a file may build {}", what,
+                            Thousands(counts_.components + components),
+                            BudgetLimit("componentsPerFile", b.componentsPerFile)));
+    if (prefab_ && c_.assets()) {
+        const int64_t all = c_.assets()->prefabObjects() + counts_.objects + objects;
+        if (all > b.objectsInPrefabs)
+            c_.Fail(fmt::format("{} would bring the prefabs loaded to {} objects; they may hold {}",
+                                what, Thousands(all),
+                                BudgetLimit("objectsInPrefabs", b.objectsInPrefabs)));
+    }
+    counts_.objects += objects;
+    counts_.components += components;
+}
+
+void ObjectReader::FinishCounts() {
+    ContentCounts costs;
+    for (auto& r : roots_)
+        if (GameObject* go = r.get()) CountCosts(*go, costs);
+    counts_.colliders = costs.colliders;
+    counts_.particles = costs.particles;
+    const Budgets& b = e_.budgets();
+    if (counts_.colliders > b.collidersPerFile)
+        c_.FailAt("", fmt::format("the file builds {} colliders; a file may build {}",
+                                  Thousands(counts_.colliders),
+                                  BudgetLimit("collidersPerFile", b.collidersPerFile)));
+    if (counts_.particles > b.particlesPerFile)
+        c_.FailAt("", fmt::format("the file's particle systems may keep {} particles alive "
+                                  "(their maxParticles); a file may have {}",
+                                  Thousands(counts_.particles),
+                                  BudgetLimit("particlesPerFile", b.particlesPerFile)));
 }
 
 void ObjectReader::Track(GameObject& go, Transform* parent) {
@@ -135,6 +182,7 @@ GameObject& ObjectReader::ReadObject(const Json& j, Transform* parent,
         Codec<std::string>::Read(j["name"], name, c_);
     }
     const ComponentType* ttype = TransformTypeOf(j);
+    Charge(1, 1, "this object");
     if (!parent) e_.SetBuildScene(target_);
     GameObject& go = e_.CreateObject(name, parent, ttype);
     if (!parent) e_.SetBuildScene(nullptr);
@@ -159,10 +207,30 @@ GameObject& ObjectReader::ReadInstance(const Json& j, Transform* parent,
         PathStep s(c_, "prefab");
         if (!j["prefab"].is_string()) detail::Expected(c_, "a prefab path", j["prefab"]);
         prefabPath = j["prefab"].get<std::string>();
-        source = &detail::TemplateRootAt(prefabPath, c_);
+        const PrefabAsset& prefab = detail::PrefabAt(prefabPath, c_);
+        source = prefab.root.get();
+        const Budgets& b = e_.budgets();
+        const std::string what = fmt::format("this copy of '{}'", prefabPath);
+        if (prefab.counts.objects > b.objectsPerInstance)
+            c_.Fail(fmt::format("{} would make {} objects; one copy may make {}", what,
+                                Thousands(prefab.counts.objects),
+                                BudgetLimit("objectsPerInstance", b.objectsPerInstance)));
+        if (prefab.counts.depth + (prefab_ ? 1 : 0) > b.prefabDepth)
+            c_.Fail(fmt::format("prefabs nest {} deep here; {}",
+                                prefab.counts.depth + (prefab_ ? 1 : 0),
+                                BudgetLimit("prefabDepth", b.prefabDepth)));
+        Charge(prefab.counts.objects, prefab.counts.components, what);
+        counts_.depth = std::max(counts_.depth, prefab.counts.depth);
     }
     if (!parent) e_.SetBuildScene(target_);
-    GameObject& go = e_.Instantiate(*source, parent);
+    GameObject* made = nullptr;
+    try {
+        made = &e_.Instantiate(*source, parent);
+    } catch (const BudgetExceeded& e) {
+        if (!parent) e_.SetBuildScene(nullptr);
+        c_.Fail(e.what());
+    }
+    GameObject& go = *made;
     if (!parent) e_.SetBuildScene(nullptr);
     Track(go, parent);
     if (j.contains("name")) {
@@ -299,6 +367,7 @@ void ObjectReader::ReadComponents(const Json& j, GameObject& go) {
                 c_.Fail(fmt::format("{} cannot be added from a file", name));
             if (IsTransformType(*type))
                 c_.Fail(fmt::format("{} is a transform: set it under 'transform'", name));
+            Charge(0, 1, "this component");
             comp = go.AddComponent(*type);
             if (!comp) c_.Fail(fmt::format("{} cannot be made", name));
         }

@@ -15,6 +15,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "content/ContentCounts.h"
 #include "content/Json.h"
 #include "content/ReadContext.h"
 #include "core/Engine.h"
@@ -34,6 +35,9 @@ class ObjectReader {
     std::vector<GameObject*> ReadScene(const Json& doc);
     /// Builds a prefab document and returns its root.
     GameObject& ReadPrefab(const Json& doc);
+    /// What the file built, nested copies included (complete once a Read returned). Reading
+    /// refuses a file that passes a budget (core/Budgets.h) before building past it.
+    const ContentCounts& counts() const { return counts_; }
 
   private:
     GameObject& ReadObject(const Json& j, Transform* parent, const std::string& parentPath);
@@ -49,12 +53,19 @@ class ObjectReader {
     const ComponentType* TransformTypeOf(const Json& j);
     void Track(GameObject& go, Transform* parent);
     void DestroyBuilt();
+    /// Counts objects and components about to be made; fails, naming the budget, first when
+    /// they would pass one. `what` says what makes them ("this object", "this copy of 'x'").
+    void Charge(int64_t objects, int64_t components, const std::string& what);
+    /// Counts the colliders and particles of what was built and checks their budgets.
+    void FinishCounts();
 
     Engine& e_;
     ReadContext& c_;
     Scene* target_;
     std::unordered_map<std::string, GameObject*> byPath_;
     std::vector<Ref<GameObject>> roots_;
+    ContentCounts counts_;
+    bool prefab_ = false;  // building a prefab template: its objects count towards all prefabs'
 };
 
 }  // namespace eng::content

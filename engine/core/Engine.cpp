@@ -520,7 +520,36 @@ static void CloneTree(Engine& e, const GameObject& src, Transform* parent,
         CloneTree(e, child->gameObject(), &go.transform(), map, copies, nullptr);
 }
 
+namespace {
+// Objects in the tree under root, counting no further than `stop` (the budget's reach).
+int64_t CountTree(const GameObject& root, int64_t stop) {
+    int64_t n = 1;
+    for (const Transform* child : root.transform().children()) {
+        if (n > stop) break;
+        n += CountTree(child->gameObject(), stop - n);
+    }
+    return n;
+}
+}  // namespace
+
 GameObject& Engine::Instantiate(const GameObject& original, Transform* parent) {
+    // Content decides how often templates are copied (pool sizes, nested prefabs): the copy
+    // is refused before any of it is made, never half-way.
+    const Budgets& b = config_.budgets;
+    const int64_t objects = CountTree(original, b.objectsPerInstance);
+    if (objects > b.objectsPerInstance)
+        throw BudgetExceeded(fmt::format("a copy of '{}' would make more than {} objects; {}",
+                                         original.name(), Thousands(b.objectsPerInstance),
+                                         BudgetLimit("objectsPerInstance", b.objectsPerInstance)));
+    const Scene* into =
+        parent ? parent->gameObject().scene() : (buildScene_ ? buildScene_ : active_.get());
+    if (into != templates_.get() &&
+        static_cast<int64_t>(into->objectCount()) + objects > b.objectsPerScene)
+        throw BudgetExceeded(
+            fmt::format("a copy of '{}' ({} objects) would bring scene '{}' to {} objects; {}",
+                        original.name(), Thousands(objects), into->name(),
+                        Thousands(static_cast<int64_t>(into->objectCount()) + objects),
+                        BudgetLimit("objectsPerScene", b.objectsPerScene)));
     std::unordered_map<const Object*, Object*> map;
     std::vector<Component*> copies;
     GameObject* root = nullptr;

@@ -27,6 +27,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "core/Budgets.h"
 #include "core/Component.h"
 #include "core/GameObject.h"
 #include "core/Guard.h"
@@ -59,6 +60,8 @@ struct EngineConfig {
     /// Longest frame the fixed-step accumulator takes in (seconds); longer frames are cut.
     float maximumDelta = 1.0f / 3.0f;
     uint32_t seed = 12345;
+    /// The most content may ask for (core/Budgets.h).
+    Budgets budgets;
 };
 
 struct TimeState {
@@ -118,6 +121,8 @@ public:
     /// that an effect more or less never changes what the game draws from rng().
     std::mt19937& effectsRng() { return effectsRng_; }
     const EngineConfig& config() const { return config_; }
+    /// The budgets content is held to (tests and tools may change them).
+    Budgets& budgets() { return config_.budgets; }
 
     template <class S, class... Args>
     S& AddSubsystem(Args&&... args) {
@@ -154,6 +159,9 @@ public:
     void Destroy(GameObject& obj, float delay);
     void Destroy(Component& c);
     void DestroyImmediate(GameObject& obj);
+    /// Deep copy of `original`. Throws BudgetExceeded, copying nothing, when the copy would
+    /// make more than budgets().objectsPerInstance objects or bring a live scene past
+    /// objectsPerScene.
     GameObject& Instantiate(const GameObject& original, Transform* parent);
     /// Defers OnCreate of everything made until the matching EndBatch (loads, instantiation).
     void BeginBatch();

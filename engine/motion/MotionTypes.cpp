@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "content/AssetDatabase.h"
+#include "content/ContentCounts.h"
 #include "content/ContentError.h"
 #include "content/Event.h"
 #include "content/Reflect.h"
@@ -125,6 +126,10 @@ void AddMethod(content::TypeReflection& r, std::string name, content::ArgKind ar
 }  // namespace
 
 void RegisterMotionTypes() {
+    // A particle system makes room for the most particles it can keep alive when enabled.
+    content::AddComponentCost("particles", [](const Component& c, content::ContentCounts& n) {
+        if (auto* p = dynamic_cast<const ParticleSystem*>(&c)) n.particles += p->PeakParticles();
+    });
     using content::ArgKind;
     using content::FieldHint;
     using content::Reflect;

@@ -29,6 +29,35 @@ Quat Power(const Quat& q, int n) {
     return glm::angleAxis(angle * static_cast<float>(n), glm::axis(d));
 }
 
+/// The most loops counted: a loop count past it (a loop of 1e-30 s an hour in) would not fit
+/// an int, and increments added on top of it must not overflow either.
+constexpr int kMaxLoopIndex = std::numeric_limits<int>::max() / 4;
+
+/// Which loop the local time `l` falls in (k, from 0) and how far into it (u, 0 to dur), for
+/// loops of `dur` seconds (`loops` of them, or endless when not positive).
+void LoopAt(double l, double dur, int loops, int& k, double& u) {
+    const double kd = std::floor(l / dur);
+    if (loops > 0 && kd >= static_cast<double>(loops)) {
+        k = loops - 1;
+        u = dur;
+        return;
+    }
+    if (kd < static_cast<double>(kMaxLoopIndex)) {
+        k = static_cast<int>(kd);
+        u = l - kd * dur;
+    } else {
+        // So many loops in, only the place within the loop still shows.
+        k = kMaxLoopIndex;
+        u = std::fmod(l, dur);
+    }
+    u = std::clamp(u, 0.0, dur);
+}
+
+int AddLoops(int a, int b) {
+    const int64_t sum = static_cast<int64_t>(a) + b;
+    return static_cast<int>(std::clamp<int64_t>(sum, -kMaxLoopIndex, kMaxLoopIndex));
+}
+
 }  // namespace
 
 TweenRunner::TweenRunner() : id_(g_nextRunnerId++) {
@@ -330,16 +359,12 @@ void TweenRunner::ApplyAt(Slot& s, double t, int increment) {
         k = s.loops > 0 ? s.loops - 1 : 0;
         frac = 1.0;
     } else {
-        k = static_cast<int>(std::floor(l / s.duration));
-        double u = l - static_cast<double>(k) * s.duration;
-        if (s.loops > 0 && k >= s.loops) {
-            k = s.loops - 1;
-            u = s.duration;
-        }
+        double u = 0.0;
+        LoopAt(l, s.duration, s.loops, k, u);
         frac = u / s.duration;
     }
     if (s.loopType == LoopType::Yoyo && (k & 1)) frac = 1.0 - frac;
-    int inc = increment + (s.loopType == LoopType::Incremental ? k : 0);
+    int inc = AddLoops(increment, s.loopType == LoopType::Incremental ? k : 0);
     ApplyFraction(s, ease::Evaluate(s.ease, static_cast<float>(frac)), inc);
 }
 
@@ -382,18 +407,13 @@ void TweenRunner::Seek(uint32_t index, double t, int increment, bool forward) {
                     u = -1.0;
                     return;
                 }
-                k = static_cast<int>(std::floor(l / dur));
-                u = l - static_cast<double>(k) * dur;
-                if (s.loops > 0 && k >= s.loops) {
-                    k = s.loops - 1;
-                    u = dur;
-                }
+                LoopAt(l, dur, s.loops, k, u);
             };
             auto at = [&](int k, double u) {
                 return s.loopType == LoopType::Yoyo && (k & 1) && u >= 0.0 ? dur - u : u;
             };
             auto inc = [&](int k) {
-                return s.loopType == LoopType::Incremental ? increment + k : increment;
+                return s.loopType == LoopType::Incremental ? AddLoops(increment, k) : increment;
             };
             int kp, kc;
             double up, uc;

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdlib>
+#include <new>
 #include <vector>
 
 namespace eng::physics {
@@ -47,7 +48,7 @@ void* Allocate(size_t size, int alignment) {
         }
         ++gStats.heapAllocations;
         auto* raw = static_cast<char*>(std::malloc(sizeof(Header) + (kSmallest << c)));
-        if (!raw) return nullptr;
+        if (!raw) throw std::bad_alloc();  // Bullet would write through a null block
         auto* h = reinterpret_cast<Header*>(raw);
         h->sizeClass = static_cast<uint32_t>(c);
         h->raw = raw;
@@ -56,7 +57,7 @@ void* Allocate(size_t size, int alignment) {
     ++gStats.heapAllocations;
     const size_t align = alignment > 16 ? static_cast<size_t>(alignment) : 16;
     auto* raw = static_cast<char*>(std::malloc(size + align + sizeof(Header)));
-    if (!raw) return nullptr;
+    if (!raw) throw std::bad_alloc();  // Bullet would write through a null block
     const uintptr_t at = (reinterpret_cast<uintptr_t>(raw) + sizeof(Header) + align - 1) &
                          ~static_cast<uintptr_t>(align - 1);
     auto* h = reinterpret_cast<Header*>(at - sizeof(Header));

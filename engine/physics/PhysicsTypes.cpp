@@ -1,6 +1,7 @@
 // Reflection of the physics components.
 #include "physics/PhysicsTypes.h"
 
+#include "content/ContentCounts.h"
 #include "content/Reflect.h"
 #include "physics/BoxCollider.h"
 #include "physics/CapsuleCollider.h"
@@ -28,6 +29,10 @@ content::TypeBuilder<T>& JointFields(content::TypeBuilder<T>& b) {
 }  // namespace
 
 void RegisterPhysicsTypes() {
+    // Every collider is a body's shape in the physics world: content may make only so many.
+    content::AddComponentCost("colliders", [](const Component& c, content::ContentCounts& n) {
+        if (dynamic_cast<const Collider*>(&c)) ++n.colliders;
+    });
     content::Reflect<PhysicsSettings>()
         .Field("gravity", &PhysicsSettings::gravity)
         .Field("queriesHitTriggers", &PhysicsSettings::queriesHitTriggers);

@@ -3,8 +3,10 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cerrno>
 #include <cstdlib>
@@ -104,7 +106,8 @@ void AppendJsonString(std::string& out, const std::string& s) {
 
 }  // namespace
 
-PrefsStore::PrefsStore(std::string path) : path_(std::move(path)) {
+PrefsStore::PrefsStore(std::string path, std::vector<PrefsKey> keys)
+    : path_(std::move(path)), keys_(std::move(keys)) {
     if (path_.empty()) return;
     // The lock comes first: whoever holds it may clean up and write, everyone else only reads.
     if (Lock()) files::RemoveStaleTemporaries(path_);
@@ -238,14 +241,51 @@ bool PrefsStore::DeleteAll() {
     return Write();
 }
 
+bool PrefsStore::ReplaceAll(const std::map<std::string, int32_t>& values) {
+    if (values == values_) return true;
+    for (const auto& [key, value] : values)
+        if (!WritableKey(key)) return false;
+    values_ = values;
+    return Write();
+}
+
 bool PrefsStore::Lock() {
     const std::string lockPath = path_ + ".lock";
     std::error_code ec;
     fs::create_directories(files::ParentDir(path_), ec);
+    // A lock only works as a plain file both copies open: anything else there (a folder, a
+    // link, a FIFO) could not keep a second copy out, so this one must not write either.
+    auto notALock = [&](const char* what) {
+        RunInMemory(
+            fmt::format("Preference lock '{}' is {}, not a file that can be locked; this "
+                        "copy keeps its progress in memory only.",
+                        lockPath, what));
+        return false;
+    };
+    auto kindOf = [](mode_t mode) {
+        return S_ISDIR(mode)    ? "a folder"
+               : S_ISLNK(mode)  ? "a symbolic link"
+               : S_ISFIFO(mode) ? "a FIFO"
+               : S_ISSOCK(mode) ? "a socket"
+                                : "a device";
+    };
+    struct stat before {};
+    if (::lstat(lockPath.c_str(), &before) == 0 && !S_ISREG(before.st_mode))
+        return notALock(kindOf(before.st_mode));
     lockFd_ = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
     if (lockFd_ < 0) {
+        const int err = errno;
+        // Made into something else between the look and the open.
+        if (err == ELOOP) return notALock("a symbolic link");
+        if (err == EISDIR) return notALock("a folder");
         // No lock can be had where nothing can be written either; a write will say so.
         return false;
+    }
+    struct stat opened {};
+    if (::fstat(lockFd_, &opened) != 0 || !S_ISREG(opened.st_mode)) {
+        ::close(lockFd_);
+        lockFd_ = -1;
+        return notALock(kindOf(opened.st_mode));
     }
     if (::flock(lockFd_, LOCK_EX | LOCK_NB) == 0) return true;
     const int err = errno;
@@ -287,13 +327,78 @@ void PrefsStore::Load() {
             return;
     }
     std::map<std::string, int32_t> loaded;
-    if (!Parse(text, loaded, why)) return MoveAside(why);
+    std::map<std::string, int> repeated;
+    if (!Parse(text, loaded, why, repeated)) return MoveAside(why);
     values_ = std::move(loaded);
+    Review(repeated);
+}
+
+namespace {
+// Edits (insertions, deletions, substitutions) from a to b, for "did you mean".
+size_t Distance(const std::string& a, const std::string& b) {
+    std::vector<size_t> row(b.size() + 1);
+    for (size_t j = 0; j <= b.size(); ++j) row[j] = j;
+    for (size_t i = 1; i <= a.size(); ++i) {
+        size_t diag = row[0];
+        row[0] = i;
+        for (size_t j = 1; j <= b.size(); ++j) {
+            const size_t up = row[j];
+            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diag + (a[i - 1] != b[j - 1])});
+            diag = up;
+        }
+    }
+    return row[b.size()];
+}
+}  // namespace
+
+void PrefsStore::Review(const std::map<std::string, int>& repeated) {
+    for (const auto& [key, times] : repeated)
+        log::Warning(
+            fmt::format("Preference file '{}' holds '{}' {} times; the last one holds ({}).", path_,
+                        key, times, values_[key]));
+    if (keys_.empty()) return;
+    for (auto& entry : values_) {
+        const std::string& key = entry.first;
+        int32_t& value = entry.second;
+        auto known = std::find_if(keys_.begin(), keys_.end(),
+                                  [&](const PrefsKey& k) { return k.name == key; });
+        if (known == keys_.end()) {
+            // Perhaps a damaged name of a key the game knows: a person can still mend it.
+            std::string near;
+            for (const PrefsKey& k : keys_)
+                if (Distance(key, k.name) <= 2 && !values_.count(k.name)) near = k.name;
+            log::Warning(fmt::format(
+                "Preference file '{}' holds an unknown key '{}' = {}{}; kept in "
+                "the file, not used.",
+                path_, key, value, near.empty() ? "" : fmt::format(" (did you mean '{}'?)", near)));
+            continue;
+        }
+        if (value >= known->min && value <= known->max) continue;
+        const int32_t clamped = std::clamp(value, known->min, known->max);
+        log::Warning(fmt::format("Preference file '{}' holds '{}' = {}, {} {}; clamped to {}.",
+                                 path_, key, value, value < known->min ? "below" : "above",
+                                 value < known->min ? known->min : known->max, clamped));
+        value = clamped;
+    }
 }
 
 bool PrefsStore::Parse(const std::string& text, std::map<std::string, int32_t>& out,
                        std::string& why) {
-    nlohmann::json doc = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
+    std::map<std::string, int> repeated;
+    return Parse(text, out, why, repeated);
+}
+
+bool PrefsStore::Parse(const std::string& text, std::map<std::string, int32_t>& out,
+                       std::string& why, std::map<std::string, int>& repeated) {
+    // The library keeps the last of a repeated key silently: the keys are counted as read.
+    std::map<std::string, int> seen;
+    nlohmann::json::parser_callback_t count =
+        [&seen](int depth, nlohmann::json::parse_event_t event, nlohmann::json& parsed) {
+            if (event == nlohmann::json::parse_event_t::key && depth == 1 && parsed.is_string())
+                ++seen[parsed.get_ref<const std::string&>()];
+            return true;
+        };
+    nlohmann::json doc = nlohmann::json::parse(text, count, /*allow_exceptions=*/false);
     if (doc.is_discarded()) {
         why = "is not valid JSON";
         return false;
@@ -323,6 +428,9 @@ bool PrefsStore::Parse(const std::string& text, std::map<std::string, int32_t>& 
         loaded[it.key()] = static_cast<int32_t>(v.get<int64_t>());
     }
     out = std::move(loaded);
+    repeated.clear();
+    for (const auto& [key, times] : seen)
+        if (times > 1) repeated[key] = times;
     return true;
 }
 

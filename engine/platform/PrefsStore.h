@@ -11,7 +11,8 @@
 // is always one of the states the game was in, in order), and Flush() (or destroying the store)
 // waits until the latest change is on disk.
 // One writer: the store holds "<file>.lock"; a second process opening the same file reads it
-// but keeps its own changes in memory (with a warning). A damaged file is moved aside as
+// but keeps its own changes in memory (with a warning), and so does a process that finds the
+// lock is no file it could lock (a folder, a link). A damaged file is moved aside as
 // "<file>.bad-<timestamp>" with a warning and the store starts from defaults; a file that
 // cannot be read at all (no permission, not a regular file, too large) is left alone and the
 // store runs in memory only.
@@ -27,15 +28,24 @@
 #include <string>
 #include <thread>
 #include <utility>
+#include <vector>
 
 namespace eng {
+
+/// A key the game stores, with the range it reads it in.
+struct PrefsKey {
+    std::string name;
+    int32_t min = INT32_MIN, max = INT32_MAX;
+};
 
 class PrefsStore {
   public:
     /// A store backed by the file at `path`: its folders are made and its lock taken at once,
     /// the file itself is written on the first change. An empty path keeps everything in
-    /// memory only (tests, tools).
-    explicit PrefsStore(std::string path);
+    /// memory only (tests, tools). With `keys`, reading the file logs every key it does not
+    /// know (kept, unused) and clamps every value outside its key's range, saying so; a key
+    /// given twice is logged too (the last value holds).
+    explicit PrefsStore(std::string path, std::vector<PrefsKey> keys = {});
 
     /// XDG_DATA_HOME/magnethop/prefs.json, or ~/.local/share/magnethop/prefs.json without it.
     static std::string DefaultPath();
@@ -44,6 +54,9 @@ class PrefsStore {
     /// reason ("is not valid JSON", "holds 'level' = "3", not a 32-bit integer") otherwise.
     static bool Parse(const std::string& text, std::map<std::string, int32_t>& out,
                       std::string& why);
+    /// As Parse, and `repeated` gets each key the object holds more than once, with how often.
+    static bool Parse(const std::string& text, std::map<std::string, int32_t>& out,
+                      std::string& why, std::map<std::string, int>& repeated);
 
     /// The stored value, or `defaultValue` when the key is absent.
     int32_t GetInt(const std::string& key, int32_t defaultValue = 0) const;
@@ -69,6 +82,9 @@ class PrefsStore {
     bool DeleteKey(const std::string& key);
     /// Removes every key and writes an empty file.
     bool DeleteAll();
+    /// Makes the stored values exactly `values`, in one atomic write (nothing when they are
+    /// already): the file goes from the old values to the new without anything in between.
+    bool ReplaceAll(const std::map<std::string, int32_t>& values);
 
     const std::string& path() const { return path_; }
     const std::map<std::string, int32_t>& values() const { return values_; }
@@ -89,6 +105,9 @@ class PrefsStore {
   private:
     bool Lock();
     void Load();
+    /// Logs what the loaded values do not fit (unknown keys, values out of range, repeats) and
+    /// clamps the values.
+    void Review(const std::map<std::string, int>& repeated);
     void MoveAside(const std::string& why);
     void RunInMemory(const std::string& why);
     bool Write();
@@ -98,6 +117,7 @@ class PrefsStore {
     void StopWriter();
 
     std::string path_;
+    std::vector<PrefsKey> keys_;
     std::map<std::string, int32_t> values_;
     std::string movedAside_;
     bool memoryOnly_ = false;

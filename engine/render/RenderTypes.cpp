@@ -10,9 +10,10 @@
 
 #include "content/AssetDatabase.h"
 #include "content/ContentError.h"
-#include "core/Files.h"
 #include "content/Reflect.h"
+#include "core/Files.h"
 #include "render/Camera.h"
+#include "render/ImageDecode.h"
 #include "render/InstancedField.h"
 #include "render/Light.h"
 #include "render/MeshFilter.h"
@@ -270,7 +271,15 @@ void RegisterRenderTypes() {
             } catch (const content::ContentError& e) {
                 load.read.Fail(fmt::format("cannot load the image '{}': {}", texture, e.what()));
             }
-            if (!TryLoadTextureFromMemory(bytes, true, asset->material->mainTexture, error))
+            // Counted from its header, before anything decodes it (the check decodes at load,
+            // play when it is first drawn).
+            int w = 0, h = 0;
+            if (!InspectImage(bytes, w, h, error))
+                load.read.Fail(fmt::format("cannot load the image '{}': {}", texture, error));
+            load.db.ChargeImage(int64_t(w) * h * 4, load.read,
+                                fmt::format("the image '{}'", texture));
+            if (!TryLoadTextureFromMemory(bytes, true, asset->material->mainTexture, error,
+                                          load.db.DisplayName(texture)))
                 load.read.Fail(fmt::format("cannot load the image '{}': {}", texture, error));
         }
         return asset;

@@ -26,7 +26,8 @@ TextureId LoadTexture(const char* path, bool linearFilter = true);
 /// As LoadTexture, but reports failure through `error` instead of the log.
 bool TryLoadTexture(const char* path, bool linearFilter, TextureId& out, std::string& error);
 /// As TryLoadTexture, from an image file's bytes (within the bounds of render/ImageDecode.h).
+/// `name` (the file's name) is what a later fault decoding its pixels names.
 bool TryLoadTextureFromMemory(std::string_view bytes, bool linearFilter, TextureId& out,
-                              std::string& error);
+                              std::string& error, std::string name = {});
 
 }  // namespace eng::render

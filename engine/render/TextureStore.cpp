@@ -35,8 +35,10 @@ TextureId TextureStore::Create(int w, int h, const uint8_t* rgba, bool linear) {
     return Add(std::move(t));
 }
 
-TextureId TextureStore::CreateEncoded(std::string bytes, int w, int h, bool linear) {
+TextureId TextureStore::CreateEncoded(std::string bytes, int w, int h, bool linear,
+                                      std::string name) {
     TextureData t;
+    t.name = std::move(name);
     t.width = std::max(1, w);
     t.height = std::max(1, h);
     t.encoded = std::move(bytes);
@@ -68,7 +70,8 @@ const TextureData& TextureStore::Decoded(size_t i) const {
         t.rgba = std::move(image.rgba);
     } else {
         // The header was sound at load but the picture data is not: drawn transparent.
-        log::Error(fmt::format("texture {}: {}", i, error.empty() ? "its size changed" : error));
+        log::Error(fmt::format("texture {}{}: {}", i, t.name.empty() ? "" : " (" + t.name + ")",
+                               error.empty() ? "its size changed" : error));
         t.rgba.assign(static_cast<size_t>(t.width) * t.height * 4, 0);
     }
     ++decodes_;
@@ -145,10 +148,11 @@ void TextureSize(TextureId id, int& w, int& h) {
 }
 
 bool TryLoadTextureFromMemory(std::string_view bytes, bool linearFilter, TextureId& out,
-                              std::string& error) {
+                              std::string& error, std::string name) {
     int w = 0, h = 0;
     if (!CheckImageAtLoad(bytes, w, h, error)) return false;
-    out = Renderer::Get().textures().CreateEncoded(std::string(bytes), w, h, linearFilter);
+    out = Renderer::Get().textures().CreateEncoded(std::string(bytes), w, h, linearFilter,
+                                                   std::move(name));
     return true;
 }
 
@@ -158,7 +162,7 @@ bool TryLoadTexture(const char* path, bool linearFilter, TextureId& out, std::st
         error = fmt::format("cannot load texture: {}", error);
         return false;
     }
-    if (!TryLoadTextureFromMemory(bytes, linearFilter, out, error)) {
+    if (!TryLoadTextureFromMemory(bytes, linearFilter, out, error, path)) {
         error = fmt::format("cannot load texture '{}': {}", path, error);
         return false;
     }

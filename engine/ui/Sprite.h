@@ -61,6 +61,8 @@ class SpriteAtlas {
     /// The image file of an atlas read from one whose pixels nobody asked for yet, else empty:
     /// a texture can be made from it without the atlas decoding a copy of its own.
     const std::string& encodedImage() const { return encoded_; }
+    /// "<index file>: <image file>", for messages about the image.
+    const std::string& imageName() const { return imageName_; }
 
     /// Adds a region given in pixels from the image's top-left corner (as the index stores it).
     const Sprite& AddRegion(std::string name, int x, int yFromTop, int w, int h,

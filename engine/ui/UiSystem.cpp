@@ -128,7 +128,8 @@ render::TextureId UiSystem::TextureOf(const SpriteAtlas* atlas) {
     render::TextureId id = render::kWhiteTexture;
     std::string error;
     if (atlas->encodedImage().empty() ||
-        !render::TryLoadTextureFromMemory(atlas->encodedImage(), true, id, error))
+        !render::TryLoadTextureFromMemory(atlas->encodedImage(), true, id, error,
+                                          atlas->imageName()))
         id = render::CreateTexture(atlas->width(), atlas->height(), atlas->pixels().data(), true);
     textures_.emplace(atlas, id);
     return id;

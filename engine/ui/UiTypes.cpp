@@ -10,10 +10,11 @@
 #include "content/AssetDatabase.h"
 #include "content/AssetPath.h"
 #include "content/ContentError.h"
-#include "core/Files.h"
 #include "content/Reflect.h"
+#include "core/Files.h"
 #include "core/Transform.h"
 #include "motion/AnimatableProperty.h"
+#include "render/ImageDecode.h"
 #include "ui/Button.h"
 #include "ui/Canvas.h"
 #include "ui/CanvasGroup.h"
@@ -71,8 +72,15 @@ void RegisterAtlasKind() {
             try {
                 // Absolute names and '..' are refused before the folder is put in front.
                 const std::string name = content::NormalizeAssetPath(image);
-                return db.ReadBytes(folder.empty() ? name : folder + "/" + name,
-                                    files::kImageCap);
+                std::string bytes =
+                    db.ReadBytes(folder.empty() ? name : folder + "/" + name, files::kImageCap);
+                // Counted from its header, before the index decodes it (the check does).
+                int w = 0, h = 0;
+                std::string error;
+                if (render::InspectImage(bytes, w, h, error))
+                    db.ChargeImage(int64_t(w) * h * 4, load.read,
+                                   fmt::format("the image '{}'", image));
+                return bytes;
             } catch (const content::ContentError& e) {
                 throw std::runtime_error(e.what());
             }

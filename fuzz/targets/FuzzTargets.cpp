@@ -19,6 +19,8 @@ int FuzzFont(const uint8_t*, size_t);
 int FuzzReplay(const uint8_t*, size_t);
 int FuzzInputScript(const uint8_t*, size_t);
 int FuzzPrefs(const uint8_t*, size_t);
+int FuzzLevelPlay(const uint8_t*, size_t);
+int FuzzReplayPlay(const uint8_t*, size_t);
 
 const std::vector<Target>& Targets() {
     static const std::vector<Target> targets = {
@@ -38,6 +40,8 @@ const std::vector<Target>& Targets() {
         {"replay", FuzzReplay},
         {"input_script", FuzzInputScript},
         {"prefs", FuzzPrefs},
+        {"level_play", FuzzLevelPlay},
+        {"replay_play", FuzzReplayPlay},
     };
     return targets;
 }

@@ -23,10 +23,19 @@ std::string AssetRoot() {
 
 }  // namespace
 
+namespace {
+// Never destroyed at exit: the engine's objects would outlive the tables they use.
+World* gWorld = nullptr;
+}  // namespace
+
 World& World::Get() {
-    // Never destroyed: at exit the engine's objects would outlive the tables they use.
-    static World* world = new World;
-    return *world;
+    if (!gWorld) gWorld = new World;
+    return *gWorld;
+}
+
+void World::Release() {
+    delete gWorld;
+    gWorld = nullptr;
 }
 
 World::World() {

@@ -15,6 +15,9 @@ namespace fuzz {
 class World {
   public:
     static World& Get();
+    /// Ends the shared world (its engine), so a target can make an engine of its own; the
+    /// next Get makes a fresh one.
+    static void Release();
 
     eng::Engine& engine() { return engine_; }
     eng::content::AssetDatabase& assets() { return *assets_; }

@@ -4,18 +4,21 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
+#include <iostream>
+#include <limits>
 #include <map>
 #include <memory>
-#include <cstdlib>
-#include <iostream>
 #include <thread>
 
 #include "aids/Inspector.h"
 #include "app/AttemptWatch.h"
+#include "app/ContentRules.h"
 #include "app/ErrorScreen.h"
 #include "app/GameTypes.h"
 #include "app/HotReload.h"
+#include "app/OutOfMemory.h"
 #include "app/Session.h"
 #include "audio/AudioSystem.h"
 #include "audio/RecordingAudioBackend.h"
@@ -101,10 +104,23 @@ public:
         checkedScene_ = &scene;
         GameController* gc = FindGameController();
         if (!gc) return "scene 'Main' has no GameController, so there is no level to play";
+        // The file that broke says more than the step that missed it ("missing levelPrefab").
+        const eng::content::LazyPrefab& prefab = gc->currLevelData.levelPrefab;
         if (!gc->currLevelGO) {
-            std::string why = LastErrorAbout("GameController");
+            std::string why = prefab.error();
+            if (why.empty()) why = LastErrorAbout("GameController");
             return "the level list cannot build a level" + (why.empty() ? "" : ": " + why);
         }
+        // A level that misses what the game needs would wait for taps that move nothing.
+        if (std::string problem = LevelTemplateProblem(*gc->currLevelGO); !problem.empty()) {
+            const std::string name = prefab.path().empty() ? gc->currLevelGO->name()
+                                     : eng::content::FindAssets()
+                                         ? eng::content::FindAssets()->DisplayName(prefab.path())
+                                         : prefab.path();
+            return fmt::format("the level '{}' cannot be played: it {}", name, problem);
+        }
+        if (std::string why = LastErrorAbout("Error in GameController.OnCreate"); !why.empty())
+            return "the level did not start: " + why;
         return {};
     }
 
@@ -122,13 +138,19 @@ private:
 
 }  // namespace
 
+std::vector<eng::PrefsKey> SaveKeys() {
+    constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
+    return {{"level", 0, kMax}, {"failedLevel", -1, kMax}, {"lastLevel", 0, kMax},
+            {"coins", 0, kMax}, {"muted", 0, 1},           {"reducedMotion", 0, 1}};
+}
+
 bool InstallServices(eng::Engine& engine, const Options& options) {
     // Saved progress first: nothing may read it before it is open. Developer modes keep theirs
     // in memory unless told otherwise, so tools never touch the player's progress.
     const bool playerRun = !IsDeveloperRun(options);
     std::string prefsPath = options.prefsPath;
     if (prefsPath.empty() && playerRun) prefsPath = eng::PrefsStore::DefaultPath();
-    auto prefs = std::make_unique<eng::PrefsStore>(prefsPath);
+    auto prefs = std::make_unique<eng::PrefsStore>(prefsPath, SaveKeys());
     // The durable save runs beside the frames, never inside one (the finish saves).
     prefs->WriteInBackground();
     eng::prefs::Install(engine, std::move(prefs));
@@ -247,14 +269,16 @@ int Run(const Options& optionsIn) {
                                            options.height > 0 ? options.height : in.screenHeight);
         }
     }
-    std::vector<Attempt> attempts;
-    for (int r = 0; r < options.repeat; ++r)
-        for (size_t i = 0; i < files.size(); ++i) attempts.push_back({files[i], replays[i]});
-    const bool replaying = !attempts.empty();
+    // The attempts are these played over and over (--repeat): never a list of every attempt,
+    // which a large count would not fit in memory.
+    std::vector<Attempt> kinds;
+    for (size_t i = 0; i < files.size(); ++i) kinds.push_back({files[i], std::move(replays[i])});
+    replays.clear();
+    const bool replaying = !kinds.empty();
     if (replaying) {
-        options.level = attempts[0].replay.level;
-        options.seed = attempts[0].replay.seed;
-        options.frameDelta = attempts[0].replay.frameDelta;
+        options.level = kinds[0].replay.level;
+        options.seed = kinds[0].replay.seed;
+        options.frameDelta = kinds[0].replay.frameDelta;
     }
 
     RegisterAllTypes();
@@ -266,6 +290,9 @@ int Run(const Options& optionsIn) {
     eng::Engine engine(config);
     util::PrimeEngineRandom();
     const bool windowed = InstallServices(engine, options);
+    if (const eng::content::AssetDatabase* db = eng::content::FindAssets();
+        db && !db->projectError().empty())
+        return FailRun(db->projectError());
     const bool shotOnly = ScreenshotOnly(options);
     const eng::render::DisplayConfig display = DisplayFor(options);
     // A run that ends in a screenshot draws only its last frame, but shows the effects of the
@@ -275,15 +302,17 @@ int Run(const Options& optionsIn) {
     eng::PrefsStore& prefs = eng::prefs::Store();
     // Every attempt starts from the stored values the run started with, and its own progress.
     std::map<std::string, int32_t> storedAtStart = prefs.values();
+    // One write per attempt, from whatever the last one left to exactly this: a kill at any
+    // moment leaves a whole file, never an emptied or half-restored one.
     auto setProgress = [&prefs, &storedAtStart](const Replay& r) {
-        if (prefs.values() != storedAtStart) {
-            prefs.DeleteAll();
-            for (const auto& [key, value] : storedAtStart) prefs.SetInt(key, value);
-        }
-        prefs.SetInts({{"level", r.level}, {"failedLevel", r.failedLevel}, {"lastLevel", r.lastLevel}});
+        std::map<std::string, int32_t> start = storedAtStart;
+        start["level"] = r.level;
+        start["failedLevel"] = r.failedLevel;
+        start["lastLevel"] = r.lastLevel;
+        prefs.ReplaceAll(start);
     };
     if (replaying) {
-        setProgress(attempts[0].replay);
+        setProgress(kinds[0].replay);
     } else if (options.level >= 0) {
         prefs.SetInts({{"level", options.level}, {"failedLevel", -1}});
     }
@@ -299,8 +328,8 @@ int Run(const Options& optionsIn) {
     auto& pointer = eng::input::PointerInput::Get();
     bool scripted = replaying || !options.taps.empty();
     if (replaying) {
-        eng::render::SetScreenSize(attempts[0].replay.input.screenWidth,
-                                   attempts[0].replay.input.screenHeight);
+        eng::render::SetScreenSize(kinds[0].replay.input.screenWidth,
+                                   kinds[0].replay.input.screenHeight);
     } else {
         // Taps (or free play) from the progress stored at the start, as often as asked.
         Replay taps = recorded;
@@ -308,7 +337,7 @@ int Run(const Options& optionsIn) {
             eng::render::ScreenSize size = eng::render::Screen();
             taps.input = TapScript(options.taps, options.frameDelta, size.width, size.height);
         }
-        for (int r = 0; r < options.repeat; ++r) attempts.push_back({"", taps});
+        kinds.push_back({"", std::move(taps)});
     }
 
     engine.RequestLoad(options.scene);
@@ -331,14 +360,21 @@ int Run(const Options& optionsIn) {
     // recording from its own first frame; the game's count from the first frame of "Main".
     const bool gameScene = options.scene == "Boot" || options.scene == "Main";
     if (!gameScene) {
-        if (scripted) pointer.Play(attempts[0].replay.input, true);
+        if (scripted) pointer.Play(kinds[0].replay.input, true);
         if (!options.recordPath.empty()) {
             eng::render::ScreenSize size = eng::render::Screen();
             pointer.StartRecording(size.width, size.height);
         }
     }
     RunReport total;
-    size_t current = 0;
+    const int64_t attemptCount =
+        static_cast<int64_t>(options.repeat) * static_cast<int64_t>(kinds.size());
+    int64_t current = 0;
+    int64_t playedAttempts = 0, failedCount = 0;
+    constexpr size_t kMaxListed = 10000;
+    auto attemptAt = [&kinds](int64_t i) -> const Attempt& {
+        return kinds[static_cast<size_t>(i) % kinds.size()];
+    };
     std::map<std::string, uint64_t> firstEndState;
     using clock = std::chrono::steady_clock;
     double frameSeconds = 0.0;
@@ -386,7 +422,7 @@ int Run(const Options& optionsIn) {
         RunReport& r = watch.report();
         r.holding = HeldPiece();
         AttemptSummary a;
-        a.replay = attempts[current].replayPath;
+        a.replay = attemptAt(current).replayPath;
         a.completed = r.completed;
         a.time = r.time;
         a.frames = watch.frames();
@@ -397,10 +433,17 @@ int Run(const Options& optionsIn) {
         a.worstFrameMs = span.worstMs;
         a.medianFrameMs = span.medianMs;
         a.worstFrame = span.worstFrame;
-        if (!a.completed) total.failedAttempts.push_back(a.replay.empty() ? "taps" : a.replay);
+        ++playedAttempts;
+        // The report lists the first kMaxListed attempts and counts the rest, so that a run of
+        // any length keeps its memory.
+        if (!a.completed) {
+            ++failedCount;
+            if (total.failedAttempts.size() < kMaxListed)
+                total.failedAttempts.push_back(a.replay.empty() ? "taps" : a.replay);
+        }
         auto [it, fresh] = firstEndState.emplace(a.replay, a.endState);
         if (!fresh && it->second != a.endState) total.sameEndState = false;
-        total.runs.push_back(a);
+        if (total.runs.size() < kMaxListed) total.runs.push_back(a);
         // The level fields are the last attempt's; completed and failed sum up the run.
         const bool completedSoFar = current == 0 ? r.completed : total.completed && r.completed;
         const bool failedSoFar = total.failed || r.failed;
@@ -418,11 +461,11 @@ int Run(const Options& optionsIn) {
         total.failedAttempts = std::move(failedAttempts);
         total.runs = std::move(runs);
         total.sameEndState = same;
-        return ++current < attempts.size();
+        return ++current < attemptCount;
     };
     // The next attempt starts from its own progress and seed, through the game's own reload.
     auto startAttempt = [&]() {
-        const Replay& r = attempts[current].replay;
+        const Replay& r = attemptAt(current).replay;
         setProgress(r);
         eng::random::Seed(r.seed);
         util::PrimeEngineRandom();
@@ -430,6 +473,10 @@ int Run(const Options& optionsIn) {
         if (replaying) eng::render::SetScreenSize(r.input.screenWidth, r.input.screenHeight);
         pointer.StopPlaying();
         pointer.ResetState();
+        // What the last attempt played is no business of this one (and a long run keeps no
+        // record of every attempt's sounds).
+        if (auto* record = eng::audio::System().backendAs<eng::RecordingAudioBackend>())
+            record->Clear();
         if (GameController* gc = FindGameController())
             gc->RestartLevel();
         else
@@ -447,7 +494,7 @@ int Run(const Options& optionsIn) {
     constexpr int64_t kFirstFrameOfLaterAttempts = 1;
     int64_t attemptFrame = 0;
     for (;;) {
-        const bool lastAttempt = current + 1 == attempts.size();
+        const bool lastAttempt = current + 1 == attemptCount;
         if (options.frames >= 0 && attemptFrame >= options.frames) {
             if (!endAttempt()) break;
             startAttempt();
@@ -455,6 +502,8 @@ int Run(const Options& optionsIn) {
             continue;
         }
         if (failure.empty()) failure = startCheck.Problem(engine);
+        // Whatever failed to get memory left the run incomplete: it ends here, saying so.
+        if (failure.empty() && AllocationFailures() > 0) failure = kOutOfMemory;
         if (!failure.empty()) {
             // Headless and offscreen runs end at once; a window shows what went wrong until it
             // is closed.
@@ -491,7 +540,7 @@ int Run(const Options& optionsIn) {
         watch.AfterFrame(dt);
         if (gameScene && !wasStarted && watch.started()) {
             // "Main" is up: taps and replays count from here, and so does a recording.
-            if (scripted) pointer.Play(attempts[current].replay.input, true);
+            if (scripted) pointer.Play(attemptAt(current).replay.input, true);
             if (inspector && !options.inspect.empty()) inspector->SetOpen(true);
             if (!options.recordPath.empty()) {
                 eng::render::ScreenSize size = eng::render::Screen();
@@ -525,8 +574,11 @@ int Run(const Options& optionsIn) {
         }
         if (realTime) Pace(start, engine.time().pacedFrameRate());
     }
-    if (current < attempts.size()) endAttempt();
-    total.attempts = static_cast<int>(total.runs.size());
+    if (current < attemptCount) endAttempt();
+    total.attempts =
+        static_cast<int>(std::min<int64_t>(playedAttempts, std::numeric_limits<int>::max()));
+    total.runsOmitted = playedAttempts - static_cast<int64_t>(total.runs.size());
+    total.failedAttemptsOmitted = failedCount - static_cast<int64_t>(total.failedAttempts.size());
     total.several = several;
     total.wallMs = (frameSeconds - (engine.time().loadSeconds - loadSecondsBefore)) * 1000.0;
     const FrameTimes::Summary all = frameTimes.All();
@@ -534,6 +586,7 @@ int Run(const Options& optionsIn) {
     total.medianFrameMs = all.medianMs;
     total.worstFrame = all.worstFrame;
     total.peakRssMb = PeakResidentMegabytes();
+    total.peakVirtualMb = PeakVirtualMegabytes();
     total.drawnFrames = drawnFrames;
     total.drawCalls = drawCalls;
     total.shadowDrawCalls = shadowDrawCalls;
@@ -555,18 +608,22 @@ int Run(const Options& optionsIn) {
     if (several) {
         for (const std::string& f : total.failedAttempts)
             eng::log::Error(f + ": the attempt did not complete");
+        if (total.failedAttemptsOmitted > 0)
+            eng::log::Error(fmt::format("... and {} more attempts that did not complete",
+                                        total.failedAttemptsOmitted));
     }
     if (options.reportJson) std::cout << total.ToJson() << std::endl;
     if (failure.empty() && several) {
         if (!total.sameEndState)
             failure = "the attempts of one replay did not all end in the same state";
         if (!total.completed)
-            failure = fmt::format("{} of {} attempts did not complete", total.failedAttempts.size(),
-                                  total.runs.size());
+            failure =
+                fmt::format("{} of {} attempts did not complete", failedCount, playedAttempts);
     } else if (failure.empty() && replaying && options.reportJson && !total.completed) {
         failure = fmt::format("the replay '{}' did not finish its level (it ended in {})",
                               options.replayPath, total.state.empty() ? "no level" : total.state);
     }
+    if (failure.empty() && AllocationFailures() > 0) failure = kOutOfMemory;
     return failure.empty() ? 0 : FailRun(failure);
 }
 

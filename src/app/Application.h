@@ -8,6 +8,7 @@
 
 namespace eng {
 class Engine;
+struct PrefsKey;
 }
 
 namespace app {
@@ -57,6 +58,9 @@ bool IsDeveloperRun(const Options& options);
 /// load, the level cannot be built, a replay with a report does not finish its level, or a
 /// file cannot be written.
 int Run(const Options& options);
+
+/// The keys the game saves, with the ranges it reads them in (the store warns about others).
+std::vector<eng::PrefsKey> SaveKeys();
 
 /// Sets up a fresh engine's services as a run with these options does (saved progress, SDKs,
 /// content, cameras, display, sound), without opening a scene. False when no window opened.

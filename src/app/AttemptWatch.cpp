@@ -61,7 +61,8 @@ void AttemptWatch::AfterFrame(float dt) {
                         s == GAME_STATE::LEVEL_COMPLETE_PANEL;
     report_.failed = s == GAME_STATE::LEVEL_FAIL || s == GAME_STATE::LEVEL_FAILED_PANEL;
     FollowPlayer(s);
-    report_.coins = gc->coins + gc->currLevelCoins;
+    // As the HUD counts them: a total at the 32-bit limit stays there.
+    report_.coins = game::SaturatingAdd(gc->coins, gc->currLevelCoins);
     report_.bonusIndex = gc->shownBonusIndex;
     if (const FinishPlace* finish = gc->GetComponent<FinishPlace>()) report_.place = finish->place;
     report_.state = GameStateName(s);

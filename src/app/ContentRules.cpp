@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include "content/Content.h"
+#include "collectibles/CoinParticlesPool.h"
 #include "game/GameController.h"
 
 namespace app {
@@ -32,20 +33,48 @@ std::vector<std::string> LevelListProblems(const std::vector<eng::GameObject*>& 
                     problems.push_back(fmt::format("{}/{} has no levelPrefab", where, i));
                     continue;
                 }
-                const eng::Transform* ragdoll = prefab->transform().Find("Ragdoll");
-                if (!ragdoll || !ragdoll->Find("Head"))
-                    problems.push_back(fmt::format(
-                        "{}/{}: the levelPrefab has no child Ragdoll/Head for the camera", where, i));
+                if (std::string problem = LevelTemplateProblem(*prefab); !problem.empty())
+                    problems.push_back(fmt::format("{}/{}: the levelPrefab '{}' {}", where, i,
+                                                   level->levelPrefab.path(), problem));
             }
         }
     }
     return problems;
 }
 
+// Pool sizes come from the file: the game refuses a pool a scene could not hold, so must the
+// check.
+std::vector<std::string> PoolSizeProblems(const std::vector<eng::GameObject*>& roots) {
+    std::vector<std::string> problems;
+    const int64_t most = eng::Engine::Current().budgets().objectsPerScene;
+    for (eng::GameObject* root : roots) {
+        if (!root) continue;
+        for (CoinParticlesPool* pool : root->GetComponentsInChildren<CoinParticlesPool>(true))
+            for (auto [name, size] : {std::pair<const char*, int>{"minPoolSize", pool->minPoolSize},
+                                      {"maxPoolSize", pool->maxPoolSize}})
+                if (size > most)
+                    problems.push_back(fmt::format(
+                        "CoinParticlesPool on '{}': {} {} is more copies than a scene may hold; {}",
+                        pool->gameObject().Path(), name, eng::Thousands(size),
+                        eng::BudgetLimit("objectsPerScene", most)));
+    }
+    return problems;
+}
+
 }  // namespace
+
+std::string LevelTemplateProblem(const eng::GameObject& levelRoot) {
+    const eng::Transform* ragdoll = levelRoot.transform().Find("Ragdoll");
+    if (!ragdoll || !ragdoll->Find("Head")) return "has no child Ragdoll/Head for the camera";
+    return {};
+}
 
 void RegisterContentRules() {
     eng::content::AddSceneRule("level list", LevelListProblems);
+    eng::content::AddSceneRule("pool sizes", PoolSizeProblems);
+    // The game opens Boot, which opens Main: both must be there.
+    eng::content::RequireScene("Boot");
+    eng::content::RequireScene("Main");
 }
 
 }  // namespace app

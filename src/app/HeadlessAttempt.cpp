@@ -34,8 +34,7 @@ void HeadlessAttempt::Open(int failedLevel, int lastLevel) {
     engine_ = std::make_unique<eng::Engine>(config);
     InstallServices(*engine_, options_);
     eng::PrefsStore& prefs = eng::prefs::Store();
-    prefs.SetInt("level", options_.level);
-    prefs.SetInt("failedLevel", failedLevel);
+    prefs.SetInts({{"level", options_.level}, {"failedLevel", failedLevel}});
     if (lastLevel >= 0) prefs.SetInt("lastLevel", lastLevel);
 }
 

@@ -76,15 +76,17 @@ bool Replay::FromJson(const std::string& text, std::string& error) {
         return false;
     double delta = 1.0 / 60.0;
     if (auto it = j.find("frameDelta"); it != j.end()) {
-        if (!it->is_number()) {
-            error = "frameDelta: expected seconds between 0 and 1, got " + eng::content::ShortJson(*it);
+        // The float the run steps by is what must lie in the range (0.1 reads as a bit more);
+        // the double is narrowed only once it is known to fit.
+        const double d = it->is_number() ? it->get<double>() : 0.0;
+        if (!it->is_number() || !(d > 0.0 && d < 1.0) || static_cast<float>(d) < kMinFrameDelta ||
+            static_cast<float>(d) > kMaxFrameDelta) {
+            error =
+                fmt::format("frameDelta: expected seconds from {} to {} (1/1000 to 1/10), got {}",
+                            kMinFrameDelta, kMaxFrameDelta, eng::content::ShortJson(*it));
             return false;
         }
         delta = it->get<double>();
-    }
-    if (!(delta > 0.0 && delta < 1.0) || !(static_cast<float>(delta) > 0.0f)) {
-        error = "frameDelta: expected seconds between 0 and 1";
-        return false;
     }
     auto input = j.find("input");
     if (input == j.end() || !input->is_string()) {
@@ -95,6 +97,28 @@ bool Replay::FromJson(const std::string& text, std::string& error) {
     std::string inputError;
     if (!script.FromText(input->get_ref<const std::string&>(), inputError)) {
         error = "input: " + inputError;
+        return false;
+    }
+    // A replay must end: its events within its length, its length within an hour of play.
+    const int64_t maxFrames = MaxReplayFrames(static_cast<float>(delta));
+    if (script.length > maxFrames) {
+        error = fmt::format(
+            "input: 'end {}' would run for {:.3g} s of game time; a replay lasts at "
+            "most {} s ({} frames of {:.4g} s)",
+            script.length, static_cast<double>(script.length) * delta, kMaxReplaySeconds, maxFrames,
+            delta);
+        return false;
+    }
+    const int64_t lastFrame = script.empty() ? 0 : script.events().back().frame;
+    const int64_t end = script.length > 0 ? script.length : maxFrames;
+    if (lastFrame > end) {
+        error = script.length > 0
+                    ? fmt::format("input: an event at frame {} comes after the run's end (end {})",
+                                  lastFrame, script.length)
+                    : fmt::format(
+                          "input: an event at frame {} comes after {} s of game time, "
+                          "the longest a replay runs ({} frames of {:.4g} s)",
+                          lastFrame, kMaxReplaySeconds, maxFrames, delta);
         return false;
     }
     level = static_cast<int>(lvl);
@@ -122,6 +146,10 @@ bool Replay::Load(const std::string& path, std::string& error) {
         return false;
     }
     return true;
+}
+
+int64_t MaxReplayFrames(float frameDelta) {
+    return static_cast<int64_t>(std::ceil(kMaxReplaySeconds / static_cast<double>(frameDelta)));
 }
 
 eng::input::InputScript TapScript(const std::vector<float>& times, float frameDelta, int width,
@@ -187,12 +215,14 @@ std::string RunReport::ToJson() const {
     j["medianFrameMs"] = std::round(medianFrameMs * 10000.0) / 10000.0;
     j["worstFrame"] = worstFrame;
     j["peakRssMb"] = std::round(peakRssMb * 10.0) / 10.0;
+    j["peakVirtualMb"] = std::round(peakVirtualMb * 10.0) / 10.0;
     const double drawn = drawnFrames > 0 ? static_cast<double>(drawnFrames) : 1.0;
     j["drawCallsPerFrame"] = std::round(static_cast<double>(drawCalls) * 100.0 / drawn) / 100.0;
     j["shadowDrawCallsPerFrame"] =
         std::round(static_cast<double>(shadowDrawCalls) * 100.0 / drawn) / 100.0;
     j["attempts"] = attempts;
     j["failedAttempts"] = failedAttempts;
+    if (failedAttemptsOmitted > 0) j["failedAttemptsOmitted"] = failedAttemptsOmitted;
     if (several) {
         j["sameEndState"] = sameEndState;
         nlohmann::ordered_json list = nlohmann::ordered_json::array();
@@ -212,6 +242,7 @@ std::string RunReport::ToJson() const {
             list.push_back(std::move(r));
         }
         j["runs"] = std::move(list);
+        if (runsOmitted > 0) j["runsOmitted"] = runsOmitted;
     }
     j["outOfViewFrames"] = framing.outOfViewFrames;
     j["hops"] = framing.hops;
@@ -247,14 +278,25 @@ void AddSubtree(Fnv& f, const eng::Transform& t) {
 }
 }  // namespace
 
+namespace {
+double StatusMegabytes(const char* field) {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    const size_t n = std::strlen(field);
+    while (std::getline(status, line))
+        if (line.compare(0, n, field) == 0) return std::strtod(line.c_str() + n, nullptr) / 1024.0;
+    return 0.0;
+}
+}  // namespace
+
 double PeakResidentMegabytes() {
     // The kernel's high-water mark of this process's own memory: unlike getrusage, it does not
     // count the parent's pages a spawned child shared before its exec.
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmHWM:", 0) == 0) return std::strtod(line.c_str() + 6, nullptr) / 1024.0;
-    return 0.0;
+    return StatusMegabytes("VmHWM:");
+}
+
+double PeakVirtualMegabytes() {
+    return StatusMegabytes("VmPeak:");
 }
 
 uint64_t SceneFingerprint() {

@@ -13,6 +13,15 @@
 
 namespace app {
 
+/// The frame steps a replay may use, in seconds (1/1000 to 1/10).
+inline constexpr float kMinFrameDelta = 0.001f;
+inline constexpr float kMaxFrameDelta = 0.1f;
+/// The longest a replay runs, in seconds of game time: far beyond any level, short enough that
+/// a replay always ends.
+inline constexpr int kMaxReplaySeconds = 3600;
+/// The most frames a replay with this frame step may last.
+int64_t MaxReplayFrames(float frameDelta);
+
 /// A recorded run: everything needed to play it again identically.
 struct Replay {
     int level = -1;  ///< the level counter at the start (-1: as stored)
@@ -23,7 +32,9 @@ struct Replay {
     eng::input::InputScript input;
 
     std::string ToJson() const;
-    /// False with the reason in `error` for a malformed file.
+    /// False with the reason in `error` for a malformed file, and for one that would not end:
+    /// a frame step outside kMinFrameDelta..kMaxFrameDelta, a length past MaxReplayFrames, an
+    /// event after the end. `magnethop check` and every run read replays through this.
     bool FromJson(const std::string& text, std::string& error);
     bool Save(const std::string& path, std::string& error) const;
     bool Load(const std::string& path, std::string& error);
@@ -89,6 +100,7 @@ struct RunReport {
     double worstFrameMs = 0.0, medianFrameMs = 0.0;
     int64_t worstFrame = -1;  ///< which frame was the worst, counted from the run's first
     double peakRssMb = 0.0;  ///< the process's peak resident memory so far (0 where unknown)
+    double peakVirtualMb = 0.0;  ///< the process's peak address space so far (0 where unknown)
     /// Frames that reached a GPU (none headless), and their main-pass and shadow draw calls.
     int64_t drawnFrames = 0;
     int64_t drawCalls = 0, shadowDrawCalls = 0;
@@ -96,6 +108,8 @@ struct RunReport {
     FramingReport framing;
     int attempts = 1;
     std::vector<std::string> failedAttempts;  ///< replay files of attempts that did not complete
+    /// Attempts left out of `runs` and `failedAttempts`, which list the first 10,000 only.
+    int64_t runsOmitted = 0, failedAttemptsOmitted = 0;
     /// Several attempts: every replay ended in the same state each time it was played.
     bool several = false;
     bool sameEndState = true;
@@ -105,6 +119,8 @@ struct RunReport {
 
 /// The process's peak resident memory in megabytes (Linux: VmHWM), 0 where unknown.
 double PeakResidentMegabytes();
+/// The process's peak address space in megabytes (Linux: VmPeak, what `ulimit -v` limits).
+double PeakVirtualMegabytes();
 
 /// A fingerprint of the loaded scene: every object's active flag and local pose, bit for bit,
 /// in hierarchy order. Equal states give equal values.

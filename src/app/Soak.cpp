@@ -17,13 +17,17 @@
 #include "app/Application.h"
 #include "app/AttemptWatch.h"
 #include "app/GameTypes.h"
+#include "app/OutOfMemory.h"
 #include "app/Session.h"
+#include "audio/AudioSystem.h"
+#include "audio/RecordingAudioBackend.h"
+#include "content/AssetDatabase.h"
 #include "core/Engine.h"
 #include "core/Log.h"
 #include "game/GameController.h"
+#include "platform/PointerInput.h"
 #include "player/PlayerController.h"
 #include "player/Stickable.h"
-#include "platform/PointerInput.h"
 #include "render/Screen.h"
 
 namespace app {
@@ -80,10 +84,12 @@ double ResidentMiB() {
 }
 
 /// Bytes the allocator has handed out and not taken back: unlike RSS, blind to fragmentation,
-/// so a growing heap is a leak and a growing RSS beside a flat heap is not.
+/// so a growing heap is a leak and a growing RSS beside a flat heap is not. Large blocks (a
+/// long vector's buffer) come straight from mmap and count too.
 double HeapMiB() {
 #ifdef __GLIBC__
-    return static_cast<double>(mallinfo2().uordblks) / (1024.0 * 1024.0);
+    const struct mallinfo2 m = mallinfo2();
+    return static_cast<double>(m.uordblks + m.hblkhd) / (1024.0 * 1024.0);
 #else
     return 0.0;
 #endif
@@ -138,6 +144,9 @@ int RunSoak(const SoakOptions& soak) {
     config.seed = soak.seed;
     eng::Engine engine(config);
     InstallServices(engine, options);
+    if (const eng::content::AssetDatabase* db = eng::content::FindAssets();
+        db && !db->projectError().empty())
+        return Fail(db->projectError());
     // Thousands of attempts would fill the log's in-memory capture, which only tests read.
     eng::log::SetCapture(false);
     auto& pointer = eng::input::PointerInput::Get();
@@ -170,6 +179,7 @@ int RunSoak(const SoakOptions& soak) {
 
     while (done < soak.attempts) {
         engine.Frame(kFrame);
+        if (AllocationFailures() > 0) return Fail(kOutOfMemory);
         if (engine.loadFailureCount() > 0) {
             const auto& f = engine.lastLoadFailure();
             return Fail(fmt::format("scene '{}' cannot be loaded: {}", f.scene, f.reason));
@@ -183,10 +193,16 @@ int RunSoak(const SoakOptions& soak) {
         idleFrames = 0;
         if (gc != current.get()) {
             current = gc;
-            if (!gc->currLevelGO) return Fail("the level list cannot build a level");
+            if (!gc->currLevelGO) {
+                const std::string& why = gc->currLevelData.levelPrefab.error();
+                return Fail("the level list cannot build a level" +
+                            (why.empty() ? "" : ": " + why));
+            }
             ended = false;
             attemptSeconds = 0.0f;
             landings.Reset();
+            if (auto* record = eng::audio::System().backendAs<eng::RecordingAudioBackend>())
+                record->Clear();
             auto replay = replays.find(gc->normLevelIndex);
             if (replay != replays.end() && rng() % 100 < 40) {
                 pointer.Play(replay->second.input, true);

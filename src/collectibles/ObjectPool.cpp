@@ -1,5 +1,17 @@
 #include "collectibles/ObjectPool.h"
 
+#include <fmt/format.h>
+
+void CheckPoolSize(const std::string& name, int poolSize) {
+    // A size can come from a file: refused before anything is made (or room reserved for it).
+    const int64_t most = eng::Engine::Current().budgets().objectsPerScene;
+    if (poolSize > most)
+        throw eng::BudgetExceeded(fmt::format("a pool of {} copies of '{}' would hold more objects "
+                                              "than a scene may; {}",
+                                              eng::Thousands(poolSize), name,
+                                              eng::BudgetLimit("objectsPerScene", most)));
+}
+
 ObjectPool* ObjectPool::instance() {
     if (ObjectPool* cached = _instance.get()) return cached;
     ObjectPool* found = eng::FindObjectOfType<ObjectPool>();
@@ -14,6 +26,7 @@ int32_t ObjectPool::KeyOf(const eng::Object& object) {
 void ObjectPool::CreatePool(const eng::GameObject& prefab, int poolSize) {
     const int32_t key = KeyOf(prefab);
     if (poolDictionary.count(key)) return;
+    CheckPoolSize(prefab.name(), poolSize);
 
     eng::GameObject& holder = eng::CreateGameObject(prefab.name() + " Pool");
     holder.transform().SetParent(&transform(), true);

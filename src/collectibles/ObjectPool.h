@@ -8,11 +8,16 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "collectibles/PoolQueue.h"
 #include "core/Engine.h"
+
+/// Throws eng::BudgetExceeded when a pool of `poolSize` copies could not fit a scene's objects
+/// budget (sizes may come from files).
+void CheckPoolSize(const std::string& name, int poolSize);
 
 class ObjectPool : public eng::Component {
   public:

@@ -10,6 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "collectibles/ObjectPool.h"
 #include "collectibles/PoolQueue.h"
 #include "core/Engine.h"
 
@@ -45,6 +46,7 @@ class ObjectPool2 : public eng::Component {
         const int32_t key = KeyOf(prefab);
         if (poolDictionary.count(key)) return nullptr;
         const eng::GameObject& source = prefab.gameObject();
+        CheckPoolSize(source.name(), poolSize);
         eng::GameObject& holder = eng::CreateGameObject(source.name() + " Pool");
         holder.transform().SetParent(&this->transform(), true);
         PoolQueue<eng::Ref<T>>& queue = poolDictionary[key];

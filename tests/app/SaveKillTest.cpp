@@ -158,6 +158,58 @@ TEST_F(SaveKillTest, EveryKillLeavesTheStateBeforeTheFinishOrAfterTheReward) {
     RecordProperty("killsAfterTheReward", after);
 }
 
+TEST_F(SaveKillTest, ResetsBetweenAttemptsNeverLeaveAnEmptyOrPartialSave) {
+    // --repeat and --replay-all put the save back between attempts: from the stored values the
+    // run began with, and each replay's progress. Killed at any moment, the file must hold
+    // every key it began with: never emptied, never half put back.
+    const std::string replays = std::string(MH_SOURCE_DIR) + "/assets/levels/replays";
+    const std::string start = R"({"coins": 777, "muted": 1, "reducedMotion": 1})";
+    struct Mode {
+        const char* name;
+        std::vector<std::string> args;
+    } modes[] = {
+        {"--repeat",
+         {"--headless", "--prefs", save, "--replay", replays + "/level03.replay.json", "--repeat",
+          "20"}},
+        {"--replay-all", {"--headless", "--prefs", save, "--replay-all", replays}},
+    };
+    std::mt19937 rng(20270114);
+    for (const Mode& m : modes) {
+        SCOPED_TRACE(m.name);
+        mh::WriteText(save, start);
+        auto t0 = std::chrono::steady_clock::now();
+        mh::Result whole = mh::Run(m.args, dir.path());
+        const double span =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        ASSERT_EQ(whole.code, 0) << whole.err;
+        std::uniform_real_distribution<double> at(0.0, span);
+        int partWay = 0;
+        const int trials = std::max(12, KillTrials() / 12);
+        for (int trial = 0; trial < trials; ++trial) {
+            mh::WriteText(save, start);
+            mh::Child child(m.args, dir.path());
+            ASSERT_TRUE(child.started());
+            std::this_thread::sleep_for(std::chrono::duration<double>(at(rng)));
+            child.Kill();
+            child.Wait();
+            const std::string text = mh::ReadText(save);
+            auto doc = nlohmann::json::parse(text, nullptr, false);
+            ASSERT_TRUE(doc.is_object())
+                << "kill " << trial << " left a torn save: '" << text << "'";
+            for (auto it = doc.begin(); it != doc.end(); ++it)
+                ASSERT_TRUE(it.value().is_number_integer()) << text;
+            ASSERT_EQ(doc.value("muted", 0), 1)
+                << "kill " << trial << " left a partial save: " << text;
+            ASSERT_EQ(doc.value("reducedMotion", 0), 1) << "kill " << trial << ": " << text;
+            ASSERT_GE(doc.value("coins", 0), 777) << "kill " << trial << ": " << text;
+            partWay += doc.contains("level");
+        }
+        // The kills must have landed inside the run, past its first reset.
+        EXPECT_GT(partWay, trials / 4);
+        RecordProperty(std::string(m.name) + "Kills", trials);
+    }
+}
+
 TEST_F(SaveKillTest, TwoCopiesPlayingOnOneSaveNeverLoseProgress) {
     for (int round = 0; round < 8; ++round) {
         SCOPED_TRACE(round);

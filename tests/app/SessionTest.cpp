@@ -63,6 +63,45 @@ TEST(Session, MalformedReplaysAreRefusedWithAReason) {
     }
 }
 
+TEST(Session, ReplaysThatWouldNotEndAreRefused) {
+    // The frame step and the input's frames decide how long a replay runs: each must end.
+    auto replay = [](const std::string& delta, const std::string& input) {
+        return R"({"format": "magnethop-replay 1", "level": 0, "seed": 1)" +
+               (delta.empty() ? std::string() : ", \"frameDelta\": " + delta) +
+               R"(, "input": "magnethop-input 1\n)" + input + R"("})";
+    };
+    struct Case {
+        std::string text;
+        const char* reason;  ///< "" : accepted
+    } cases[] = {
+        {replay("1e-30", "end 10\\n"),
+         "frameDelta: expected seconds from 0.001 to 0.1 (1/1000 to 1/10), got 1e-30"},
+        {replay("0.0009", "end 10\\n"), "frameDelta: expected seconds from 0.001"},
+        {replay("0.11", "end 10\\n"), "frameDelta: expected seconds from 0.001"},
+        {replay("0.001", "end 10\\n"), ""},
+        {replay("0.1", "end 10\\n"), ""},
+        {replay("", "2000000000 down 5 5\\nend 291\\n"),
+         "input: an event at frame 2000000000 comes after the run's end (end 291)"},
+        {replay("", "9200000000000000000 down 5 5\\n"),
+         "input: an event at frame 9200000000000000000 comes after 3600 s of game time"},
+        {replay("", "end 9200000000000000000\\n"), "a replay lasts at most 3600 s (216000 frames"},
+        {replay("0.1", "end 36001\\n"), "a replay lasts at most 3600 s (36000 frames"},
+        {replay("0.1", "36000 down 5 5\\nend 36000\\n"), ""},
+        {replay("", "290 down 5 5\\n291 up 5 5\\nend 291\\n"), ""},
+        {replay("", "200 down 5 5\\n"), ""},  // no end given: the events' own length
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        Replay r;
+        std::string error;
+        const bool ok = r.FromJson(c.text, error);
+        EXPECT_EQ(ok, !*c.reason) << error;
+        if (*c.reason) {
+            EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+        }
+    }
+}
+
 TEST(Session, TapTimesBecomeFramesOfPressAndRelease) {
     std::vector<float> times;
     ASSERT_TRUE(app::ParseTapTimes("0.5,1.25,3", times));
@@ -106,7 +145,7 @@ TEST(Session, ReportIsOneJsonLineWithEveryField) {
               "\"taps\":5,\"coins\":57,\"state\":\"LEVEL_PLAYING\",\"holding\":\"Blue2\","
               "\"runners\":[],\"place\":0,\"bonusIndex\":4,\"playerAlive\":true,\"frames\":280,"
               "\"wallMs\":12.346,\"worstFrameMs\":0.1235,\"medianFrameMs\":0.0123,"
-              "\"worstFrame\":17,\"peakRssMb\":0.0,\"drawCallsPerFrame\":2.5,"
+              "\"worstFrame\":17,\"peakRssMb\":0.0,\"peakVirtualMb\":0.0,\"drawCallsPerFrame\":2.5,"
               "\"shadowDrawCallsPerFrame\":1.75,\"attempts\":1,\"failedAttempts\":[],"
               "\"outOfViewFrames\":0,\"hops\":0,\"blindHops\":0,\"blindHopTargets\":[],"
               "\"runnersOutOfViewFrames\":0}");

@@ -210,6 +210,31 @@ TEST_F(AudioSourceTest, PlayingAllocatesNothing) {
     EXPECT_EQ(rec->played().size(), 501u);
 }
 
+TEST(RecordingBackend, KeepsTheLatestPlaysWithinItsCapacityWithoutAllocating) {
+    // A headless run of any length holds a bounded record: the oldest plays go first.
+    RecordingAudioBackend rec(8);
+    ClipRef clip = MakeClip("coin");
+    OneShot shot;
+    shot.clip = clip.get();
+    mh::AllocCounter count;
+    for (int i = 0; i < 1000; ++i) {
+        shot.time = i;
+        rec.Play(shot);
+    }
+    EXPECT_EQ(count.allocations(), 0u);
+    ASSERT_LE(rec.played().size(), 8u);
+    ASSERT_GE(rec.played().size(), 4u);
+    EXPECT_EQ(rec.played().back().time, 999.0);
+    EXPECT_EQ(rec.dropped() + static_cast<int64_t>(rec.played().size()), 1000);
+    for (size_t i = 1; i < rec.played().size(); ++i)
+        EXPECT_EQ(rec.played()[i].time,
+                  rec.played()[i - 1].time + 1.0);  // in order, none lost between
+    const size_t bytes = rec.bytes();
+    rec.Clear();
+    EXPECT_TRUE(rec.played().empty());
+    EXPECT_EQ(rec.bytes(), bytes);  // the room stays for the next attempt
+}
+
 TEST(AudioSystemLazy, WithoutAnInstalledSystemTheGamePlaysSilently) {
     TestWorld w;
     auto* src = w.Create("S").AddComponent<AudioSource>();

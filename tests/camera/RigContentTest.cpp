@@ -57,6 +57,7 @@ TEST(RigContent, SceneEventsStartTheGroupRampsByObject) {
     auto* group = rig.AddComponent<vcam::TargetGroup>();
     auto* controller = rig.AddComponent<CameraGroupController>();
     GameObject& far = world.Create("FarSide");
+    const Ref<GameObject> farRef(&far);  // the object itself is freed with its ramp
     content::EventArg arg;
     arg.kind = content::ArgKind::Object;
     arg.object = &far;
@@ -72,7 +73,7 @@ TEST(RigContent, SceneEventsStartTheGroupRampsByObject) {
     EXPECT_NEAR(group->members[0].weight, 0.5f, 1e-4f);
     world.Step(50);
     EXPECT_TRUE(group->members.empty());
-    EXPECT_TRUE(far.isDestroyed()) << "the marker goes with its ramp";
+    EXPECT_FALSE(farRef) << "the marker goes with its ramp";
     content::EventArg none;
     none.kind = content::ArgKind::Object;
     EXPECT_TRUE(InvokeMethod(*controller, "AddMember", none));

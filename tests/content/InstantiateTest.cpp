@@ -97,4 +97,30 @@ TEST_F(InstantiateTest, ACopyOfACopyRemapsAgain) {
 }
 
 }  // namespace
+TEST_F(InstantiateTest, CopiesPastTheBudgetsAreRefusedWholeBeforeAnythingIsMade) {
+    // A template of 1 + 3 objects; a live scene with room for two copies of it.
+    GameObject& tmpl = w.Create("Template");
+    for (int i = 0; i < 3; ++i) w.Create("Part", &tmpl.transform());
+    Budgets& b = w.engine().budgets();
+    b.objectsPerScene = static_cast<int64_t>(w.engine().activeScene().objectCount()) + 8;
+    Instantiate(tmpl);
+    Instantiate(tmpl);
+    const size_t before = w.engine().activeScene().objectCount();
+    EXPECT_THROW(Instantiate(tmpl), BudgetExceeded);
+    EXPECT_EQ(w.engine().activeScene().objectCount(), before);  // nothing of it was made
+
+    b.objectsPerScene = 1000;
+    b.objectsPerInstance = 3;
+    try {
+        Instantiate(tmpl);
+        ADD_FAILURE() << "a copy of 4 objects passed a budget of 3";
+    } catch (const BudgetExceeded& e) {
+        EXPECT_NE(std::string(e.what()).find("budget objectsPerInstance"), std::string::npos)
+            << e.what();
+    }
+    EXPECT_EQ(w.engine().activeScene().objectCount(), before);
+    b.objectsPerInstance = 4;
+    EXPECT_NO_THROW(Instantiate(tmpl));
+}
+
 }  // namespace eng::testing

@@ -2,6 +2,8 @@
 // destroyed targets, stale handles and the pool's allocations.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "AllocCounter.h"
 #include "core/Engine.h"
 #include "core/GameObject.h"
@@ -202,6 +204,34 @@ TEST(TweenLoops, OverThreeCycles) {
         EXPECT_EQ(completes, 1);
         world.Advance(1.0f);
         EXPECT_NEAR(tr.localPosition().x, c.at[3], kEps);
+    }
+}
+
+TEST(TweenLoops, LoopsFarShorterThanAFrameKeepTheirValuesFinite) {
+    // A turn of 1e-30 s (a level's typo) passes some 1.7e28 loops a frame: more than any loop
+    // count holds. Endless loops of each kind, alone and in an endless sequence, stay finite.
+    for (LoopType type : {LoopType::Restart, LoopType::Yoyo, LoopType::Incremental}) {
+        SCOPED_TRACE(static_cast<int>(type));
+        TestWorld world;
+        Transform& a = world.Create("A").transform();
+        Transform& b = world.Create("B").transform();
+        tween::LocalMoveX(a, 1.0f, 1e-30f).SetEase(Ease::Linear).SetLoops(-1, type);
+        auto seq = tween::Sequence();
+        seq.Append(tween::LocalRotate(b, Vec3(0, 0, 90), 1e-30f).SetLoops(-1, type));
+        seq.SetLoops(-1, type);
+        for (int i = 0; i < 120; ++i) {
+            world.Step(1);
+            ASSERT_TRUE(std::isfinite(a.localPosition().x)) << i;
+            // Within one loop's range, wherever in the loop it is.
+            if (type != LoopType::Incremental) {
+                ASSERT_GE(a.localPosition().x, -kEps) << i;
+                ASSERT_LE(a.localPosition().x, 1.0f + kEps) << i;
+            }
+            const Quat q = b.localRotation();
+            ASSERT_TRUE(std::isfinite(q.w) && std::isfinite(q.x) && std::isfinite(q.y) &&
+                        std::isfinite(q.z))
+                << i;
+        }
     }
 }
 

@@ -10,6 +10,7 @@
 #include <climits>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <nlohmann/json.hpp>
 
 #include "support/AllocCounter.h"
@@ -219,6 +220,115 @@ TEST_F(PrefsStoreTest, SeveralValuesGoToTheDiskInOneWrite) {
     // One bad key refuses the whole change.
     EXPECT_FALSE(s.SetInts({{"level", 6}, {std::string("bad\xff", 4), 1}}));
     EXPECT_EQ(s.GetInt("level"), 5);
+}
+
+TEST_F(PrefsStoreTest, ReplacingEverythingIsOneWriteFromTheOldValuesToTheNew) {
+    PrefsStore s(file);
+    ASSERT_TRUE(s.SetInts({{"level", 5}, {"coins", 120}, {"muted", 1}}));
+    const int64_t writes = s.writeCount();
+    ASSERT_TRUE(s.ReplaceAll({{"level", 2}, {"failedLevel", -1}, {"coins", 120}}));
+    EXPECT_EQ(s.writeCount(), writes + 1);
+    EXPECT_EQ(nlohmann::json::parse(mh::ReadText(file)),
+              nlohmann::json({{"level", 2}, {"failedLevel", -1}, {"coins", 120}}));
+    ASSERT_TRUE(s.ReplaceAll(s.values()));  // nothing changes: nothing is written
+    EXPECT_EQ(s.writeCount(), writes + 1);
+    EXPECT_FALSE(s.ReplaceAll({{"level", 3}, {std::string("bad\xff", 4), 1}}));
+    EXPECT_EQ(s.GetInt("level"), 2);  // a key that cannot be written refuses the whole change
+}
+
+TEST_F(PrefsStoreTest, KeysTheGameDoesNotKnowValuesOutOfRangeAndRepeatsAreLoggedWithWhatWasDone) {
+    const std::vector<eng::PrefsKey> keys{{"level", 0, INT_MAX},
+                                          {"failedLevel", -1, INT_MAX},
+                                          {"coins", 0, INT_MAX},
+                                          {"muted", 0, 1}};
+    struct Case {
+        const char* name;
+        const char* file;
+        std::map<std::string, int32_t> values;  ///< what the store holds after opening
+        std::vector<std::string> said;          ///< warnings, each containing this
+    } cases[] = {
+        {"coins below zero",
+         R"({"coins": -2147483648, "level": 3})",
+         {{"coins", 0}, {"level", 3}},
+         {"holds 'coins' = -2147483648, below 0; clamped to 0."}},
+        {"a switch above one",
+         R"({"muted": 7})",
+         {{"muted", 1}},
+         {"holds 'muted' = 7, above 1; clamped to 1."}},
+        {"a failed level below none",
+         R"({"failedLevel": -5})",
+         {{"failedLevel", -1}},
+         {"'failedLevel' = -5, below -1; clamped to -1."}},
+        {"a key given twice",
+         R"({"coins": 350, "level": 2, "coins": 10})",
+         {{"coins", 10}, {"level", 2}},
+         {"holds 'coins' 2 times; the last one holds (10)."}},
+        {"a bit flipped in a key name",
+         R"({"coiks": 350, "level": 2})",
+         {{"coiks", 350}, {"level", 2}},
+         {"holds an unknown key 'coiks' = 350 (did you mean 'coins'?); kept in the file, not "
+          "used."}},
+        {"an unknown key",
+         R"({"volume": 3})",
+         {{"volume", 3}},
+         {"holds an unknown key 'volume' = 3; kept"}},
+        {"a sound save",
+         R"({"coins": 350, "level": 2, "failedLevel": -1})",
+         {{"coins", 350}, {"level", 2}, {"failedLevel", -1}},
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        eng::log::ClearCaptured();
+        mh::WriteText(file, c.file);
+        PrefsStore s(file, keys);
+        EXPECT_EQ(s.values(), c.values);
+        EXPECT_EQ(Warnings(), static_cast<int>(c.said.size()));
+        for (const std::string& line : c.said) {
+            auto level = eng::log::Level::Warning;
+            EXPECT_EQ(eng::log::CountContaining(line, &level), 1) << line;
+        }
+        EXPECT_TRUE(s.movedAsidePath().empty());  // nothing here is damage to keep aside
+    }
+}
+
+TEST_F(PrefsStoreTest, ALockThatCannotBeALockIsWarnedAboutAndTheStoreKeepsToMemory) {
+    const std::string lock = file + ".lock";
+    struct Case {
+        const char* name;
+        std::function<void()> make;
+        const char* what;
+    } cases[] = {
+        {"a folder", [&] { fs::create_directory(lock); }, "is a folder"},
+        {"a link to a file",
+         [&] {
+             mh::WriteText(dir / "elsewhere", "");
+             fs::create_symlink(dir / "elsewhere", lock);
+         },
+         "is a symbolic link"},
+        {"a dangling link", [&] { fs::create_symlink(dir / "nowhere", lock); },
+         "is a symbolic link"},
+        {"a FIFO", [&] { ASSERT_EQ(mkfifo(lock.c_str(), 0644), 0); }, "is a FIFO"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        eng::log::ClearCaptured();
+        fs::remove_all(file);
+        fs::remove_all(lock);
+        mh::WriteText(file, R"({"level": 4})");
+        c.make();
+        PrefsStore s(file);
+        EXPECT_TRUE(s.memoryOnly());
+        EXPECT_NE(s.memoryOnlyReason().find("Preference lock '" + lock + "' " + c.what),
+                  std::string::npos)
+            << s.memoryOnlyReason();
+        auto level = eng::log::Level::Warning;
+        EXPECT_EQ(eng::log::CountContaining("Preference lock", &level), 1);
+        EXPECT_EQ(s.GetInt("level"), 4);  // the progress is read
+        EXPECT_TRUE(s.SetInt("level", 5));
+        EXPECT_EQ(s.writeCount(), 0);  // and never written
+        EXPECT_EQ(mh::ReadText(file), R"({"level": 4})");
+    }
 }
 
 TEST_F(PrefsStoreTest, TemporaryFilesLeftByAKilledWriterAreRemovedOnOpening) {

@@ -184,6 +184,8 @@ TEST_F(RenderTypes, ATextureWhosePictureDataIsBrokenDrawsTransparent) {
     ASSERT_EQ(t.rgba.size(), 16u * 16u * 4u);
     EXPECT_TRUE(std::all_of(t.rgba.begin(), t.rgba.end(), [](uint8_t v) { return v == 0; }));
     EXPECT_EQ(log::CountContaining("cannot decode the image"), 1);
+    // The message names the file, not only the texture's number.
+    EXPECT_EQ(log::CountContaining("(" + root.string() + "/textures/broken.png): "), 1);
 
     // The content check decodes at load, so there the same file is refused, named.
     fs::copy_file(root / "textures/broken.png", root / "textures/broken2.png");

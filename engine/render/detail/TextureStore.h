@@ -17,6 +17,7 @@ struct TextureData {
     int width = 0, height = 0;
     std::vector<uint8_t> rgba;  ///< bottom row first; empty while `encoded` waits
     std::string encoded;        ///< the image file the pixels come from (empty: made in memory)
+    std::string name;           ///< that file's name, for messages (empty: made in memory)
     bool linearFilter = true;
     bool alive = false;
     uint64_t version = 0;
@@ -28,7 +29,7 @@ class TextureStore {
     TextureId Create(int w, int h, const uint8_t* rgba, bool linear);
     /// A texture of a checked image file (render/ImageDecode.h: InspectImage) of w x h pixels,
     /// decoded when its pixels are first needed.
-    TextureId CreateEncoded(std::string bytes, int w, int h, bool linear);
+    TextureId CreateEncoded(std::string bytes, int w, int h, bool linear, std::string name = {});
     void Update(TextureId id, int x, int y, int w, int h, const uint8_t* rgba);
     void Destroy(TextureId id);
     /// The texture with its pixels, or the white one for unknown and destroyed ids.
