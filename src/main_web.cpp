@@ -86,14 +86,14 @@ struct Game {
     eng::render::ScreenSize touchScreen{0, 0};  ///< the screen the touch size was set for
 };
 
-Game game;
+Game web;
 
 /// A fingertip's worth of screen pixels (48 CSS pixels) is the smallest touch target; set
 /// again whenever the screen changes, since the pixels per CSS pixel may have changed with it.
 void FitTouchTargets() {
     const eng::render::ScreenSize screen = eng::render::Renderer::Get().screen();
-    if (screen.width == game.touchScreen.width && screen.height == game.touchScreen.height) return;
-    game.touchScreen = screen;
+    if (screen.width == web.touchScreen.width && screen.height == web.touchScreen.height) return;
+    web.touchScreen = screen;
     double cssWidth = 0, cssHeight = 0;
     if (emscripten_get_element_css_size("#canvas", &cssWidth, &cssHeight) != EMSCRIPTEN_RESULT_SUCCESS ||
         cssWidth <= 0)
@@ -102,28 +102,28 @@ void FitTouchTargets() {
 }
 
 void Step() {
-    const bool mainUp = game.mainPoll >= 0;
+    const bool mainUp = web.mainPoll >= 0;
     auto& pointer = eng::input::PointerInput::Get();
-    if (game.held && mainUp && pointer.frame() >= game.holdUntil) return;
+    if (web.held && mainUp && pointer.frame() >= web.holdUntil) return;
 
     const double start = emscripten_get_now();
     // The browser calls at the display's rate; a lower target (the battery saver's 30) skips
     // calls until its frame is due. A little early counts, so that 30 on a 60 Hz display is
     // every other call, not every third.
-    const int fps = game.engine->time().pacedFrameRate();
-    if (!game.held && fps > 0 && game.last > 0 && start - game.last < 1000.0 / fps - 4.0) return;
+    const int fps = web.engine->time().pacedFrameRate();
+    if (!web.held && fps > 0 && web.last > 0 && start - web.last < 1000.0 / fps - 4.0) return;
     if (!eng::render::PumpEvents()) return;
     FitTouchTargets();
-    float dt = game.options.frameDelta;
-    if (!game.fixedStep && game.last > 0) {
-        dt = static_cast<float>((start - game.last) / 1000.0);
-        if (dt <= 0.0f) dt = game.options.frameDelta;
+    float dt = web.options.frameDelta;
+    if (!web.fixedStep && web.last > 0) {
+        dt = static_cast<float>((start - web.last) / 1000.0);
+        if (dt <= 0.0f) dt = web.options.frameDelta;
         dt = std::min(dt, 0.1f);
     }
-    game.last = start;
-    game.engine->Frame(dt);
-    if (game.measureFrames) {
-        FrameTimes& t = game.frameTimes;
+    web.last = start;
+    web.engine->Frame(dt);
+    if (web.measureFrames) {
+        FrameTimes& t = web.frameTimes;
         t.work.push_back(emscripten_get_now() - start);
         if (t.lastStart > 0) t.interval.push_back(start - t.lastStart);
         t.lastStart = start;
@@ -131,18 +131,18 @@ void Step() {
 
     if (!mainUp && FindFirst<GameController>()) {
         // "Main" is up: replays count their frames from here, as on the desktop.
-        game.mainPoll = pointer.frame();
-        game.holdUntil = game.mainPoll;
-        if (game.replaying) pointer.Play(game.replay.input, true);
+        web.mainPoll = pointer.frame();
+        web.holdUntil = web.mainPoll;
+        if (web.replaying) pointer.Play(web.replay.input, true);
     }
-    if (!game.drewFirst && game.windowed) {
-        game.drewFirst = true;
+    if (!web.drewFirst && web.windowed) {
+        web.drewFirst = true;
         eng::web::ReportFirstFrame();
     }
     // A save is durable once it is in the browser's storage, not only in the page's memory.
     const int64_t writes = eng::prefs::Store().writeCount();
-    if (writes != game.savedWrites) {
-        game.savedWrites = writes;
+    if (writes != web.savedWrites) {
+        web.savedWrites = writes;
         eng::web::PersistSaves();
     }
 }
@@ -165,13 +165,13 @@ extern "C" {
 /// The page's view of the game, as one JSON object (a string owned by the game).
 EMSCRIPTEN_KEEPALIVE const char* mh_status() {
     static std::string text;
-    if (!game.engine) return "{}";  // before main() has made the engine
+    if (!web.engine) return "{}";  // before main() has made the engine
     nlohmann::json j;
     auto& pointer = eng::input::PointerInput::Get();
     j["poll"] = pointer.frame();
-    j["mainPoll"] = game.mainPoll;
-    j["held"] = game.held && game.mainPoll >= 0 && pointer.frame() >= game.holdUntil;
-    j["windowed"] = game.windowed;
+    j["mainPoll"] = web.mainPoll;
+    j["held"] = web.held && web.mainPoll >= 0 && pointer.frame() >= web.holdUntil;
+    j["windowed"] = web.windowed;
     eng::render::ScreenSize screen = eng::render::Renderer::Get().screen();
     j["screen"] = {screen.width, screen.height};
     j["saveWrites"] = eng::prefs::Store().writeCount();
@@ -199,13 +199,13 @@ EMSCRIPTEN_KEEPALIVE const char* mh_status() {
                     {"maxShadowResolution", renderer.quality.maxShadowResolution}};
     j["paused"] = eng::time::Paused();
     j["time"] = eng::time::Time();
-    j["frameRateCap"] = game.engine->time().frameRateCap;
-    j["pacedFrameRate"] = game.engine->time().pacedFrameRate();
+    j["frameRateCap"] = web.engine->time().frameRateCap;
+    j["pacedFrameRate"] = web.engine->time().pacedFrameRate();
     j["vibrations"] = eng::haptics::Get().count;
     j["vibrationsOn"] = eng::haptics::Enabled();
-    if (game.measureFrames)
-        j["frameTimes"] = {{"work", Summary(game.frameTimes.work)},
-                           {"interval", Summary(game.frameTimes.interval)}};
+    if (web.measureFrames)
+        j["frameTimes"] = {{"work", Summary(web.frameTimes.work)},
+                           {"interval", Summary(web.frameTimes.interval)}};
     text = j.dump();
     return text.c_str();
 }
@@ -214,7 +214,7 @@ EMSCRIPTEN_KEEPALIVE const char* mh_status() {
 /// bottom-left, before widening to the smallest touch target), top-most last; and that size.
 EMSCRIPTEN_KEEPALIVE const char* mh_touch_targets() {
     static std::string text;
-    if (!game.engine) return "{}";
+    if (!web.engine) return "{}";
     eng::ui::UiSystem& ui = eng::ui::UiSystem::Get();
     nlohmann::json list = nlohmann::json::array();
     for (const auto& [graphic, r] : ui.ClickTargets())
@@ -228,7 +228,7 @@ EMSCRIPTEN_KEEPALIVE const char* mh_touch_targets() {
 EMSCRIPTEN_KEEPALIVE const char* mh_touch_hit(float x, float y) {
     static std::string text;
     text.clear();
-    if (!game.engine) return "";
+    if (!web.engine) return "";
     eng::ui::UiSystem& ui = eng::ui::UiSystem::Get();
     eng::ui::Graphic* hit = ui.Raycast(eng::Vec2(x, y));
     if (!hit) return "";
@@ -238,37 +238,37 @@ EMSCRIPTEN_KEEPALIVE const char* mh_touch_hit(float x, float y) {
 }
 
 /// With `hold=1`: runs until the pointer's next poll is `poll`, then stops again.
-EMSCRIPTEN_KEEPALIVE void mh_run_until(int poll) { game.holdUntil = poll; }
+EMSCRIPTEN_KEEPALIVE void mh_run_until(int poll) { web.holdUntil = poll; }
 
 /// Starts (and clears) or stops timing frames.
 EMSCRIPTEN_KEEPALIVE void mh_measure_frames(int on) {
-    game.measureFrames = on != 0;
-    if (game.measureFrames) game.frameTimes = FrameTimes{};
+    web.measureFrames = on != 0;
+    if (web.measureFrames) web.frameTimes = FrameTimes{};
 }
 
 }  // extern "C"
 
 int main() {
-    app::Options& options = game.options;
+    app::Options& options = web.options;
     options.assetRoot = kAssetRoot;
     options.gles = true;  // WebGL 2 is GLES 3.0
     options.seed = static_cast<uint32_t>(IntParameter("seed", static_cast<int>(options.seed)));
     options.level = IntParameter("level", -1);
     std::string replayPath = eng::web::QueryParameter("replay");
-    game.held = IntParameter("hold", 0) != 0;
-    game.fixedStep = game.held || IntParameter("fixed", 0) != 0;
+    web.held = IntParameter("hold", 0) != 0;
+    web.fixedStep = web.held || IntParameter("fixed", 0) != 0;
     if (!replayPath.empty()) {
         std::string error;
-        if (!game.replay.Load(std::string(kAssetRoot) + "/" + replayPath, error)) {
+        if (!web.replay.Load(std::string(kAssetRoot) + "/" + replayPath, error)) {
             eng::log::Error(error);
             eng::web::ShowFatal(error);
             return 1;
         }
-        game.replaying = true;
-        game.fixedStep = true;
-        options.level = game.replay.level;
-        options.seed = game.replay.seed;
-        options.frameDelta = game.replay.frameDelta;
+        web.replaying = true;
+        web.fixedStep = true;
+        options.level = web.replay.level;
+        options.seed = web.replay.seed;
+        options.frameDelta = web.replay.frameDelta;
     }
     // Developer modes keep progress in memory: they never touch the player's save.
     if (options.level >= 0) options.prefsPath = "/tmp/magnethop-dev/prefs.json";
@@ -276,9 +276,9 @@ int main() {
     app::RegisterAllTypes();
     eng::EngineConfig config;
     config.seed = options.seed;
-    game.engine = std::make_unique<eng::Engine>(config);
-    game.windowed = app::InstallServices(*game.engine, options);
-    if (!game.windowed) {
+    web.engine = std::make_unique<eng::Engine>(config);
+    web.windowed = app::InstallServices(*web.engine, options);
+    if (!web.windowed) {
         eng::web::ShowFatal("Magnet Hop could not start WebGL 2 on this device (the browser "
                             "refused the graphics context). Please try another browser.");
         return 1;
@@ -292,18 +292,18 @@ int main() {
                 pinned, 0, static_cast<int>(eng::render::AdaptiveQuality::Ladder().size()) - 1))];
     }
     eng::PrefsStore& prefs = eng::prefs::Store();
-    if (game.replaying) {
-        prefs.SetInt("level", game.replay.level);
-        prefs.SetInt("failedLevel", game.replay.failedLevel);
-        prefs.SetInt("lastLevel", game.replay.lastLevel);
-        eng::render::SetScreenSize(game.replay.input.screenWidth, game.replay.input.screenHeight);
+    if (web.replaying) {
+        prefs.SetInt("level", web.replay.level);
+        prefs.SetInt("failedLevel", web.replay.failedLevel);
+        prefs.SetInt("lastLevel", web.replay.lastLevel);
+        eng::render::SetScreenSize(web.replay.input.screenWidth, web.replay.input.screenHeight);
     } else if (options.level >= 0) {
         prefs.SetInt("level", options.level);
         prefs.SetInt("failedLevel", -1);
     }
-    game.savedWrites = prefs.writeCount();
-    game.engine->RequestLoad(options.scene);
-    game.engine->PerformPendingLoad();
+    web.savedWrites = prefs.writeCount();
+    web.engine->RequestLoad(options.scene);
+    web.engine->PerformPendingLoad();
     emscripten_set_main_loop(Step, 0, 1);
     return 0;
 }
