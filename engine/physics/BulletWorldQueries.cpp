@@ -118,6 +118,26 @@ void SetupRay(btBroadphaseRayCallback& cb, const glm::vec3& d, float length) {
 }
 }  // namespace
 
+namespace {
+// Sweeps a sphere of `radius` (0: a ray) from `origin` along the unit `dir`; the nearest collider
+// the filter takes is left in `v`.
+void Sweep(const BulletWorld::Impl& w, const QueryFilter& filter, const glm::vec3& origin,
+           const glm::vec3& dir, float radius, float maxDistance, RayVisitor& v) {
+    w.AddPending();
+    w.EnsureAabbs();
+    const float dist = std::min(maxDistance, kBigDistance);
+    v.w = &w;
+    v.filter = &filter;
+    v.origin = origin;
+    v.dir = dir;
+    v.radius = radius;
+    v.best = dist;
+    SetupRay(v, v.dir, dist);
+    const btVector3 ext(radius, radius, radius);
+    w.parts.broadphase->rayTest(Bt(origin), Bt(origin + v.dir * dist), v, -ext, ext);
+}
+}  // namespace
+
 bool BulletWorld::Raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance,
                           const QueryFilter& filter, QueryHit& hit) const {
     const Impl& w = *impl_;
@@ -130,18 +150,8 @@ bool BulletWorld::Raycast(const glm::vec3& origin, const glm::vec3& direction, f
         op->mask = filter.layerMask & filter.callerMask;
         op->flag = filter.hitTriggers;
     }
-    w.AddPending();
-    w.EnsureAabbs();
-    float dist = std::min(maxDistance, kBigDistance);
     RayVisitor v;
-    v.w = &w;
-    v.filter = &filter;
-    v.origin = origin;
-    v.dir = direction / len;
-    v.radius = 0.0f;
-    v.best = dist;
-    SetupRay(v, v.dir, dist);
-    w.parts.broadphase->rayTest(Bt(origin), Bt(origin + v.dir * dist), v);
+    Sweep(w, filter, origin, direction / len, 0.0f, maxDistance, v);
     if (v.bestSlot == 0) return false;
     const ColliderRec& c = w.ColliderAt(v.bestSlot);
     hit.collider = w.IdOf(v.bestSlot);
@@ -165,19 +175,8 @@ bool BulletWorld::SphereCast(const glm::vec3& origin, float radius, const glm::v
         op->mask = filter.layerMask & filter.callerMask;
         op->flag = filter.hitTriggers;
     }
-    w.AddPending();
-    w.EnsureAabbs();
-    float dist = std::min(maxDistance, kBigDistance);
     RayVisitor v;
-    v.w = &w;
-    v.filter = &filter;
-    v.origin = origin;
-    v.dir = direction / len;
-    v.radius = radius;
-    v.best = dist;
-    SetupRay(v, v.dir, dist);
-    btVector3 ext(radius, radius, radius);
-    w.parts.broadphase->rayTest(Bt(origin), Bt(origin + v.dir * dist), v, -ext, ext);
+    Sweep(w, filter, origin, direction / len, radius, maxDistance, v);
     if (v.bestSlot == 0) return false;
     const ColliderRec& c = w.ColliderAt(v.bestSlot);
     glm::vec3 centre = origin + v.dir * v.best;

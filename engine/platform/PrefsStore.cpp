@@ -17,6 +17,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/Files.h"
+#include "core/JsonText.h"
 #include "core/Log.h"
 
 namespace eng {
@@ -75,33 +76,6 @@ bool WritableKey(const std::string& key) {
     // Such a key could not be written, and would poison every later save.
     log::Error(fmt::format("Preference key '{}' is not valid UTF-8; not stored.", key));
     return false;
-}
-
-// A JSON string, escaped as the JSON library writes it.
-void AppendJsonString(std::string& out, const std::string& s) {
-    static constexpr char kHex[] = "0123456789abcdef";
-    out += '"';
-    for (char ch : s) {
-        const auto c = static_cast<unsigned char>(ch);
-        switch (c) {
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            case '\b': out += "\\b"; break;
-            case '\f': out += "\\f"; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            case '\t': out += "\\t"; break;
-            default:
-                if (c < 0x20) {
-                    out += "\\u00";
-                    out += kHex[c >> 4];
-                    out += kHex[c & 15];
-                } else {
-                    out += ch;
-                }
-        }
-    }
-    out += '"';
 }
 
 }  // namespace

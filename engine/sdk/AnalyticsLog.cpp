@@ -20,6 +20,7 @@
 #include <algorithm>
 
 #include "core/Files.h"
+#include "core/JsonText.h"
 #include "core/Log.h"
 
 namespace eng::sdk {
@@ -41,45 +42,12 @@ void UtcNow(std::string& out) {
     FormatUtcMillis(ms.count(), out);
 }
 
-// A JSON string (quotes, backslashes and control characters escaped, as a JSON writer does).
-// Runs of characters that need no escape go in at once.
-void AppendJson(std::string& out, const std::string& s) {
-    static constexpr char kHex[] = "0123456789abcdef";
-    out += '"';
-    const char* run = s.data();
-    const char* const end = s.data() + s.size();
-    for (const char* p = run; p != end; ++p) {
-        const auto c = static_cast<unsigned char>(*p);
-        if (c != '"' && c != '\\' && c >= 0x20) continue;
-        out.append(run, static_cast<size_t>(p - run));
-        run = p + 1;
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += *p;
-            continue;
-        }
-        switch (c) {
-            case '\b': out += "\\b"; break;
-            case '\f': out += "\\f"; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            case '\t': out += "\\t"; break;
-            default:
-                out += "\\u00";
-                out += kHex[c >> 4];
-                out += kHex[c & 15];
-        }
-    }
-    out.append(run, static_cast<size_t>(end - run));
-    out += '"';
-}
-
 void Field(std::string& line, const char* name, const std::string& value, bool first = false) {
     if (!first) line += ',';
     line += '"';
     line += name;
     line += "\":";
-    AppendJson(line, value);
+    AppendJsonString(line, value);
 }
 
 }  // namespace
